@@ -2,6 +2,8 @@
 
 namespace engine {
 
-std::string_view Version() { return KIVO_VERSION; }
+std::string_view Version() {
+    return KIVO_VERSION;
+}
 
 }  // namespace engine

@@ -1,0 +1,350 @@
+#include "engine/platform/FileSystem.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <ctime>
+#include <mutex>
+#include <system_error>
+
+#include "engine/platform/Debug.h"
+#include "engine/platform/FileSteps.h"
+
+namespace engine {
+
+namespace {
+
+struct FaultState {
+    std::mutex mutex;
+    std::uint64_t steps = 0;
+    struct Fault {
+        std::uint64_t step;
+        int errorNumber;
+        bool sticky;
+    };
+    std::vector<Fault> faults;
+};
+
+FaultState& Faults() {
+    static FaultState state;
+    return state;
+}
+
+std::filesystem::path FolderOf(const std::filesystem::path& path) {
+    std::filesystem::path folder = path.parent_path();
+    return folder.empty() ? std::filesystem::path(".") : folder;
+}
+
+std::string UtcStamp() {
+    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &utc);
+    return text;
+}
+
+}  // namespace
+
+namespace file_steps {
+
+int Count(FileStep) {
+    FaultState& state = Faults();
+    std::lock_guard lock(state.mutex);
+    const std::uint64_t step = ++state.steps;
+    for (const FaultState::Fault& fault : state.faults) {
+        if (step == fault.step || (fault.sticky && step > fault.step)) {
+            return fault.errorNumber;
+        }
+    }
+    return 0;
+}
+
+FileError Error(FileStep step, int errorNumber, const std::filesystem::path& path, bool injected) {
+    return FileError{step, errorNumber, path, injected};
+}
+
+FileResult<int> Open(const std::filesystem::path& path, int flags, int mode) {
+    for (;;) {
+        if (const int injected = Count(FileStep::Open)) {
+            return Fail(Error(FileStep::Open, injected, path, true));
+        }
+        const int fd = ::open(path.c_str(), flags | O_CLOEXEC, mode);
+        if (fd >= 0) {
+            return fd;
+        }
+        if (errno != EINTR) {
+            return Fail(Error(FileStep::Open, errno, path, false));
+        }
+    }
+}
+
+FileStatus WriteAll(int fd, std::string_view bytes, const std::filesystem::path& path) {
+    std::size_t done = 0;
+    // An empty write still counts one step, so every save has the same shape.
+    do {
+        if (const int injected = Count(FileStep::Write)) {
+            return Fail(Error(FileStep::Write, injected, path, true));
+        }
+        const ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return Fail(Error(FileStep::Write, errno, path, false));
+        }
+        done += static_cast<std::size_t>(written);
+    } while (done < bytes.size());
+    return {};
+}
+
+FileStatus Sync(int fd, const std::filesystem::path& path, bool dataOnly) {
+    if (const int injected = Count(FileStep::Sync)) {
+        return Fail(Error(FileStep::Sync, injected, path, true));
+    }
+    if ((dataOnly ? ::fdatasync(fd) : ::fsync(fd)) != 0) {
+        return Fail(Error(FileStep::Sync, errno, path, false));
+    }
+    return {};
+}
+
+FileStatus Close(int fd, const std::filesystem::path& path) {
+    if (const int injected = Count(FileStep::Close)) {
+        ::close(fd);
+        return Fail(Error(FileStep::Close, injected, path, true));
+    }
+    // No retry on EINTR: the descriptor is already released and may belong to someone else.
+    if (::close(fd) != 0 && errno != EINTR) {
+        return Fail(Error(FileStep::Close, errno, path, false));
+    }
+    return {};
+}
+
+FileStatus Rename(const std::filesystem::path& from, const std::filesystem::path& to) {
+    if (const int injected = Count(FileStep::Rename)) {
+        return Fail(Error(FileStep::Rename, injected, to, true));
+    }
+    if (::rename(from.c_str(), to.c_str()) != 0) {
+        return Fail(Error(FileStep::Rename, errno, to, false));
+    }
+    return {};
+}
+
+FileStatus SyncFolder(const std::filesystem::path& folder) {
+    FileResult<int> fd = Open(folder, O_RDONLY | O_DIRECTORY);
+    if (!fd) {
+        return Fail(fd.Error());
+    }
+    FileStatus synced = [&]() -> FileStatus {
+        if (const int injected = Count(FileStep::SyncFolder)) {
+            return Fail(Error(FileStep::SyncFolder, injected, folder, true));
+        }
+        if (::fsync(fd.Value()) != 0) {
+            return Fail(Error(FileStep::SyncFolder, errno, folder, false));
+        }
+        return {};
+    }();
+    if (!synced) {
+        CloseQuietly(fd.Value());
+        return synced;
+    }
+    return Close(fd.Value(), folder);
+}
+
+void CloseQuietly(int fd) {
+    if (fd >= 0) {
+        ::close(fd);
+    }
+}
+
+void RemoveQuietly(const std::filesystem::path& path) {
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
+        Debug::LogWarning("Could not remove the temporary file " + path.string() + ": " +
+                          std::strerror(errno));
+    }
+}
+
+}  // namespace file_steps
+
+namespace fs = file_steps;
+
+FileResult<std::string> FileSystem::ReadAll(const std::filesystem::path& path) {
+    FileResult<int> fd = fs::Open(path, O_RDONLY);
+    if (!fd) {
+        return Fail(fd.Error());
+    }
+    std::string bytes;
+    struct stat info {};
+    if (::fstat(fd.Value(), &info) == 0 && info.st_size > 0) {
+        bytes.reserve(static_cast<std::size_t>(info.st_size));
+    }
+    char buffer[64 * 1024];
+    for (;;) {
+        if (const int injected = fs::Count(FileStep::Read)) {
+            fs::CloseQuietly(fd.Value());
+            return Fail(fs::Error(FileStep::Read, injected, path, true));
+        }
+        const ssize_t got = ::read(fd.Value(), buffer, sizeof buffer);
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            const int error = errno;
+            fs::CloseQuietly(fd.Value());
+            return Fail(fs::Error(FileStep::Read, error, path, false));
+        }
+        if (got == 0) {
+            break;
+        }
+        bytes.append(buffer, static_cast<std::size_t>(got));
+    }
+    if (FileStatus closed = fs::Close(fd.Value(), path); !closed) {
+        return Fail(closed.Error());
+    }
+    return bytes;
+}
+
+FileResult<std::vector<std::uint8_t>> FileSystem::ReadBytes(const std::filesystem::path& path) {
+    FileResult<std::string> text = ReadAll(path);
+    if (!text) {
+        return Fail(text.Error());
+    }
+    const std::string& bytes = text.Value();
+    return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+}
+
+FileStatus FileSystem::ReplaceAtomically(const std::filesystem::path& path,
+                                         std::string_view bytes) {
+    static std::atomic<std::uint64_t> counter{0};
+    // Hidden and unique per process and call, so two saves never share a temporary.
+    const std::filesystem::path temporary =
+        FolderOf(path) / ("." + path.filename().string() + ".tmp-" + std::to_string(::getpid()) +
+                          "-" + std::to_string(++counter));
+
+    FileResult<int> fd = fs::Open(temporary, O_WRONLY | O_CREAT | O_EXCL);
+    if (!fd) {
+        return Fail(fd.Error());
+    }
+    auto abandon = [&](const FileError& error, bool isOpen) -> FileStatus {
+        if (isOpen) {
+            fs::CloseQuietly(fd.Value());
+        }
+        fs::RemoveQuietly(temporary);
+        return Fail(error);
+    };
+    if (FileStatus written = fs::WriteAll(fd.Value(), bytes, temporary); !written) {
+        return abandon(written.Error(), true);
+    }
+    if (FileStatus synced = fs::Sync(fd.Value(), temporary); !synced) {
+        return abandon(synced.Error(), true);
+    }
+    if (FileStatus closed = fs::Close(fd.Value(), temporary); !closed) {
+        return abandon(closed.Error(), false);
+    }
+    if (FileStatus renamed = fs::Rename(temporary, path); !renamed) {
+        return abandon(renamed.Error(), false);
+    }
+    return fs::SyncFolder(FolderOf(path));
+}
+
+FileStatus FileSystem::Append(const std::filesystem::path& path, std::string_view bytes) {
+    FileResult<int> fd = fs::Open(path, O_WRONLY | O_CREAT | O_APPEND);
+    if (!fd) {
+        return Fail(fd.Error());
+    }
+    if (FileStatus written = fs::WriteAll(fd.Value(), bytes, path); !written) {
+        fs::CloseQuietly(fd.Value());
+        return written;
+    }
+    return fs::Close(fd.Value(), path);
+}
+
+FileStatus FileSystem::Remove(const std::filesystem::path& path) {
+    if (const int injected = fs::Count(FileStep::Remove)) {
+        return Fail(fs::Error(FileStep::Remove, injected, path, true));
+    }
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
+        return Fail(fs::Error(FileStep::Remove, errno, path, false));
+    }
+    return {};
+}
+
+FileStatus FileSystem::Rename(const std::filesystem::path& from, const std::filesystem::path& to) {
+    if (FileStatus renamed = fs::Rename(from, to); !renamed) {
+        return renamed;
+    }
+    return fs::SyncFolder(FolderOf(to));
+}
+
+FileResult<std::filesystem::path> FileSystem::MoveAside(const std::filesystem::path& path,
+                                                        std::string_view tag) {
+    const std::string base = path.filename().string() + "." + std::string(tag) + "-" + UtcStamp();
+    std::filesystem::path aside = FolderOf(path) / base;
+    for (int n = 2; Exists(aside); ++n) {
+        aside = FolderOf(path) / (base + "-" + std::to_string(n));
+    }
+    if (FileStatus renamed = Rename(path, aside); !renamed) {
+        return Fail(renamed.Error());
+    }
+    return aside;
+}
+
+FileStatus FileSystem::CreateFolders(const std::filesystem::path& path) {
+    if (const int injected = fs::Count(FileStep::CreateFolder)) {
+        return Fail(fs::Error(FileStep::CreateFolder, injected, path, true));
+    }
+    std::error_code error;
+    std::filesystem::create_directories(path, error);
+    if (error) {
+        return Fail(fs::Error(FileStep::CreateFolder, error.value(), path, false));
+    }
+    if (!std::filesystem::is_directory(path, error)) {
+        return Fail(fs::Error(FileStep::CreateFolder, ENOTDIR, path, false));
+    }
+    return {};
+}
+
+bool FileSystem::Exists(const std::filesystem::path& path) {
+    std::error_code error;
+    return std::filesystem::exists(std::filesystem::symlink_status(path, error));
+}
+
+FileResult<std::uint64_t> FileSystem::Size(const std::filesystem::path& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        return Fail(fs::Error(FileStep::Open, errno, path, false));
+    }
+    return static_cast<std::uint64_t>(info.st_size);
+}
+
+void FileSystem::InjectFault(std::uint64_t nthStep, int errorNumber) {
+    FaultState& state = Faults();
+    std::lock_guard lock(state.mutex);
+    state.faults.push_back({state.steps + nthStep, errorNumber, false});
+}
+
+void FileSystem::InjectFaultFrom(std::uint64_t nthStep, int errorNumber) {
+    FaultState& state = Faults();
+    std::lock_guard lock(state.mutex);
+    state.faults.push_back({state.steps + nthStep, errorNumber, true});
+}
+
+void FileSystem::ResetFaults() {
+    FaultState& state = Faults();
+    std::lock_guard lock(state.mutex);
+    state.faults.clear();
+    state.steps = 0;
+}
+
+std::uint64_t FileSystem::StepCount() {
+    FaultState& state = Faults();
+    std::lock_guard lock(state.mutex);
+    return state.steps;
+}
+
+}  // namespace engine
