@@ -288,8 +288,12 @@ FileResult<std::filesystem::path> FileSystem::MoveAside(const std::filesystem::p
     for (int n = 2; Exists(aside); ++n) {
         aside = FolderOf(path) / (base + "-" + std::to_string(n));
     }
-    if (FileStatus renamed = Rename(path, aside); !renamed) {
+    if (FileStatus renamed = fs::Rename(path, aside); !renamed) {
         return Fail(renamed.Error());
+    }
+    // The file is moved already; a failed folder sync only makes the move less durable.
+    if (FileStatus synced = fs::SyncFolder(FolderOf(aside)); !synced) {
+        Debug::LogWarning(synced.Error().Message());
     }
     return aside;
 }

@@ -45,7 +45,8 @@ class FileSystem {
     [[nodiscard]] static FileStatus Rename(const std::filesystem::path& from,
                                            const std::filesystem::path& to);
     // Renames `path` to "<name>.<tag>-<UTC time>" in the same folder (plus "-2", "-3", ... if
-    // taken), e.g. "prefs.json.corrupt-20261222T213000Z", and returns the new path.
+    // taken), e.g. "prefs.json.corrupt-20261222T213000Z", and returns the new path. Once the
+    // rename is done this succeeds; a failed folder sync after it is only logged as a warning.
     [[nodiscard]] static FileResult<std::filesystem::path> MoveAside(
         const std::filesystem::path& path, std::string_view tag);
     // Creates the folder and its parents; an existing folder is fine.

@@ -198,6 +198,19 @@ TEST_F(FileSystemTest, MoveAsideKeepsTheFileUnderAFreshName) {
     EXPECT_EQ(ReadPlain(second.Value()), "second");
 
     EXPECT_FALSE(FileSystem::MoveAside(folder / "absent", "corrupt"));
+
+    // A failed rename leaves the file; a failed folder sync after it still reports the move.
+    WritePlain(target, "third");
+    FileSystem::InjectFault(1, EIO);
+    EXPECT_FALSE(FileSystem::MoveAside(target, "corrupt"));
+    EXPECT_EQ(ReadPlain(target), "third");
+    LogCapture capture;
+    FileSystem::InjectFault(3, EIO);  // rename, then the folder's open and sync
+    const FileResult<std::filesystem::path> third = FileSystem::MoveAside(target, "corrupt");
+    ASSERT_TRUE(third);
+    EXPECT_EQ(ReadPlain(third.Value()), "third");
+    EXPECT_FALSE(FileSystem::Exists(target));
+    EXPECT_EQ(capture.Count(LogLevel::Warning), 1u);
 }
 
 TEST_F(FileSystemTest, RemoveAndRename) {
