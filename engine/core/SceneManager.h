@@ -50,16 +50,21 @@ class SceneManager {
     // The scene that holds objects kept across scene changes (made on first use).
     [[nodiscard]] static Scene& DontDestroyOnLoadScene();
 
+    // Per-engine bookkeeping, opaque outside engine/core.
+    struct State;
+
   private:
     friend class Engine;
     friend class GameObject;
-    struct State;
     static State& GetState();
     // Called by the Engine each frame: finishes background loads and activates scenes.
     static void Progress();
     static void Shutdown();
     // Where GameObject::Create puts new roots.
     static Scene& CreationScene();
+    static Scene& Build(State& state, std::string_view name, LoadSceneMode mode,
+                        bool immediateUnload);
+    static void UnloadAllForSingle(State& state, bool immediate);
 };
 
 }  // namespace engine
