@@ -6,6 +6,7 @@
 #include <spdlog/sinks/stdout_sinks.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <utility>
 
@@ -36,8 +37,14 @@ struct LogState {
 };
 
 LogState& State() {
-    static LogState state;
-    return state;
+    // Never destroyed, so logging from other statics' destructors at exit stays safe; the
+    // file still gets everything through the flush at exit.
+    static LogState* state = [] {
+        auto* created = new LogState();
+        std::atexit([] { State().logger->flush(); });
+        return created;
+    }();
+    return *state;
 }
 
 spdlog::level::level_enum ToSpd(LogLevel level) {
