@@ -1,0 +1,649 @@
+#include "engine/render/Font.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <list>
+#include <map>
+#include <optional>
+#include <system_error>
+#include <unordered_map>
+
+#include "engine/platform/Debug.h"
+
+namespace engine {
+
+namespace {
+
+constexpr char32_t kReplacement = 0xFFFD;
+
+// Decodes UTF-8; malformed bytes become U+FFFD so bad text still shows something.
+std::vector<char32_t> DecodeUtf8(std::string_view text) {
+    std::vector<char32_t> out;
+    out.reserve(text.size());
+    std::size_t i = 0;
+    while (i < text.size()) {
+        auto c = static_cast<unsigned char>(text[i]);
+        std::size_t length = 0;
+        char32_t cp = 0;
+        if (c < 0x80) {
+            length = 1;
+            cp = c;
+        } else if ((c >> 5) == 0x6) {
+            length = 2;
+            cp = c & 0x1F;
+        } else if ((c >> 4) == 0xE) {
+            length = 3;
+            cp = c & 0x0F;
+        } else if ((c >> 3) == 0x1E) {
+            length = 4;
+            cp = c & 0x07;
+        }
+        bool ok = length > 0 && i + length <= text.size();
+        for (std::size_t k = 1; ok && k < length; ++k) {
+            auto next = static_cast<unsigned char>(text[i + k]);
+            ok = (next & 0xC0) == 0x80;
+            cp = (cp << 6) | (next & 0x3F);
+        }
+        if (!ok) {
+            out.push_back(kReplacement);
+            ++i;
+            continue;
+        }
+        out.push_back(cp);
+        i += length;
+    }
+    return out;
+}
+
+void AppendUtf8(std::string& out, char32_t cp) {
+    if (cp < 0x80) {
+        out.push_back(static_cast<char>(cp));
+    } else if (cp < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else if (cp < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    }
+}
+
+std::string EncodeUtf8(const char32_t* begin, const char32_t* end) {
+    std::string out;
+    for (const char32_t* p = begin; p != end; ++p) {
+        AppendUtf8(out, *p);
+    }
+    return out;
+}
+
+// Characters of scripts written without spaces: a line may break before or after any of them.
+bool IsIdeographic(char32_t cp) {
+    return (cp >= 0x2E80 && cp <= 0x9FFF) || (cp >= 0xAC00 && cp <= 0xD7AF) ||
+           (cp >= 0xF900 && cp <= 0xFAFF) || (cp >= 0xFF00 && cp <= 0xFFEF) ||
+           (cp >= 0x20000 && cp <= 0x3FFFF);
+}
+
+bool IsSpace(char32_t cp) {
+    return cp == ' ' || cp == '\t' || cp == 0x3000;
+}
+
+int PixelSize(float fontSize) {
+    return std::max(1, static_cast<int>(std::lround(fontSize)));
+}
+
+std::vector<std::filesystem::path> SearchFolders() {
+    std::vector<std::filesystem::path> folders;
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg != '\0') {
+        folders.emplace_back(std::filesystem::path(xdg) / "fonts");
+    }
+    if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
+        folders.emplace_back(std::filesystem::path(home) / ".local/share/fonts");
+        folders.emplace_back(std::filesystem::path(home) / ".fonts");
+    }
+    if (const char* dirs = std::getenv("XDG_DATA_DIRS"); dirs != nullptr && *dirs != '\0') {
+        std::string_view rest(dirs);
+        while (!rest.empty()) {
+            std::size_t colon = rest.find(':');
+            std::string_view part = rest.substr(0, colon);
+            if (!part.empty()) {
+                folders.emplace_back(std::filesystem::path(std::string(part)) / "fonts");
+            }
+            rest = colon == std::string_view::npos ? std::string_view{} : rest.substr(colon + 1);
+        }
+    }
+    for (const char* standard : {"/usr/local/share/fonts", "/usr/share/fonts", "/system/fonts"}) {
+        folders.emplace_back(standard);
+    }
+    return folders;
+}
+
+std::optional<std::filesystem::path> FindFontFile(std::string_view fileName) {
+    std::error_code error;
+    for (const std::filesystem::path& folder : SearchFolders()) {
+        if (!std::filesystem::is_directory(folder, error)) {
+            continue;
+        }
+        std::filesystem::recursive_directory_iterator it(
+            folder, std::filesystem::directory_options::skip_permission_denied, error);
+        for (; !error && it != std::filesystem::recursive_directory_iterator();
+             it.increment(error)) {
+            if (it->path().filename() == fileName && it->is_regular_file(error)) {
+                return it->path();
+            }
+        }
+        error.clear();
+    }
+    return std::nullopt;
+}
+
+std::vector<std::filesystem::path> SplitPathList(std::string_view list) {
+    std::vector<std::filesystem::path> files;
+    while (!list.empty()) {
+        std::size_t colon = list.find(':');
+        std::string_view part = list.substr(0, colon);
+        if (!part.empty()) {
+            files.emplace_back(std::string(part));
+        }
+        list = colon == std::string_view::npos ? std::string_view{} : list.substr(colon + 1);
+    }
+    return files;
+}
+
+std::optional<std::vector<std::filesystem::path>>& DefaultFilesOverride() {
+    static std::optional<std::vector<std::filesystem::path>> files;
+    return files;
+}
+
+std::shared_ptr<Font>& DefaultFontSlot() {
+    static std::shared_ptr<Font> font;
+    return font;
+}
+
+}  // namespace
+
+struct Font::Impl {
+    std::vector<std::filesystem::path> files;
+    // Opened faces per pixel size, in the order of `files` (null when a file failed to open at
+    // that size, which only happens if it changed on disk).
+    std::map<int, std::vector<TTF_Font*>> faces;
+    std::unordered_map<char32_t, int> faceForCodepoint;
+    bool ttfStarted = false;
+
+    struct CacheEntry {
+        std::string key;
+        TextBlock block;
+    };
+    // Most recently used first; labels change rarely, so a modest bound is plenty.
+    static constexpr std::size_t kCacheLimit = 512;
+    std::list<CacheEntry> cache;
+    std::unordered_map<std::string, std::list<CacheEntry>::iterator> cacheIndex;
+
+    ~Impl() {
+        for (auto& [size, list] : faces) {
+            for (TTF_Font* face : list) {
+                if (face != nullptr) {
+                    TTF_CloseFont(face);
+                }
+            }
+        }
+        if (ttfStarted) {
+            TTF_Quit();
+        }
+    }
+
+    const std::vector<TTF_Font*>& FacesAt(int pixels) {
+        auto it = faces.find(pixels);
+        if (it != faces.end()) {
+            return it->second;
+        }
+        std::vector<TTF_Font*> list;
+        for (const std::filesystem::path& file : files) {
+            list.push_back(TTF_OpenFont(file.string().c_str(), pixels));
+        }
+        return faces.emplace(pixels, std::move(list)).first->second;
+    }
+
+    int FaceFor(char32_t cp) {
+        if (files.empty()) {
+            return -1;
+        }
+        auto it = faceForCodepoint.find(cp);
+        if (it != faceForCodepoint.end()) {
+            return it->second;
+        }
+        // Glyph coverage does not depend on the size; ask at one fixed size.
+        const std::vector<TTF_Font*>& list = FacesAt(16);
+        int found = -1;
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            if (list[i] != nullptr && TTF_GlyphIsProvided32(list[i], cp) != 0) {
+                found = static_cast<int>(i);
+                break;
+            }
+        }
+        faceForCodepoint.emplace(cp, found);
+        return found;
+    }
+
+    // Face used to draw a character: its own, or the first face's missing-glyph box.
+    int DrawingFace(char32_t cp) {
+        int face = FaceFor(cp);
+        return face >= 0 ? face : 0;
+    }
+
+    struct Run {
+        int face;
+        std::string text;
+    };
+
+    std::vector<Run> Runs(const char32_t* begin, const char32_t* end) {
+        std::vector<Run> runs;
+        for (const char32_t* p = begin; p != end; ++p) {
+            // Combining marks and spaces stay with the run they follow.
+            int face = runs.empty() || (!IsSpace(*p) && !(*p >= 0x300 && *p <= 0x36F))
+                           ? DrawingFace(*p)
+                           : runs.back().face;
+            if (runs.empty() || runs.back().face != face) {
+                runs.push_back({face, {}});
+            }
+            AppendUtf8(runs.back().text, *p);
+        }
+        return runs;
+    }
+
+    int RunWidth(const Run& run, int pixels) {
+        TTF_Font* face = FacesAt(pixels)[static_cast<std::size_t>(run.face)];
+        int w = 0;
+        int h = 0;
+        if (face == nullptr || TTF_SizeUTF8(face, run.text.c_str(), &w, &h) != 0) {
+            return 0;
+        }
+        return w;
+    }
+
+    int Width(const char32_t* begin, const char32_t* end, int pixels) {
+        int width = 0;
+        for (const Run& run : Runs(begin, end)) {
+            width += RunWidth(run, pixels);
+        }
+        return width;
+    }
+
+    int LineHeight(int pixels) {
+        const std::vector<TTF_Font*>& list = FacesAt(pixels);
+        for (TTF_Font* face : list) {
+            if (face != nullptr) {
+                return TTF_FontLineSkip(face);
+            }
+        }
+        return pixels;
+    }
+
+    std::vector<std::string> Wrap(std::string_view text, int pixels, float wrapWidth) {
+        std::vector<std::string> lines;
+        std::vector<char32_t> all = DecodeUtf8(text);
+        std::size_t start = 0;
+        while (start <= all.size()) {
+            std::size_t stop = start;
+            while (stop < all.size() && all[stop] != '\n') {
+                ++stop;
+            }
+            WrapParagraph(all.data() + start, all.data() + stop, pixels, wrapWidth, lines);
+            start = stop + 1;
+        }
+        return lines;
+    }
+
+    void WrapParagraph(const char32_t* begin, const char32_t* end, int pixels, float wrapWidth,
+                       std::vector<std::string>& lines) {
+        if (wrapWidth <= 0.0f || begin == end) {
+            lines.push_back(EncodeUtf8(begin, end));
+            return;
+        }
+        // Tokens: a run of spaces, a word, or one ideograph.
+        const char32_t* lineStart = begin;
+        const char32_t* lineEnd = begin;  // end of the last token that fits
+        const char32_t* p = begin;
+        auto flush = [&](const char32_t* from, const char32_t* to) {
+            while (to > from && IsSpace(*(to - 1))) {
+                --to;
+            }
+            lines.push_back(EncodeUtf8(from, to));
+        };
+        while (p != end) {
+            const char32_t* tokenEnd = p + 1;
+            if (IsSpace(*p)) {
+                while (tokenEnd != end && IsSpace(*tokenEnd)) {
+                    ++tokenEnd;
+                }
+            } else if (!IsIdeographic(*p)) {
+                while (tokenEnd != end && !IsSpace(*tokenEnd) && !IsIdeographic(*tokenEnd)) {
+                    ++tokenEnd;
+                }
+            }
+            bool fits = static_cast<float>(Width(lineStart, tokenEnd, pixels)) <= wrapWidth;
+            if (fits || IsSpace(*p)) {
+                lineEnd = tokenEnd;
+                p = tokenEnd;
+                continue;
+            }
+            bool lineHasText = false;
+            for (const char32_t* q = lineStart; q != lineEnd; ++q) {
+                lineHasText = lineHasText || !IsSpace(*q);
+            }
+            if (lineHasText) {
+                flush(lineStart, lineEnd);
+                lineStart = p;
+                lineEnd = p;
+                continue;
+            }
+            // A word wider than the line on its own: take as many characters as fit (at least
+            // one, so the loop always advances).
+            const char32_t* cut = p + 1;
+            while (cut != tokenEnd && static_cast<float>(Width(p, cut + 1, pixels)) <= wrapWidth) {
+                ++cut;
+            }
+            flush(p, cut);
+            lineStart = cut;
+            lineEnd = cut;
+            p = cut;
+        }
+        if (lineStart != end || lines.empty()) {
+            // Skip a line of only trailing spaces.
+            bool hasText = false;
+            for (const char32_t* q = lineStart; q != end; ++q) {
+                hasText = hasText || !IsSpace(*q);
+            }
+            if (hasText || lineStart == begin) {
+                flush(lineStart, end);
+            }
+        }
+    }
+
+    struct LaidLine {
+        std::vector<Run> runs;
+        int width = 0;
+    };
+    struct Layout {
+        std::vector<LaidLine> lines;
+        int ascent = 0;
+        int descent = 0;
+        int step = 0;
+        int width = 0;
+        int height = 0;
+    };
+
+    Layout LayOut(std::string_view text, int pixels, float wrapWidth, float lineSpacing) {
+        Layout layout;
+        std::vector<std::string> lines = Wrap(text, pixels, wrapWidth);
+        const std::vector<TTF_Font*>& list = FacesAt(pixels);
+        std::vector<LaidLine>& laid = layout.lines;
+        int ascent = 0;
+        int descent = 0;
+        int lineSkip = 0;
+        for (const std::string& line : lines) {
+            std::vector<char32_t> cps = DecodeUtf8(line);
+            LaidLine l;
+            l.runs = Runs(cps.data(), cps.data() + cps.size());
+            for (const Run& run : l.runs) {
+                l.width += RunWidth(run, pixels);
+                TTF_Font* face = list[static_cast<std::size_t>(run.face)];
+                if (face != nullptr) {
+                    // Lines are as tall as the tallest face they use, so mixed scripts align
+                    // on one baseline without clipping.
+                    ascent = std::max(ascent, TTF_FontAscent(face));
+                    descent = std::min(descent, TTF_FontDescent(face));
+                    lineSkip = std::max(lineSkip, TTF_FontLineSkip(face));
+                }
+            }
+            laid.push_back(std::move(l));
+        }
+        lineSkip = std::max(lineSkip, ascent - descent);
+        int step =
+            std::max(1, static_cast<int>(std::lround(static_cast<float>(lineSkip) * lineSpacing)));
+        int width = 0;
+        for (const LaidLine& l : laid) {
+            width = std::max(width, l.width);
+        }
+        int lineCount = static_cast<int>(laid.size());
+        layout.ascent = ascent;
+        layout.descent = descent;
+        layout.step = step;
+        layout.width = width;
+        layout.height = lineCount > 0 ? step * (lineCount - 1) + (ascent - descent) : 0;
+        return layout;
+    }
+
+    TextBlock RenderBlock(std::string_view text, int pixels, float wrapWidth, HorizontalAlign align,
+                          float lineSpacing) {
+        TextBlock block;
+        if (files.empty()) {
+            return block;
+        }
+        Layout layout = LayOut(text, pixels, wrapWidth, lineSpacing);
+        const std::vector<TTF_Font*>& list = FacesAt(pixels);
+        const std::vector<LaidLine>& laid = layout.lines;
+        int width = layout.width;
+        int height = layout.height;
+        int step = layout.step;
+        int ascent = layout.ascent;
+        int lineCount = static_cast<int>(laid.size());
+        block.width = width;
+        block.height = height;
+        block.lineCount = lineCount;
+        if (width <= 0 || height <= 0) {
+            return block;
+        }
+        Image image(width, height);
+        const SDL_Color white{255, 255, 255, 255};
+        for (int index = 0; index < lineCount; ++index) {
+            const LaidLine& l = laid[static_cast<std::size_t>(index)];
+            int pen = align == HorizontalAlign::Left     ? 0
+                      : align == HorizontalAlign::Center ? (width - l.width) / 2
+                                                         : width - l.width;
+            int baseline = index * step + ascent;
+            for (const Run& run : l.runs) {
+                TTF_Font* face = list[static_cast<std::size_t>(run.face)];
+                int runWidth = RunWidth(run, pixels);
+                if (face == nullptr) {
+                    continue;
+                }
+                SDL_Surface* rendered = TTF_RenderUTF8_Blended(face, run.text.c_str(), white);
+                if (rendered == nullptr) {
+                    pen += runWidth;
+                    continue;
+                }
+                SDL_Surface* surface =
+                    SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_RGBA32, 0);
+                SDL_FreeSurface(rendered);
+                if (surface == nullptr) {
+                    pen += runWidth;
+                    continue;
+                }
+                int top = baseline - TTF_FontAscent(face);
+                for (int y = 0; y < surface->h; ++y) {
+                    int ty = top + y;
+                    if (ty < 0 || ty >= height) {
+                        continue;
+                    }
+                    const auto* src = reinterpret_cast<const Rgba8*>(
+                        static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch);
+                    Rgba8* dst = image.Row(ty);
+                    for (int x = 0; x < surface->w; ++x) {
+                        int tx = pen + x;
+                        if (tx >= 0 && tx < width && src[x].a != 0) {
+                            BlendOver(dst[tx], src[x]);
+                        }
+                    }
+                }
+                SDL_FreeSurface(surface);
+                pen += runWidth;
+            }
+        }
+        block.texture = Texture(std::move(image), "text");
+        return block;
+    }
+};
+
+Font::Font(std::unique_ptr<Impl> impl) : _impl(std::move(impl)) {}
+
+Font::~Font() = default;
+
+std::shared_ptr<Font> Font::Load(std::vector<std::filesystem::path> files) {
+    auto impl = std::make_unique<Impl>();
+    // SDL_ttf counts its users, so every font starts and stops it once.
+    if (TTF_Init() != 0) {
+        throw FontError(std::string("Could not start SDL_ttf: ") + TTF_GetError());
+    }
+    impl->ttfStarted = true;
+    std::string failures;
+    for (const std::filesystem::path& file : files) {
+        TTF_Font* probe = TTF_OpenFont(file.string().c_str(), 16);
+        if (probe == nullptr) {
+            failures += "\n  " + file.string() + ": " + TTF_GetError();
+            continue;
+        }
+        TTF_CloseFont(probe);
+        impl->files.push_back(file);
+    }
+    if (impl->files.empty()) {
+        throw FontError(files.empty() ? std::string("No font files given")
+                                      : "None of the font files could be opened:" + failures);
+    }
+    if (!failures.empty()) {
+        Debug::LogWarning("Some font files could not be opened and are skipped:" + failures);
+    }
+    return std::shared_ptr<Font>(new Font(std::move(impl)));
+}
+
+std::vector<std::filesystem::path> Font::FindDefaultFiles() {
+    if (DefaultFilesOverride()) {
+        return *DefaultFilesOverride();
+    }
+    if (const char* list = std::getenv("KIVO_FONTS"); list != nullptr && *list != '\0') {
+        return SplitPathList(list);
+    }
+    std::vector<std::filesystem::path> files;
+    // Latin and Vietnamese first, then one CJK face; the later names are alternatives for
+    // systems without the first choice.
+    for (std::string_view name :
+         {"DejaVuSans.ttf", "NotoSans-Regular.ttf", "LiberationSans-Regular.ttf"}) {
+        if (auto found = FindFontFile(name)) {
+            files.push_back(*found);
+            break;
+        }
+    }
+    for (std::string_view name : {"wqy-microhei.ttc", "wqy-zenhei.ttc", "NotoSansCJK-Regular.ttc",
+                                  "DroidSansFallbackFull.ttf", "DroidSansFallback.ttf"}) {
+        if (auto found = FindFontFile(name)) {
+            files.push_back(*found);
+            break;
+        }
+    }
+    return files;
+}
+
+void Font::SetDefaultFiles(std::vector<std::filesystem::path> files) {
+    DefaultFilesOverride() = std::move(files);
+    DefaultFontSlot().reset();
+}
+
+std::shared_ptr<Font> Font::Default() {
+    std::shared_ptr<Font>& slot = DefaultFontSlot();
+    if (slot) {
+        return slot;
+    }
+    try {
+        slot = Load(FindDefaultFiles());
+    } catch (const FontError& error) {
+        Debug::LogError(std::string("No usable font, text will not be drawn (install "
+                                    "fonts-dejavu-core and fonts-wqy-microhei, or set "
+                                    "KIVO_FONTS to font files separated by ':'): ") +
+                        error.what());
+        auto impl = std::make_unique<Impl>();
+        slot = std::shared_ptr<Font>(new Font(std::move(impl)));
+    }
+    return slot;
+}
+
+const std::vector<std::filesystem::path>& Font::Files() const {
+    return _impl->files;
+}
+
+bool Font::IsEmpty() const {
+    return _impl->files.empty();
+}
+
+int Font::FaceFor(char32_t codepoint) const {
+    return _impl->FaceFor(codepoint);
+}
+
+std::vector<std::string> Font::WrapLines(std::string_view text, float fontSize, float wrapWidth) {
+    if (IsEmpty()) {
+        return {std::string(text)};
+    }
+    return _impl->Wrap(text, PixelSize(fontSize), wrapWidth);
+}
+
+float Font::LineWidth(std::string_view line, float fontSize) {
+    if (IsEmpty()) {
+        return 0.0f;
+    }
+    std::vector<char32_t> cps = DecodeUtf8(line);
+    return static_cast<float>(
+        _impl->Width(cps.data(), cps.data() + cps.size(), PixelSize(fontSize)));
+}
+
+float Font::LineHeight(float fontSize) {
+    if (IsEmpty()) {
+        return 0.0f;
+    }
+    return static_cast<float>(_impl->LineHeight(PixelSize(fontSize)));
+}
+
+Vector2 Font::Measure(std::string_view text, float fontSize, float wrapWidth, float lineSpacing) {
+    if (IsEmpty() || text.empty()) {
+        return {};
+    }
+    float wrap = wrapWidth > 0.0f ? std::floor(wrapWidth) : 0.0f;
+    Impl::Layout layout = _impl->LayOut(text, PixelSize(fontSize), wrap, lineSpacing);
+    return {static_cast<float>(layout.width), static_cast<float>(layout.height)};
+}
+
+TextBlock Font::Render(std::string_view text, float fontSize, float wrapWidth,
+                       HorizontalAlign align, float lineSpacing) {
+    if (IsEmpty() || text.empty()) {
+        return {};
+    }
+    int pixels = PixelSize(fontSize);
+    int wrap = wrapWidth > 0.0f ? static_cast<int>(std::floor(wrapWidth)) : 0;
+    std::string key(text);
+    key += '\x1f';
+    key += std::to_string(pixels) + ',' + std::to_string(wrap) + ',' +
+           std::to_string(static_cast<int>(align)) + ',' +
+           std::to_string(std::lround(lineSpacing * 1000.0f));
+    auto it = _impl->cacheIndex.find(key);
+    if (it != _impl->cacheIndex.end()) {
+        _impl->cache.splice(_impl->cache.begin(), _impl->cache, it->second);
+        return it->second->block;
+    }
+    TextBlock block =
+        _impl->RenderBlock(text, pixels, static_cast<float>(wrap), align, lineSpacing);
+    _impl->cache.push_front({key, block});
+    _impl->cacheIndex[key] = _impl->cache.begin();
+    if (_impl->cache.size() > Impl::kCacheLimit) {
+        _impl->cacheIndex.erase(_impl->cache.back().key);
+        _impl->cache.pop_back();
+    }
+    return block;
+}
+
+}  // namespace engine
