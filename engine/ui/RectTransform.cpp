@@ -1,0 +1,202 @@
+#include "engine/ui/RectTransform.h"
+
+#include <algorithm>
+
+#include "engine/core/GameObject.h"
+#include "engine/ui/Canvas.h"
+
+namespace engine {
+
+void RectTransform::SetAnchorMin(Vector2 value) {
+    _anchorMin = value;
+    SyncLocalPosition();
+}
+
+void RectTransform::SetAnchorMax(Vector2 value) {
+    _anchorMax = value;
+    SyncLocalPosition();
+}
+
+void RectTransform::SetAnchors(Vector2 min, Vector2 max) {
+    _anchorMin = min;
+    _anchorMax = max;
+    SyncLocalPosition();
+}
+
+void RectTransform::SetPivot(Vector2 value) {
+    _pivot = value;
+    SyncLocalPosition();
+}
+
+void RectTransform::SetAnchoredPosition(Vector2 value) {
+    _anchoredPosition = value;
+    SyncLocalPosition();
+}
+
+void RectTransform::SetSizeDelta(Vector2 value) {
+    _sizeDelta = value;
+    SyncLocalPosition();
+}
+
+void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
+    const Rect parent = ParentRect();
+    if (axis == Axis::Horizontal) {
+        _sizeDelta.x = size - (_anchorMax.x - _anchorMin.x) * parent.width;
+    } else {
+        _sizeDelta.y = size - (_anchorMax.y - _anchorMin.y) * parent.height;
+    }
+    SyncLocalPosition();
+}
+
+Vector2 RectTransform::OffsetMin() const {
+    return {_anchoredPosition.x - _sizeDelta.x * _pivot.x,
+            _anchoredPosition.y - _sizeDelta.y * _pivot.y};
+}
+
+void RectTransform::SetOffsetMin(Vector2 value) {
+    const Vector2 shift = value - OffsetMin();
+    _sizeDelta -= shift;
+    _anchoredPosition += Vector2{shift.x * (1.0f - _pivot.x), shift.y * (1.0f - _pivot.y)};
+    SyncLocalPosition();
+}
+
+Vector2 RectTransform::OffsetMax() const {
+    return {_anchoredPosition.x + _sizeDelta.x * (1.0f - _pivot.x),
+            _anchoredPosition.y + _sizeDelta.y * (1.0f - _pivot.y)};
+}
+
+void RectTransform::SetOffsetMax(Vector2 value) {
+    const Vector2 shift = value - OffsetMax();
+    _sizeDelta += shift;
+    _anchoredPosition += Vector2{shift.x * _pivot.x, shift.y * _pivot.y};
+    SyncLocalPosition();
+}
+
+Rect RectTransform::ParentRect() const {
+    if (auto* parent = dynamic_cast<RectTransform*>(GetParent())) {
+        return parent->GetRect();
+    }
+    return {};
+}
+
+Rect RectTransform::GetRect() const {
+    Vector2 size;
+    if (const Canvas* canvas = GetComponent<Canvas>();
+        canvas != nullptr && canvas->IsRootCanvas()) {
+        // A root canvas always covers the screen, whatever its own values say.
+        size = canvas->CanvasSize();
+        return {-0.5f * size.x, -0.5f * size.y, size.x, size.y};
+    }
+    const Rect parent = ParentRect();
+    size = {(_anchorMax.x - _anchorMin.x) * parent.width + _sizeDelta.x,
+            (_anchorMax.y - _anchorMin.y) * parent.height + _sizeDelta.y};
+    return {-_pivot.x * size.x, -_pivot.y * size.y, size.x, size.y};
+}
+
+Vector2 RectTransform::PivotInParent() const {
+    const Rect parent = ParentRect();
+    const Vector2 anchor{Mathf::LerpUnclamped(_anchorMin.x, _anchorMax.x, _pivot.x),
+                         Mathf::LerpUnclamped(_anchorMin.y, _anchorMax.y, _pivot.y)};
+    return {parent.x + anchor.x * parent.width + _anchoredPosition.x,
+            parent.y + anchor.y * parent.height + _anchoredPosition.y};
+}
+
+Matrix4x4 RectTransform::LocalMatrix() const {
+    if (const Canvas* canvas = GetComponent<Canvas>();
+        canvas != nullptr && canvas->IsRootCanvas()) {
+        // Canvas space has its origin at the screen's bottom-left corner.
+        const Vector2 size = canvas->CanvasSize();
+        return Matrix4x4::Translate({0.5f * size.x, 0.5f * size.y, 0.0f});
+    }
+    const Vector2 pivot = PivotInParent();
+    return Matrix4x4::TRS({pivot.x, pivot.y, Transform::LocalPosition().z}, LocalRotation(),
+                          LocalScale());
+}
+
+void RectTransform::SetLocalPosition(Vector3 position) {
+    const Vector2 current = PivotInParent();
+    _anchoredPosition += Vector2{position.x - current.x, position.y - current.y};
+    Transform::SetLocalPosition(position);
+}
+
+void RectTransform::SyncLocalPosition() {
+    const Vector2 pivot = PivotInParent();
+    Transform::SetLocalPosition({pivot.x, pivot.y, Transform::LocalPosition().z});
+}
+
+Matrix4x4 RectTransform::CanvasMatrix() const {
+    Matrix4x4 result = LocalMatrix();
+    const Transform* current = this;
+    while (true) {
+        if (const Canvas* canvas = current->GetComponent<Canvas>();
+            canvas != nullptr && canvas->IsRootCanvas()) {
+            return result;
+        }
+        current = current->GetParent();
+        if (current == nullptr) {
+            return result;
+        }
+        result = current->LocalMatrix() * result;
+    }
+}
+
+Canvas* RectTransform::RootCanvas() const {
+    Canvas* found = nullptr;
+    for (const Transform* current = this; current != nullptr; current = current->GetParent()) {
+        if (Canvas* canvas = current->GetComponent<Canvas>()) {
+            found = canvas;
+        }
+    }
+    return found;
+}
+
+std::array<Vector3, 4> RectTransform::GetLocalCorners() const {
+    const Rect r = GetRect();
+    return {Vector3{r.XMin(), r.YMin(), 0.0f}, Vector3{r.XMin(), r.YMax(), 0.0f},
+            Vector3{r.XMax(), r.YMax(), 0.0f}, Vector3{r.XMax(), r.YMin(), 0.0f}};
+}
+
+std::array<Vector3, 4> RectTransform::GetWorldCorners() const {
+    const Matrix4x4 matrix = CanvasMatrix();
+    std::array<Vector3, 4> corners = GetLocalCorners();
+    for (Vector3& corner : corners) {
+        corner = matrix.MultiplyPoint(corner);
+    }
+    return corners;
+}
+
+Rect RectTransform::WorldRect() const {
+    const auto corners = GetWorldCorners();
+    float xMin = corners[0].x;
+    float xMax = corners[0].x;
+    float yMin = corners[0].y;
+    float yMax = corners[0].y;
+    for (const Vector3& c : corners) {
+        xMin = std::min(xMin, c.x);
+        xMax = std::max(xMax, c.x);
+        yMin = std::min(yMin, c.y);
+        yMax = std::max(yMax, c.y);
+    }
+    return Rect::MinMax(xMin, yMin, xMax, yMax);
+}
+
+Rect RectTransform::ScreenRect() const {
+    const Canvas* canvas = RootCanvas();
+    const float scale = canvas != nullptr ? canvas->ScaleFactor() : 1.0f;
+    const Rect world = WorldRect();
+    return {world.x * scale, world.y * scale, world.width * scale, world.height * scale};
+}
+
+bool RectTransform::ContainsScreenPoint(Vector2 screenPoint) const {
+    const Canvas* canvas = RootCanvas();
+    const float scale = canvas != nullptr ? canvas->ScaleFactor() : 1.0f;
+    const Matrix4x4 inverse = CanvasMatrix().Inverse();
+    const Vector3 local =
+        inverse.MultiplyPoint({screenPoint.x / scale, screenPoint.y / scale, 0.0f});
+    const Rect r = GetRect();
+    constexpr float slack = 1e-3f;  // float noise on a shared edge must not decide a hit
+    return local.x >= r.XMin() - slack && local.x <= r.XMax() + slack &&
+           local.y >= r.YMin() - slack && local.y <= r.YMax() + slack;
+}
+
+}  // namespace engine

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "engine/core/Engine.h"
+#include "engine/render/RenderList.h"
+#include "engine/ui/EventSystem.h"
+
+namespace engine {
+
+// Plugs the UI into an Engine: in the Input phase it applies the fed input (Input::BeginFrame)
+// and delivers pointer events (its EventSystem); in the Render phase it draws every root canvas
+// into FrameList(), which a renderer (window or offscreen) then presents. Make one after the
+// Engine and drop it before; it resets Input when made. Main thread only.
+class UiSystem {
+  public:
+    explicit UiSystem(Engine& engine);
+    ~UiSystem();
+    UiSystem(const UiSystem&) = delete;
+    UiSystem& operator=(const UiSystem&) = delete;
+
+    // The live UI system (the last one made); nullptr when there is none.
+    [[nodiscard]] static UiSystem* Current();
+
+    [[nodiscard]] EventSystem& GetEventSystem() { return _eventSystem; }
+    // The UI drawing of the last rendered frame, in screen pixels of Screen's size.
+    [[nodiscard]] const RenderList& FrameList() const { return _frameList; }
+    void SetClearColor(Color color) { _clearColor = color; }
+
+    // Appends every root canvas, in sorting order, to `list` (no reset): graphics in hierarchy
+    // order with canvas-group alpha applied and RectMask clipping pushed around their children.
+    static void BuildRenderList(RenderList& list);
+
+  private:
+    Engine& _engine;
+    EventSystem _eventSystem;
+    RenderList _frameList;
+    Color _clearColor = Color::Black();
+    PhaseHookId _inputHook = 0;
+    PhaseHookId _renderHook = 0;
+    UiSystem* _previous = nullptr;
+};
+
+}  // namespace engine
