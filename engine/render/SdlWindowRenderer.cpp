@@ -266,9 +266,10 @@ void SdlWindowRenderer::Draw(const RenderList& list) {
 }
 
 void SdlWindowRenderer::Render(const RenderList& list) {
-    Draw(list);
-    SDL_RenderPresent(_impl->renderer);
+    // Kept for ReadPixels; replaced first so textures only the old frame held can be freed.
     _impl->lastFrame = list;
+    Draw(_impl->lastFrame);
+    SDL_RenderPresent(_impl->renderer);
 }
 
 Image SdlWindowRenderer::ReadPixels() {
