@@ -22,9 +22,11 @@ class Transform;
 // they move in every frame's Tweens phase, after Update and before LateUpdate). A new tween
 // plays at once, reads its start value when its delay is over, uses the default ease (OutQuad
 // unless SetDefaultEase changed it), runs on game time unless SetRealTime, and is freed after
-// it completes or is killed. The manager owns every tween; the returned handle goes stale
-// safely. Value types: float, double, int, Vector2, Vector3, Color, Quaternion (any type with
-// a TweenValueTraits). Main thread only; durations in seconds.
+// it completes or is killed. A tween made in Update first moves in that frame's Tweens phase,
+// by the whole frame time; one made inside a tween callback first moves in the next frame.
+// The manager owns every tween; the returned handle goes stale safely. Value types: float, double,
+// int, Vector2, Vector3, Color, Quaternion (any type with a TweenValueTraits). Main thread only;
+// durations in seconds.
 class Tween {
   public:
     Tween() = delete;

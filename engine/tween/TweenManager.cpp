@@ -147,17 +147,24 @@ void TweenManager::Update(float gameDeltaTime, float realDeltaTime) {
 }
 
 void TweenManager::Sweep() {
+    // Freeing waits until the list is compacted: a dead sequence frees the tweens inside it,
+    // which may still be listed further on.
+    std::vector<TweenCore*> dead;
     std::size_t kept = 0;
     for (TweenCore* tween : _running) {
+        if (tween->nested) {
+            continue;
+        }
         if (tween->killed) {
-            if (!tween->nested) {
-                Free(*tween);
-            }
-        } else if (!tween->nested) {
+            dead.push_back(tween);
+        } else {
             _running[kept++] = tween;
         }
     }
     _running.resize(kept);
+    for (TweenCore* tween : dead) {
+        Free(*tween);
+    }
 }
 
 void TweenManager::Free(TweenCore& tween) {
