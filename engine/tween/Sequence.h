@@ -11,7 +11,8 @@ namespace engine {
 // code that made it: it starts with the next tween update and cannot be changed after that. A
 // tween added to a sequence belongs to it: its own Kill/Pause/Play do nothing, control the
 // sequence instead. An empty sequence completes on its first update. Loops repeat the whole
-// timeline (Incremental counts as Restart). Main thread only; times in seconds.
+// timeline (Incremental counts as Restart). Tweens inside run on the sequence's clock (game or
+// real time) and may not be speed-based. Main thread only; times in seconds.
 class Sequence : public TweenControls<Sequence> {
   public:
     Sequence() = default;

@@ -24,9 +24,10 @@ class Transform;
 // unless SetDefaultEase changed it), runs on game time unless SetRealTime, and is freed after
 // it completes or is killed. A tween made in Update first moves in that frame's Tweens phase,
 // by the whole frame time; one made inside a tween callback first moves in the next frame.
-// The manager owns every tween; the returned handle goes stale safely. Value types: float, double,
-// int, Vector2, Vector3, Color, Quaternion (any type with a TweenValueTraits). Main thread only;
-// durations in seconds.
+// The manager owns every tween; the returned handle goes stale safely. Value types: float,
+// double, int, Vector2, Vector3, Color, Quaternion (any type with a TweenValueTraits). Without a
+// running engine (or an installed manager) the factories throw std::logic_error. Main thread
+// only; durations in seconds.
 class Tween {
   public:
     Tween() = delete;

@@ -176,6 +176,29 @@ TEST_F(TweenEngineTest, TransformHelpersMoveScaleAndTurnTheShortestWay) {
     EXPECT_NEAR(transform.LocalPosition().x, -100.0f, 1e-3f);
 }
 
+// A colour property as an image has one.
+class Tint : public Component {
+  public:
+    [[nodiscard]] const Color& GetColor() const { return _color; }
+    void SetColor(const Color& color) { _color = color; }
+
+  private:
+    Color _color{0.2f, 0.4f, 0.6f, 1.0f};
+};
+
+TEST_F(TweenEngineTest, AlphaTweensLeaveTheColourChannelsAlone) {
+    Tint& tint = GameObject::Create("Tint").AddComponent<Tint>();
+    Tween::ToAlpha(tint, &Tint::GetColor, &Tint::SetColor, 0.0f, 1.0f).SetEase(Ease::Linear);
+    Clock().SetStep(0.25);
+    StepFrames(1);
+    // Someone else changes the colour during the fade: the fade keeps the new channels.
+    tint.SetColor(Color{1.0f, 0.0f, 0.0f, tint.GetColor().a});
+    StepFrames(1);
+    EXPECT_EQ(tint.GetColor(), (Color{1.0f, 0.0f, 0.0f, 0.5f}));
+    StepFrames(2);
+    EXPECT_EQ(tint.GetColor(), (Color{1.0f, 0.0f, 0.0f, 0.0f}));
+}
+
 // Outside the fixture: each engine of a process gets its own tweens.
 TEST(TweenEngineLifetimeTest, ANewEngineStartsWithoutTheTweensOfTheLastOne) {
     int oldCallbacks = 0;
