@@ -1,0 +1,275 @@
+#include "engine/audio/AudioEngine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+#include "engine/audio/OfflineAudioDevice.h"
+#include "engine/core/Engine.h"
+#include "engine/platform/Debug.h"
+
+namespace engine {
+
+namespace {
+
+AudioEngine* g_current = nullptr;
+std::uint64_t g_nextSerial = 1;
+
+}  // namespace
+
+std::string_view ToString(AudioDeviceKind kind) {
+    switch (kind) {
+        case AudioDeviceKind::Auto:
+            return "auto";
+        case AudioDeviceKind::Sdl:
+            return "sdl";
+        case AudioDeviceKind::Null:
+            return "null";
+        case AudioDeviceKind::Offline:
+            return "offline";
+    }
+    return "auto";
+}
+
+std::optional<AudioDeviceKind> ParseAudioDeviceKind(std::string_view text) {
+    for (auto kind : {AudioDeviceKind::Auto, AudioDeviceKind::Sdl, AudioDeviceKind::Null,
+                      AudioDeviceKind::Offline}) {
+        if (text == ToString(kind)) {
+            return kind;
+        }
+    }
+    return std::nullopt;
+}
+
+AudioEngine::AudioEngine(AudioSettings settings) : _settings(settings) {
+    if (g_current) {
+        throw std::logic_error("Only one engine::AudioEngine may exist at a time");
+    }
+    std::string error;
+    if (settings.device == AudioDeviceKind::Offline) {
+        auto offline = std::make_unique<OfflineAudioDevice>();
+        _offline = offline.get();
+        _device = std::move(offline);
+    } else if (settings.device == AudioDeviceKind::Null) {
+        _device = MakeNullAudioDevice();
+    } else {
+        _device = MakeSdlAudioDevice();
+    }
+    if (!_device->Open(settings, error)) {
+        if (_device->Kind() != AudioDeviceKind::Sdl) {
+            throw std::invalid_argument("Audio device cannot open: " + error);
+        }
+        Debug::LogWarning("No usable sound device (" + error +
+                          "); the game plays on without sound through the null device");
+        _device = MakeNullAudioDevice();
+        if (!_device->Open(settings, error)) {
+            throw std::invalid_argument("Audio device cannot open: " + error);
+        }
+    }
+    _mixer = std::make_unique<Mixer>(_device->SampleRate(), _device->Channels());
+    _voiceClips.resize(Mixer::MaxVoices);
+    for (int voice = Mixer::MaxVoices - 1; voice >= 0; --voice) {
+        _freeVoices.push_back(voice);
+    }
+    _batch.reserve(256);
+    _serial = g_nextSerial++;
+    g_current = this;
+
+    if (Engine* engine = Engine::TryCurrent()) {
+        _engineSerial = engine->Serial();
+        _startHook = engine->AddPhaseHook(FramePhase::FrameStart, [this] {
+            const TimeState& time = Engine::Current().GetTime();
+            BeginFrame(time.unscaledTime, time.time, time.timeScale);
+        });
+        _publishHook = engine->AddPhaseHook(FramePhase::AudioPublish, [this] { PublishFrame(); });
+        _anchorGameTime = engine->GetTime().time;
+    }
+    _device->Start(*_mixer);
+}
+
+AudioEngine::~AudioEngine() {
+    _device->Stop();
+    if (Engine* engine = Engine::TryCurrent(); engine && engine->Serial() == _engineSerial) {
+        engine->RemovePhaseHook(_startHook);
+        engine->RemovePhaseHook(_publishHook);
+    }
+    g_current = nullptr;
+}
+
+AudioEngine* AudioEngine::TryCurrent() {
+    return g_current;
+}
+
+AudioEngine& AudioEngine::Current() {
+    if (!g_current) {
+        throw std::logic_error(
+            "No engine::AudioEngine exists; make one (tests: with AudioDeviceKind::Offline) "
+            "before playing sounds");
+    }
+    return *g_current;
+}
+
+std::int64_t AudioEngine::OutputSampleAt(double gameTime) const {
+    double scale = _timeScale > 0.0f ? static_cast<double>(_timeScale) : 1.0;
+    double offset = (gameTime - _anchorGameTime) / scale * _mixer->SampleRate();
+    return _anchorSample + std::llround(offset);
+}
+
+void AudioEngine::BeginFrame(double unscaledTime, double gameTime, float timeScale) {
+    if (_baseUnscaledTime < 0.0) {
+        _baseUnscaledTime = unscaledTime;
+    }
+    // From the total real time, so rounding never loses or adds a sample over a long run.
+    auto planned = static_cast<std::int64_t>(
+        std::llround((unscaledTime - _baseUnscaledTime) * _mixer->SampleRate()));
+    _frameSamples = static_cast<long>(std::max<std::int64_t>(0, planned - _plannedFrames));
+    _plannedFrames = std::max(planned, _plannedFrames);
+    _anchorGameTime = gameTime;
+    _timeScale = timeScale;
+
+    const std::int64_t cursor = _mixer->RenderedFrames();
+    if (_offline) {
+        _anchorSample = cursor + _frameSamples;
+        return;
+    }
+    // Real-time devices: move on smoothly by the frame's length, but stay within a few buffers
+    // ahead of what the device has mixed.
+    const std::int64_t buffer = _device->BufferFrames();
+    std::int64_t anchor = _anchorSample + _frameSamples;
+    if (anchor < cursor + _frameSamples || anchor > cursor + _frameSamples + 8 * buffer) {
+        anchor = cursor + _frameSamples + buffer;
+    }
+    _anchorSample = anchor;
+}
+
+std::uint64_t AudioEngine::Send(MixerCommand command) {
+    command.batch = _buildingBatch;
+    _batch.push_back(command);
+    _batchHasCommands = true;
+    return _buildingBatch;
+}
+
+void AudioEngine::PublishFrame() {
+    if (_batchHasCommands) {
+        MixerCommand end;
+        end.type = MixerCommand::Type::EndBatch;
+        end.batch = _buildingBatch;
+        _batch.push_back(end);
+        if (_mixer->Submit(_batch)) {
+            _batch.clear();
+            _batchHasCommands = false;
+            ++_buildingBatch;
+        } else {
+            // The ring is full (the audio thread is stalled): keep the batch whole for later.
+            _batch.pop_back();
+        }
+    }
+    if (_offline) {
+        _offline->Render(_frameSamples);
+        _frameSamples = 0;
+    }
+    Reclaim();
+}
+
+void AudioEngine::RenderOffline(long frames) {
+    if (!_offline) {
+        throw std::logic_error("RenderOffline needs the offline audio device");
+    }
+    long planned = _frameSamples;
+    _frameSamples = 0;
+    PublishFrame();
+    _offline->Render(frames);
+    _frameSamples = planned;
+}
+
+void AudioEngine::Reclaim() {
+    const std::uint64_t applied = _mixer->AppliedBatch();
+    std::erase_if(_retiringClips, [applied](const auto& entry) { return entry.second <= applied; });
+    std::erase_if(_retiringVoices, [&](const auto& entry) {
+        if (entry.second > applied) {
+            return false;
+        }
+        _freeVoices.push_back(entry.first);
+        return true;
+    });
+    std::erase_if(_oneShots, [&](const auto& entry) {
+        if (entry.second > applied || _mixer->StateOf(entry.first) != Mixer::VoiceState::Stopped) {
+            return false;
+        }
+        _voiceClips[static_cast<std::size_t>(entry.first)].reset();
+        _freeVoices.push_back(entry.first);
+        return true;
+    });
+}
+
+int AudioEngine::AcquireVoice() {
+    if (_freeVoices.empty()) {
+        return -1;
+    }
+    int voice = _freeVoices.back();
+    _freeVoices.pop_back();
+    return voice;
+}
+
+void AudioEngine::ReleaseVoice(int voice) {
+    if (voice < 0 || voice >= Mixer::MaxVoices) {
+        return;
+    }
+    MixerCommand stop;
+    stop.type = MixerCommand::Type::Stop;
+    stop.voice = static_cast<std::uint32_t>(voice);
+    std::uint64_t batch = Send(stop);
+    KeepClip(voice, nullptr);
+    _retiringVoices.emplace_back(voice, batch);
+}
+
+void AudioEngine::KeepClip(int voice, AudioClipPtr clip) {
+    auto& held = _voiceClips[static_cast<std::size_t>(voice)];
+    if (held == clip) {
+        return;
+    }
+    if (held) {
+        _retiringClips.emplace_back(std::move(held), _buildingBatch);
+    }
+    held = std::move(clip);
+}
+
+void AudioEngine::PlayOneShot(int ownerVoice, const AudioClipPtr& clip, float volume) {
+    if (!clip || clip->Samples() == 0) {
+        return;
+    }
+    int voice = AcquireVoice();
+    if (voice < 0) {
+        Debug::LogWarning("Too many sounds at once: a one-shot of '" + clip->Name() +
+                          "' was left out");
+        return;
+    }
+    KeepClip(voice, clip);
+    MixerCommand play;
+    play.type = MixerCommand::Type::Play;
+    play.voice = static_cast<std::uint32_t>(voice);
+    play.owner = ownerVoice;
+    play.samples = clip->Data().data();
+    play.frames = clip->Samples();
+    play.channels = clip->Channels();
+    play.frequency = clip->Frequency();
+    play.volume = volume;
+    _oneShots.emplace_back(voice, Send(play));
+}
+
+void AudioEngine::AddTap(FinalMixTap& tap) {
+    if (std::find(_taps.begin(), _taps.end(), &tap) == _taps.end()) {
+        _taps.push_back(&tap);
+        _mixer->SetTaps(_taps);
+    }
+}
+
+void AudioEngine::RemoveTap(FinalMixTap& tap) {
+    auto it = std::find(_taps.begin(), _taps.end(), &tap);
+    if (it != _taps.end()) {
+        _taps.erase(it);
+        _mixer->SetTaps(_taps);
+    }
+}
+
+}  // namespace engine
