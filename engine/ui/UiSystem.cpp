@@ -52,7 +52,8 @@ void DrawObject(GameObject& object, float alpha, UiDrawContext& context) {
 
 }  // namespace
 
-UiSystem::UiSystem(Engine& engine) : _engine(engine), _previous(currentUiSystem) {
+UiSystem::UiSystem(Engine& engine)
+    : _engine(engine), _engineSerial(engine.Serial()), _previous(currentUiSystem) {
     currentUiSystem = this;
     Input::Reset();
     _inputHook = _engine.AddPhaseHook(FramePhase::Input, [this] {
@@ -67,8 +68,12 @@ UiSystem::UiSystem(Engine& engine) : _engine(engine), _previous(currentUiSystem)
 }
 
 UiSystem::~UiSystem() {
-    _engine.RemovePhaseHook(_inputHook);
-    _engine.RemovePhaseHook(_renderHook);
+    // The engine may already be gone (a test fixture tears it down first); then so are its hooks.
+    Engine* live = Engine::TryCurrent();
+    if (live == &_engine && live->Serial() == _engineSerial) {
+        _engine.RemovePhaseHook(_inputHook);
+        _engine.RemovePhaseHook(_renderHook);
+    }
     if (currentUiSystem == this) {
         currentUiSystem = _previous;
     }

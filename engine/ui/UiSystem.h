@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "engine/core/Engine.h"
 #include "engine/render/RenderList.h"
 #include "engine/ui/EventSystem.h"
@@ -9,7 +11,7 @@ namespace engine {
 // Plugs the UI into an Engine: in the Input phase it applies the fed input (Input::BeginFrame)
 // and delivers pointer events (its EventSystem); in the Render phase it draws every root canvas
 // into FrameList(), which a renderer (window or offscreen) then presents. Make one after the
-// Engine and drop it before; it resets Input when made. Main thread only.
+// Engine; it may outlive it. It resets Input when made. Main thread only.
 class UiSystem {
   public:
     explicit UiSystem(Engine& engine);
@@ -31,6 +33,7 @@ class UiSystem {
 
   private:
     Engine& _engine;
+    std::uint64_t _engineSerial = 0;
     EventSystem _eventSystem;
     RenderList _frameList;
     Color _clearColor = Color::Black();

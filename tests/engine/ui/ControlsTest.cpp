@@ -1,0 +1,231 @@
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "engine/ui/Event.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/RectMask.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "tests/engine/ui/UiTestScene.h"
+
+namespace {
+
+using engine::InputField;
+using engine::ScrollRect;
+using engine::Slider;
+using engine::Vector2;
+using kivo::test::UiDriver;
+using kivo::test::UiTest;
+using ::testing::ElementsAre;
+
+TEST(EventTest, ListenersMayChangeTheEventWhileItRuns) {
+    engine::Event<int> event;
+    std::vector<std::string> calls;
+    engine::ListenerId second = 0;
+    event.AddListener([&](int v) {
+        calls.push_back("first " + std::to_string(v));
+        event.RemoveListener(second);  // not run yet: skipped this time
+        event.AddListener([&](int w) { calls.push_back("late " + std::to_string(w)); });
+    });
+    second = event.AddListener([&](int v) { calls.push_back("second " + std::to_string(v)); });
+    event.Invoke(1);
+    event.Invoke(2);
+    EXPECT_THAT(calls, ElementsAre("first 1", "first 2", "late 2"));
+    EXPECT_FALSE(event.RemoveListener(second));
+    EXPECT_EQ(event.ListenerCount(), 3u);
+    event.RemoveAllListeners();
+    event.Invoke(3);
+    EXPECT_EQ(calls.size(), 3u);
+}
+
+class InputFieldTest : public UiTest {
+  protected:
+    InputFieldTest() {
+        auto& object = MakeImage(*canvas, "_inputName", {0, 0}, {600, 100});
+        field = &object.AddComponent<InputField>();
+        auto& label = MakeRect(object, "Text", {0, 0}, {600, 100});
+        field->SetTextComponent(&label.AddComponent<engine::Text>());
+        auto& hint = MakeRect(object, "Placeholder", {0, 0}, {600, 100});
+        placeholder = &hint.AddComponent<engine::Text>();
+        field->SetPlaceholder(placeholder);
+        field->onValueChanged.AddListener([this](const std::string& t) { changes.push_back(t); });
+        field->onEndEdit.AddListener([this](const std::string& t) { ends.push_back(t); });
+        StepFrames(1);
+    }
+
+    [[nodiscard]] std::string Shown() const {
+        return field->GetGameObject().Find("Text")->GetComponent<engine::Text>()->GetText();
+    }
+
+    InputField* field = nullptr;
+    engine::Text* placeholder = nullptr;
+    std::vector<std::string> changes;
+    std::vector<std::string> ends;
+};
+
+TEST_F(InputFieldTest, TapFocusesTypingStopsAtTheCharacterLimitInCharacters) {
+    field->SetCharacterLimit(6);
+    driver.Type("ignored");  // not focused yet
+    EXPECT_EQ(field->GetText(), "");
+
+    driver.Tap("Canvas/_inputName");
+    ASSERT_TRUE(field->IsFocused());
+    driver.Type("Việt");
+    driver.Type("节拍器");  // two of three fit
+    EXPECT_EQ(field->GetText(), "Việt节拍");
+    EXPECT_EQ(field->CaretPosition(), 6);
+    EXPECT_EQ(Shown(), "Việt节拍");
+    EXPECT_FALSE(placeholder->IsEnabled());
+    EXPECT_THAT(changes, ElementsAre("Việt", "Việt节拍"));
+
+    // BackSpace removes whole characters, not bytes; the freed room takes new text.
+    driver.Key("BackSpace");
+    driver.Key("BackSpace");
+    EXPECT_EQ(field->GetText(), "Việt");
+    driver.Type(
+        "ab\x01\xff"
+        "cd");  // control and broken bytes never land
+    EXPECT_EQ(field->GetText(), "Việtab");
+
+    driver.Key("Return");
+    EXPECT_FALSE(field->IsFocused());
+    EXPECT_THAT(ends, ElementsAre("Việtab"));
+    driver.Type("x");
+    EXPECT_EQ(field->GetText(), "Việtab");
+}
+
+TEST_F(InputFieldTest, BackspaceAtTheStartAndCaretEditsInTheMiddle) {
+    field->SetText("abc");
+    changes.clear();
+    field->ActivateInputField();
+    field->SetCaretPosition(0);
+    driver.Key("BackSpace");
+    EXPECT_EQ(field->GetText(), "abc");
+    EXPECT_TRUE(changes.empty());
+    driver.Key("Right");
+    driver.Type("ế");
+    EXPECT_EQ(field->GetText(), "aếbc");
+    driver.Key("BackSpace");
+    driver.Key("BackSpace");
+    EXPECT_EQ(field->GetText(), "bc");
+    EXPECT_FALSE(placeholder->IsEnabled());
+    field->SetText("");
+    EXPECT_TRUE(placeholder->IsEnabled());
+}
+
+TEST_F(InputFieldTest, PressElsewhereEndsTheEditAndLimitCutsSetText) {
+    field->SetCharacterLimit(3);
+    field->SetText("abcdef");
+    EXPECT_EQ(field->GetText(), "abc");
+    driver.Tap("Canvas/_inputName");
+    ASSERT_TRUE(field->IsFocused());
+    driver.Tap({10, 10});
+    EXPECT_FALSE(field->IsFocused());
+    EXPECT_THAT(ends, ElementsAre("abc"));
+}
+
+TEST_F(UiTest, SliderValueStaysInItsRange) {
+    auto& object = MakeImage(*canvas, "_sliderMusic", {0, 0}, {400, 40});
+    auto& slider = object.AddComponent<Slider>();
+    auto& fill = MakeRect(object, "Fill", {0, 0}, {0, 0});
+    Rt(fill).SetAnchors({0, 0}, {1, 1});
+    slider.SetFillRect(&Rt(fill));
+    std::vector<float> seen;
+    slider.onValueChanged.AddListener([&](float v) { seen.push_back(v); });
+
+    struct Case {
+        float set;
+        float expected;
+    };
+    slider.SetRange(10.0f, 20.0f);
+    for (const Case c : {Case{15, 15}, Case{25, 20}, Case{-3, 10}, Case{10, 10}}) {
+        slider.SetValue(c.set);
+        EXPECT_EQ(slider.Value(), c.expected) << c.set;
+    }
+    EXPECT_THAT(seen, ElementsAre(10.0f, 15.0f, 20.0f, 10.0f));  // unchanged values stay quiet
+
+    slider.SetWholeNumbers(true);
+    slider.SetValue(12.6f);
+    EXPECT_EQ(slider.Value(), 13.0f);
+    EXPECT_NEAR(Rt(fill).AnchorMax().x, 0.3f, 1e-5f);
+    slider.SetRange(5.0f, 1.0f);  // swapped bounds; the value comes back inside
+    EXPECT_EQ(slider.Value(), 5.0f);
+
+    // Dragging past the end of the track holds the value at the maximum.
+    slider.SetWholeNumbers(false);
+    slider.SetRange(0.0f, 1.0f);
+    const Vector2 centre = UiDriver::CenterOf(object);
+    driver.Drag(centre, centre + Vector2{1000, 0}, 3);
+    EXPECT_EQ(slider.Value(), 1.0f);
+    driver.Tap(centre + Vector2{-100, 0});
+    EXPECT_NEAR(slider.Value(), 0.25f, 1e-4f);
+}
+
+class ScrollListTest : public UiTest {
+  protected:
+    // A 600-unit viewport holding a 1500-unit list anchored at its top.
+    ScrollListTest() {
+        auto& view = MakeImage(*canvas, "view", {0, 0}, {600, 600});
+        view.AddComponent<engine::RectMask>();
+        list = &view.AddComponent<ScrollRect>();
+        auto& content = MakeRect(view, "content", {0, 0}, {600, 1500});
+        Rt(content).SetAnchors({0.5f, 1}, {0.5f, 1});
+        Rt(content).SetPivot({0.5f, 1});
+        contentRect = &Rt(content);
+        list->SetContent(contentRect);
+        StepFrames(1);
+    }
+    ScrollRect* list = nullptr;
+    engine::RectTransform* contentRect = nullptr;
+};
+
+TEST_F(ScrollListTest, DragScrollsAndStopsAtBothEnds) {
+    const Vector2 centre{540, 960};
+    driver.Drag(centre, centre + Vector2{0, 200}, 4);
+    EXPECT_NEAR(contentRect->AnchoredPosition().y, 200, 1e-3f);
+    EXPECT_NEAR(list->VerticalNormalizedPosition(), 1.0f - 200.0f / 900.0f, 1e-4f);
+    // Horizontal movement is ignored by a vertical list.
+    EXPECT_NEAR(contentRect->AnchoredPosition().x, 0, 1e-3f);
+
+    driver.Drag(centre, centre + Vector2{0, 2000}, 4);
+    EXPECT_NEAR(contentRect->AnchoredPosition().y, 900, 1e-3f);  // bottom reached
+    EXPECT_NEAR(list->VerticalNormalizedPosition(), 0.0f, 1e-4f);
+    driver.Drag(centre, centre + Vector2{0, -2000}, 4);
+    EXPECT_NEAR(contentRect->AnchoredPosition().y, 0, 1e-3f);  // back at the top
+}
+
+TEST_F(ScrollListTest, DragOnAHalfSizeScreenMovesInCanvasUnits) {
+    engine::Screen::SetSize(540, 960);
+    const Vector2 centre{270, 480};
+    driver.Drag(centre, centre + Vector2{0, 100}, 2);
+    EXPECT_NEAR(contentRect->AnchoredPosition().y, 200, 1e-3f);
+}
+
+TEST_F(ScrollListTest, WheelScrollsByItsSensitivityAndIsClamped) {
+    list->SetScrollSensitivity(50.0f);
+    const Vector2 centre{540, 960};
+    driver.Wheel(centre, -3.0f);  // wheel toward the user: further down the list
+    EXPECT_NEAR(contentRect->AnchoredPosition().y, 150, 1e-3f);
+    driver.Wheel(centre, 10.0f);
+    EXPECT_NEAR(contentRect->AnchoredPosition().y, 0, 1e-3f);
+    driver.Wheel({10, 10}, -3.0f);  // outside the list
+    EXPECT_NEAR(contentRect->AnchoredPosition().y, 0, 1e-3f);
+}
+
+TEST_F(ScrollListTest, ShortContentStaysAtTheTopAndShrinkingContentIsPulledBack) {
+    list->SetVerticalNormalizedPosition(0.0f);
+    EXPECT_NEAR(contentRect->AnchoredPosition().y, 900, 1e-3f);
+    // Items removed: the list gets shorter than the viewport and is put back at its top.
+    contentRect->SetSizeDelta({600, 300});
+    StepFrames(1);
+    EXPECT_NEAR(contentRect->AnchoredPosition().y, 0, 1e-3f);
+    driver.Drag({540, 960}, {540, 1160}, 2);
+    EXPECT_NEAR(contentRect->AnchoredPosition().y, 0, 1e-3f);
+}
+
+}  // namespace
