@@ -1,0 +1,33 @@
+#include "content/synth/BuiltInThemes.h"
+
+#include "content/synth/ThemeSpecLoader.h"
+
+namespace content::synth {
+
+const std::vector<std::string>& ThemeNames(ThemeMode mode) {
+    static const std::vector<std::string> normal{"Nimbus", "harbor", "rat",     "Lantern",
+                                                 "marble", "Ember",  "glacier", "meadow"};
+    static const std::vector<std::string> dj{"DJ_Harbor", "DJ_rat",     "DJ_Lantern", "DJ_Marble",
+                                             "DJ_Ember",  "DJ_Glacier", "DJ_Meadow"};
+    return mode == ThemeMode::Dj ? dj : normal;
+}
+
+ThemeSoundSpec LoadBuiltInThemeSoundSpec(ThemeMode mode, int index) {
+    const std::vector<std::string>& names = ThemeNames(mode);
+    if (index < 0 || index >= static_cast<int>(names.size())) {
+        throw ThemeDataError("theme index " + std::to_string(index) + " does not exist in " +
+                             (mode == ThemeMode::Dj ? "DJ" : "normal") + " mode (0.." +
+                             std::to_string(names.size() - 1) + ")");
+    }
+    const std::string file = names[index] + ".json";
+    for (const EmbeddedFile& embedded : EmbeddedThemeFiles()) {
+        if (embedded.name == file) {
+            return ParseThemeSoundSpec(embedded.text, file);
+        }
+    }
+    throw ThemeDataError(file +
+                         ": (file): not built into the program; add it to "
+                         "content/synth/CMakeLists.txt");
+}
+
+}  // namespace content::synth

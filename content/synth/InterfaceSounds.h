@@ -1,0 +1,21 @@
+#pragma once
+
+#include "content/synth/ThemeSoundBank.h"
+
+namespace content::synth {
+
+// The sounds of the menus for the sound manager's template: a calm four-bar music loop in its
+// own key, the interface click and four other short (under 0.2 s), quiet cues. Deterministic;
+// any thread.
+struct InterfaceSoundBank {
+    SynthClip menuMusic;   // seamless loop
+    SynthClip click;       // sfxButtonUI
+    SynthClip win;         // sfxWin
+    SynthClip lose;        // sfxLose
+    SynthClip buttonPlay;  // sfxButtonPlay
+    SynthClip missNote;    // sfxMissNote
+};
+
+InterfaceSoundBank BuildInterfaceSounds();
+
+}  // namespace content::synth

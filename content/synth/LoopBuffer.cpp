@@ -1,0 +1,60 @@
+#include "content/synth/LoopBuffer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace content::synth {
+
+void LoopBuffer::AddMono(std::int64_t startFrame, std::span<const float> mono, float gain,
+                         float pan) {
+    const float angle = (std::clamp(pan, -1.0f, 1.0f) + 1.0f) * std::numbers::pi_v<float> / 4.0f;
+    // sqrt(2) keeps a centred sound at the level it was rendered at.
+    const float left = gain * std::cos(angle) * std::numbers::sqrt2_v<float>;
+    const float right = gain * std::sin(angle) * std::numbers::sqrt2_v<float>;
+    std::int64_t frame = Wrap(startFrame);
+    std::size_t i = 0;
+    while (i < mono.size()) {
+        const std::size_t run =
+            std::min<std::size_t>(mono.size() - i, static_cast<std::size_t>(_frames - frame));
+        float* out = _samples.data() + frame * 2;
+        for (std::size_t j = 0; j < run; ++j) {
+            out[j * 2] += mono[i + j] * left;
+            out[j * 2 + 1] += mono[i + j] * right;
+        }
+        i += run;
+        frame = 0;
+    }
+}
+
+void LoopBuffer::AddStereo(std::int64_t startFrame, std::span<const float> stereo, float gain) {
+    std::int64_t frame = Wrap(startFrame);
+    const std::size_t frames = stereo.size() / 2;
+    std::size_t i = 0;
+    while (i < frames) {
+        const std::size_t run =
+            std::min<std::size_t>(frames - i, static_cast<std::size_t>(_frames - frame));
+        float* out = _samples.data() + frame * 2;
+        for (std::size_t j = 0; j < run * 2; ++j) {
+            out[j] += stereo[i * 2 + j] * gain;
+        }
+        i += run;
+        frame = 0;
+    }
+}
+
+float LoopBuffer::Peak() const {
+    float peak = 0.0f;
+    for (float s : _samples) {
+        peak = std::max(peak, std::fabs(s));
+    }
+    return peak;
+}
+
+void LoopBuffer::Scale(float gain) {
+    for (float& s : _samples) {
+        s *= gain;
+    }
+}
+
+}  // namespace content::synth

@@ -1,0 +1,275 @@
+#include "content/synth/ThemeSynth.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <thread>
+
+#include "content/synth/EchoDelay.h"
+#include "content/synth/FormantVoice.h"
+#include "content/synth/Instruments.h"
+#include "content/synth/LoopBuffer.h"
+#include "content/synth/MusicTheory.h"
+#include "content/synth/Reverb.h"
+#include "content/synth/Rng.h"
+#include "content/synth/StageHeadroom.h"
+
+namespace content::synth {
+
+namespace {
+
+constexpr int kStepsPerBar = 16;
+constexpr float kTargetPeakDb = -12.0f;
+constexpr float kStageCeiling = 0.966f;  // -0.3 dBFS
+constexpr int kNormalStageSize = 7;
+
+std::uint64_t NameHash(const std::string& text) {
+    std::uint64_t hash = 1469598103934665603ULL;  // FNV-1a
+    for (unsigned char c : text) {
+        hash = (hash ^ c) * 1099511628211ULL;
+    }
+    return hash;
+}
+
+double FramesPerStep(const ThemeSoundSpec& spec) {
+    return 60.0 * kSampleRate / spec.bpm / 4.0;
+}
+
+int ClipBars(const ThemeSoundSpec& spec, const SoundRecipe& sound) {
+    if (sound.periodBars > 0) {
+        return sound.periodBars;
+    }
+    return spec.bars * (sound.halfClip ? 2 : 1);
+}
+
+class PitchMap {
+  public:
+    PitchMap(const ThemeSoundSpec& spec, const SoundRecipe& sound)
+        : _spec(spec),
+          _sound(sound),
+          _chordSteps(spec.bars * kStepsPerBar / static_cast<int>(spec.progression.size())) {}
+
+    float Frequency(int value, int step) const {
+        int root = _spec.progression[(step / _chordSteps) % _spec.progression.size()] - 1;
+        // Chords whose root lies above the fifth are voiced below the tonic: smoother lines.
+        if (_spec.scaleSteps[root] > 6) {
+            root -= 7;
+        }
+        int semitones = 0;
+        switch (_sound.harmony) {
+            case Harmony::Chord:
+                semitones = theory::DegreeToSemitones(_spec.scaleSteps, root + 2 * value);
+                break;
+            case Harmony::ChordScale:
+                semitones = theory::DegreeToSemitones(_spec.scaleSteps, root + value);
+                break;
+            case Harmony::Scale:
+                semitones = theory::DegreeToSemitones(_spec.scaleSteps, value);
+                break;
+            case Harmony::Fixed:
+                semitones = value;
+                break;
+        }
+        const int midi = 12 * (_sound.octave + 1) + _spec.keyRoot + semitones;
+        return theory::MidiToHz(static_cast<float>(midi));
+    }
+
+  private:
+    const ThemeSoundSpec& _spec;
+    const SoundRecipe& _sound;
+    int _chordSteps;
+};
+
+// Runs a send effect over the clip as if it had been looping for a while: the effect first
+// hears the clip's last seconds, so its tail at the start is the tail of the previous pass.
+template <typename Effect>
+void ApplyLoopedSend(LoopBuffer& buffer, Effect& effect, float level, double primeSeconds) {
+    std::vector<float>& s = buffer.Samples();
+    const std::int64_t frames = buffer.Frames();
+    const std::int64_t prime = static_cast<std::int64_t>(primeSeconds * kSampleRate);
+    float l = 0.0f, r = 0.0f;
+    for (std::int64_t i = -prime; i < 0; ++i) {
+        const std::int64_t f = ((i % frames) + frames) % frames;
+        effect.Process(s[f * 2], s[f * 2 + 1], l, r);
+    }
+    std::vector<float> wet(s.size());
+    for (std::int64_t f = 0; f < frames; ++f) {
+        effect.Process(s[f * 2], s[f * 2 + 1], wet[f * 2], wet[f * 2 + 1]);
+    }
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        s[i] += wet[i] * level;
+    }
+}
+
+SynthClip RenderClip(const ThemeSoundSpec& spec, const SoundRecipe& sound, const ClipRecipe& clip,
+                     std::uint64_t seed) {
+    const InstrumentInfo* instrument = FindInstrument(sound.instrument);
+    const double stepFrames = FramesPerStep(spec);
+    const int clipSteps = ClipBars(spec, sound) * kStepsPerBar;
+    const std::int64_t frames = std::llround(clipSteps * stepFrames);
+    LoopBuffer buffer(frames);
+    if (instrument == nullptr || clip.pattern.empty()) {
+        return SynthClip{std::move(buffer.Samples())};
+    }
+    Rng rng(seed);
+    FormantVoice voice(static_cast<float>(kSampleRate), Rng::Mix(seed + 1));
+    std::vector<float> scratch;
+    InstrumentContext ctx{sound,
+                          static_cast<float>(kSampleRate),
+                          static_cast<float>(stepFrames / kSampleRate),
+                          rng,
+                          buffer,
+                          scratch,
+                          voice};
+    const PitchMap pitch(spec, sound);
+    const int patternSteps = static_cast<int>(clip.pattern.size());
+    const bool humanise = sound.family == Family::Beats;
+    NoteEvent note;
+    int hit = 0;
+    for (int step = 0; step < clipSteps; ++step) {
+        const char symbol = clip.pattern[step % patternSteps];
+        if (!IsHitSymbol(*instrument, symbol)) {
+            continue;
+        }
+        // Holds may run over the end of the pattern and wrap onto its start.
+        int length = 1;
+        while (length < clipSteps && clip.pattern[(step + length) % patternSteps] == '-') {
+            ++length;
+        }
+        note.startFrame = std::llround(step * stepFrames);
+        note.gateSeconds = static_cast<float>((length - 1.0 + sound.legato) * ctx.stepSeconds);
+        note.velocity = HitVelocity(*instrument, symbol);
+        if (humanise) {
+            note.velocity *= 1.0f + 0.05f * rng.Bipolar();
+        }
+        note.symbol = symbol;
+        note.hitIndex = hit;
+        note.vowel = clip.vowels.empty() ? std::string_view(sound.vowel)
+                                         : std::string_view(clip.vowels[hit % clip.vowels.size()]);
+        note.frequencies.clear();
+        if (instrument->pitched || !clip.notes.empty()) {
+            const int value = clip.notes.empty() ? 0 : clip.notes[hit % clip.notes.size()];
+            if (instrument->chordal && !sound.voicing.empty()) {
+                for (int tone : sound.voicing) {
+                    note.frequencies.push_back(pitch.Frequency(value + tone, step));
+                }
+            } else {
+                note.frequencies.push_back(pitch.Frequency(value, step));
+            }
+        }
+        instrument->render(ctx, note);
+        ++hit;
+    }
+    if (sound.reverb > 0.0f) {
+        Reverb room(static_cast<float>(kSampleRate), 0.75f, 0.4f);
+        ApplyLoopedSend(buffer, room, sound.reverb, 3.0);
+    }
+    if (sound.echo > 0.0f) {
+        EchoDelay echo(static_cast<int>(std::llround(sound.echoSteps * stepFrames)), 0.42f,
+                       static_cast<float>(kSampleRate));
+        ApplyLoopedSend(buffer, echo, sound.echo, sound.echoSteps * ctx.stepSeconds * 12.0);
+    }
+    return SynthClip{std::move(buffer.Samples())};
+}
+
+SynthSound RenderSound(const ThemeSoundSpec& spec, const SoundRecipe& recipe,
+                       std::uint64_t themeSeed) {
+    SynthSound sound;
+    sound.id = recipe.id;
+    sound.name = recipe.name;
+    sound.family = recipe.family;
+    sound.halfClip = recipe.halfClip;
+    if (recipe.periodBars > 0) {
+        sound.periodSeconds = recipe.periodBars * 4 * 60.0 / spec.bpm;
+    }
+    const std::uint64_t seed = Rng::Mix(themeSeed ^ (0x100000001B3ULL * (recipe.id + 1)));
+    sound.clips.push_back(RenderClip(spec, recipe, recipe.clip, seed));
+    for (std::size_t v = 0; v < recipe.variations.size(); ++v) {
+        sound.clips.push_back(
+            RenderClip(spec, recipe, recipe.variations[v], Rng::Mix(seed + v + 1)));
+    }
+    // One gain for all clips of a sound keeps its variations at their relative levels.
+    float peak = 0.0f;
+    for (const SynthClip& clip : sound.clips) {
+        for (float s : clip.samples) {
+            peak = std::max(peak, std::fabs(s));
+        }
+    }
+    if (peak > 0.0f) {
+        const float gain = std::pow(10.0f, (kTargetPeakDb + recipe.gainDb) / 20.0f) / peak;
+        for (SynthClip& clip : sound.clips) {
+            for (float& s : clip.samples) {
+                s *= gain;
+            }
+        }
+    }
+    return sound;
+}
+
+}  // namespace
+
+std::int64_t ThemeSoundSpec::LoopFrames() const {
+    return std::llround(bars * 4 * 60.0 * kSampleRate / bpm);
+}
+
+std::size_t ThemeSoundBank::Bytes() const {
+    std::size_t bytes = 0;
+    for (const SynthSound& sound : sounds) {
+        for (const SynthClip& clip : sound.clips) {
+            bytes += clip.samples.size() * sizeof(float);
+        }
+    }
+    return bytes;
+}
+
+int MaxSimultaneousSounds(const ThemeSoundSpec& spec) {
+    return spec.mode == ThemeMode::Dj ? static_cast<int>(spec.sounds.size()) : kNormalStageSize;
+}
+
+ThemeSoundBank BuildThemeSounds(const ThemeSoundSpec& spec, const BuildOptions& options) {
+    ThemeSoundBank bank;
+    bank.themeName = spec.name;
+    bank.mode = spec.mode;
+    bank.index = spec.index;
+    bank.bpm = spec.bpm;
+    bank.bars = spec.bars;
+    bank.loopFrames = spec.LoopFrames();
+    bank.loopSeconds = spec.LoopSeconds();
+    bank.sounds.resize(spec.sounds.size());
+    const std::uint64_t themeSeed = spec.seed != 0 ? spec.seed : NameHash(spec.name);
+
+    int threads = options.threads;
+    if (threads <= 0) {
+        threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+    }
+    threads = std::min<int>(threads, static_cast<int>(spec.sounds.size()));
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t i = next++; i < spec.sounds.size(); i = next++) {
+            bank.sounds[i] = RenderSound(spec, spec.sounds[i], themeSeed);
+        }
+    };
+    if (threads <= 1) {
+        work();
+    } else {
+        std::vector<std::jthread> pool;
+        for (int t = 0; t < threads; ++t) {
+            pool.emplace_back(work);
+        }
+    }
+
+    const float bound = StagePeakBound(bank, MaxSimultaneousSounds(spec));
+    if (bound > kStageCeiling) {
+        bank.stageGain = kStageCeiling / bound;
+        for (SynthSound& sound : bank.sounds) {
+            for (SynthClip& clip : sound.clips) {
+                for (float& s : clip.samples) {
+                    s *= bank.stageGain;
+                }
+            }
+        }
+    }
+    return bank;
+}
+
+}  // namespace content::synth

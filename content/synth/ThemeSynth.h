@@ -1,0 +1,24 @@
+#pragma once
+
+#include "content/synth/ThemeSoundBank.h"
+#include "content/synth/ThemeSoundSpec.h"
+
+namespace content::synth {
+
+struct BuildOptions {
+    // Worker threads for rendering sounds in parallel; 0 = one per core (at most 8). The
+    // result does not depend on it.
+    int threads = 0;
+};
+
+// Synthesizes every sound of a theme. Deterministic: the same spec (and seed) always gives the
+// same samples. Per clip the peak sits near -12 dBFS (plus the recipe's gainDb); if the
+// loudest possible full stage (any 7 sounds of a normal theme, every sound of a DJ theme)
+// could pass -0.3 dBFS, all clips are turned down together. Any thread; takes well under a
+// second for the largest theme in an optimised build.
+ThemeSoundBank BuildThemeSounds(const ThemeSoundSpec& spec, const BuildOptions& options = {});
+
+// How many sounds of a theme can play at once for the headroom rule above.
+int MaxSimultaneousSounds(const ThemeSoundSpec& spec);
+
+}  // namespace content::synth

@@ -1,0 +1,122 @@
+// Developer tool for listening checks: renders a stage mix of a built-in theme (or one sound)
+// to a WAV file and prints per-sound levels.
+//   kivo_synth_render THEME OUT.wav [SOUND_ID ...]
+// THEME is a theme name such as "rat" or "DJ_Ember", or "menu" for the interface sounds. With
+// no sound ids, the first seven sounds of a normal theme (every sound of a DJ theme) play.
+
+#include <sndfile.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "content/synth/BuiltInThemes.h"
+#include "content/synth/InterfaceSounds.h"
+#include "content/synth/StageHeadroom.h"
+#include "content/synth/ThemeSynth.h"
+
+namespace {
+
+using namespace content::synth;
+
+bool WriteWav(const std::string& path, const std::vector<float>& samples) {
+    SF_INFO info{};
+    info.samplerate = kSampleRate;
+    info.channels = kChannels;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+    if (file == nullptr) {
+        std::fprintf(stderr, "cannot write %s: %s\n", path.c_str(), sf_strerror(nullptr));
+        return false;
+    }
+    sf_writef_float(file, samples.data(), static_cast<sf_count_t>(samples.size() / kChannels));
+    sf_close(file);
+    return true;
+}
+
+float PeakDb(const std::vector<float>& samples) {
+    float peak = 0.0f;
+    for (float s : samples) {
+        peak = std::max(peak, std::fabs(s));
+    }
+    return 20.0f * std::log10(std::max(peak, 1e-9f));
+}
+
+int RenderMenu(const std::string& out) {
+    const InterfaceSoundBank cues = BuildInterfaceSounds();
+    std::vector<float> all = cues.menuMusic.samples;
+    for (const SynthClip* clip :
+         {&cues.click, &cues.win, &cues.lose, &cues.buttonPlay, &cues.missNote}) {
+        std::printf("cue %.3f s peak %.1f dBFS\n", clip->Seconds(), PeakDb(clip->samples));
+        all.insert(all.end(), clip->samples.begin(), clip->samples.end());
+        all.insert(all.end(), kSampleRate / 2, 0.0f);
+    }
+    std::printf("menu music %.3f s peak %.1f dBFS\n", cues.menuMusic.Seconds(),
+                PeakDb(cues.menuMusic.samples));
+    return WriteWav(out, all) ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: %s THEME OUT.wav [SOUND_ID ...]\n", argv[0]);
+        return 2;
+    }
+    const std::string name = argv[1];
+    if (name == "menu") {
+        return RenderMenu(argv[2]);
+    }
+    const ThemeMode mode = name.rfind("DJ_", 0) == 0 ? ThemeMode::Dj : ThemeMode::Normal;
+    const std::vector<std::string>& names = ThemeNames(mode);
+    const auto it = std::find(names.begin(), names.end(), name);
+    if (it == names.end()) {
+        std::fprintf(stderr, "no theme called %s\n", name.c_str());
+        return 2;
+    }
+    const ThemeSoundSpec spec =
+        LoadBuiltInThemeSoundSpec(mode, static_cast<int>(it - names.begin()));
+    const auto start = std::chrono::steady_clock::now();
+    const ThemeSoundBank bank = BuildThemeSounds(spec);
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    std::printf("%s: %d sounds, loop %lld frames, built in %.0f ms, stage gain %.3f, %zu bytes\n",
+                name.c_str(), static_cast<int>(bank.sounds.size()),
+                static_cast<long long>(bank.loopFrames), ms, bank.stageGain, bank.Bytes());
+    for (const SynthSound& sound : bank.sounds) {
+        std::printf("  %2d %-16s clips %zu  %.2f s  peak %.1f dBFS\n", sound.id, sound.name.c_str(),
+                    sound.clips.size(), sound.clips[0].Seconds(), PeakDb(sound.clips[0].samples));
+    }
+    std::vector<int> ids;
+    for (int i = 3; i < argc; ++i) {
+        ids.push_back(std::stoi(argv[i]));
+    }
+    if (ids.empty()) {
+        const int count = std::min<int>(MaxSimultaneousSounds(spec), bank.sounds.size());
+        for (int i = 0; i < count; ++i) {
+            ids.push_back(i);
+        }
+    }
+    // Two loops of the stage; special loops and several clips play as the performers would.
+    const std::int64_t frames = bank.loopFrames * 4;
+    std::vector<float> mix(frames * kChannels, 0.0f);
+    for (int id : ids) {
+        const SynthSound& sound = bank.sounds.at(id);
+        for (std::int64_t f = 0; f < frames; ++f) {
+            const std::int64_t loop = f / bank.loopFrames;
+            const SynthClip& clip =
+                sound.periodSeconds > 0 ? sound.clips[0] : sound.clips[loop % sound.clips.size()];
+            std::int64_t pos = sound.periodSeconds > 0 ? f % clip.Frames()
+                               : sound.halfClip        ? f % clip.Frames()
+                                                       : f % bank.loopFrames;
+            for (int c = 0; c < kChannels; ++c) {
+                mix[f * 2 + c] += clip.samples[pos * 2 + c];
+            }
+        }
+    }
+    std::printf("mix of %zu sounds: peak %.1f dBFS\n", ids.size(), PeakDb(mix));
+    return WriteWav(argv[2], mix) ? 0 : 1;
+}

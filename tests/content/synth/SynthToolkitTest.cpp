@@ -1,0 +1,186 @@
+// The building blocks the themes rely on: the loop buffer's wrap, envelopes that end in
+// silence, oscillators on pitch, vowels that sound different, pitch arithmetic, determinism,
+// and the interface sounds.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "content/synth/Envelope.h"
+#include "content/synth/Filters.h"
+#include "content/synth/FormantVoice.h"
+#include "content/synth/InterfaceSounds.h"
+#include "content/synth/LoopBuffer.h"
+#include "content/synth/MusicTheory.h"
+#include "content/synth/Oscillator.h"
+#include "content/synth/ThemeSpecLoader.h"
+#include "content/synth/ThemeSynth.h"
+
+namespace content::synth {
+namespace {
+
+TEST(LoopBuffer, WritesPastTheEndWrapOntoTheStart) {
+    LoopBuffer buffer(4);
+    const std::vector<float> note{1.0f, 2.0f, 3.0f};
+    buffer.AddMono(3, note, 1.0f, -1.0f);  // hard left: only the left channel
+    const std::vector<float> expected{2.0f, 0.0f, 3.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f};
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_NEAR(buffer.Samples()[i] / std::sqrt(2.0f), expected[i], 1e-6f) << i;
+    }
+    buffer.AddStereo(-1, std::vector<float>{0.5f, 0.25f}, 2.0f);
+    EXPECT_NEAR(buffer.Samples()[7], 0.5f, 1e-6f);
+}
+
+TEST(Envelope, HeldNoteRisesSustainsAndReleasesToExactSilence) {
+    Envelope env(0.01f, 0.05f, 0.5f, 0.1f, 0.2f, 48000.0f);
+    std::vector<float> levels;
+    for (int i = 0; i < env.LengthSamples(); ++i) {
+        levels.push_back(env.Next());
+    }
+    EXPECT_NEAR(levels[479], 1.0f, 1e-3f);   // end of the attack
+    EXPECT_NEAR(levels[9000], 0.5f, 0.01f);  // sustaining
+    EXPECT_EQ(levels.back(), 0.0f);          // nothing left to click when cut
+    EXPECT_EQ(env.LengthSamples(), 9600 + 4800);
+}
+
+TEST(Oscillator, EveryShapeRunsAtItsFrequencyWithinFullScale) {
+    for (auto shape : {Oscillator::Shape::Sine, Oscillator::Shape::Saw, Oscillator::Shape::Pulse,
+                       Oscillator::Shape::Triangle}) {
+        Oscillator osc(shape, 48000.0f, 0.1f);
+        int rising = 0;
+        float previous = osc.Next(440.0f);
+        float peak = 0.0f;
+        for (int i = 1; i < 48000; ++i) {
+            const float s = osc.Next(440.0f);
+            peak = std::max(peak, std::fabs(s));
+            rising += previous < 0.0f && s >= 0.0f;
+            previous = s;
+        }
+        EXPECT_NEAR(rising, 440, 2) << static_cast<int>(shape);
+        EXPECT_LE(peak, 1.3f) << static_cast<int>(shape);
+    }
+}
+
+// Share of a note's energy in a band around `hz`.
+float BandShare(const std::vector<float>& s, float hz) {
+    StateVariableFilter band(hz, 3.0f, 48000.0f);
+    double inBand = 0.0, all = 0.0;
+    for (float x : s) {
+        const float b = band.Process(x).band;
+        inBand += b * b;
+        all += x * x;
+    }
+    return static_cast<float>(inBand / all);
+}
+
+TEST(FormantVoice, VowelsShapeTheSameNoteDifferently) {
+    FormantVoice voice(48000.0f, 5);
+    FormantVoice::Settings settings;
+    auto sing = [&](FormantVoice::Vowel vowel) {
+        std::vector<float> out;
+        settings.vowel = settings.glideTo = vowel;
+        voice.Render(220.0f, 0.5f, settings, out);
+        return out;
+    };
+    const auto ee = sing(FormantVoice::Vowel::Ee);
+    const auto ooh = sing(FormantVoice::Vowel::Ooh);
+    const auto aah = sing(FormantVoice::Vowel::Aah);
+    const auto hum = sing(FormantVoice::Vowel::Mm);
+    // "ee" has its second formant high, near 1.9 kHz; "aah" near 1.1 kHz; "ooh" has neither.
+    EXPECT_GT(BandShare(ee, 1900.0f), 4.0f * BandShare(ooh, 1900.0f));
+    EXPECT_GT(BandShare(aah, 1100.0f), 4.0f * BandShare(ooh, 1100.0f));
+    // The hum is the darkest of all.
+    EXPECT_LT(BandShare(hum, 2500.0f), BandShare(ooh, 2500.0f));
+    EXPECT_EQ(ee.back(), 0.0f);
+}
+
+TEST(MusicTheory, KeysModesAndDegreesGiveTheRightSemitones) {
+    EXPECT_EQ(theory::KeyRoot("C"), 0);
+    EXPECT_EQ(theory::KeyRoot("F#"), 6);
+    EXPECT_EQ(theory::KeyRoot("Bb"), 10);
+    EXPECT_EQ(theory::KeyRoot("Cb"), 11);
+    EXPECT_EQ(theory::KeyRoot("c"), -1);
+    const auto minor = theory::ScaleSteps("harmonic_minor");
+    struct Case {
+        int degree, semitones;
+    };
+    for (const Case& c : std::vector<Case>{
+             {0, 0}, {6, 11}, {7, 12}, {9, 15}, {-1, -1}, {-3, -5}, {-7, -12}, {-8, -13}}) {
+        EXPECT_EQ(theory::DegreeToSemitones(minor, c.degree), c.semitones) << c.degree;
+    }
+    EXPECT_NEAR(theory::MidiToHz(69.0f), 440.0f, 1e-3f);
+    EXPECT_TRUE(theory::ScaleSteps("blues").empty());
+}
+
+const char* kSmallTheme = R"({
+  "name": "Small", "mode": "normal", "index": 0, "bpm": 120, "bars": 1,
+  "key": "D", "scale": "dorian", "progression": [1], "seed": 11,
+  "sounds": [
+    {"id": 0, "family": "beats", "instrument": "kit", "pattern": "k.h.s.h.k.hhs.ho"},
+    {"id": 1, "family": "melodies", "instrument": "pluck", "harmony": "chordscale",
+     "pattern": "x.x.x.x.x.x.x.x.", "notes": [0, 2, 4], "reverb": 0.3},
+    {"id": 2, "family": "voices", "instrument": "choir", "voicing": [0, 1, 2],
+     "pattern": "x---------------", "echo": 0.3}
+  ]
+})";
+
+TEST(ThemeSynth, SameSeedGivesIdenticalSoundsOnAnyThreadCountAndAnotherSeedDoesNot) {
+    ThemeSoundSpec spec = ParseThemeSoundSpec(kSmallTheme, "Small");
+    const ThemeSoundBank one = BuildThemeSounds(spec, {.threads = 1});
+    const ThemeSoundBank three = BuildThemeSounds(spec, {.threads = 3});
+    ASSERT_EQ(one.sounds.size(), three.sounds.size());
+    for (std::size_t i = 0; i < one.sounds.size(); ++i) {
+        EXPECT_EQ(one.sounds[i].clips[0].samples, three.sounds[i].clips[0].samples) << i;
+    }
+    spec.seed = 12;
+    const ThemeSoundBank other = BuildThemeSounds(spec, {.threads = 1});
+    for (std::size_t i = 0; i < one.sounds.size(); ++i) {
+        EXPECT_NE(one.sounds[i].clips[0].samples, other.sounds[i].clips[0].samples) << i;
+    }
+}
+
+TEST(ThemeSynth, AnEmptyPatternGivesASilentClipOfFullLength) {
+    ThemeSoundSpec spec = ParseThemeSoundSpec(kSmallTheme, "Small");
+    spec.sounds.resize(1);
+    spec.sounds[0].clip.pattern = std::string(16, '.');
+    const ThemeSoundBank bank = BuildThemeSounds(spec);
+    ASSERT_EQ(bank.sounds[0].clips[0].Frames(), 96000);
+    for (float s : bank.sounds[0].clips[0].samples) {
+        ASSERT_EQ(s, 0.0f);
+    }
+}
+
+TEST(InterfaceSounds, MenuLoopsSeamlesslyAndCuesAreShortQuietAndClickFree) {
+    const InterfaceSoundBank cues = BuildInterfaceSounds();
+    // Four bars at 90 BPM.
+    ASSERT_EQ(cues.menuMusic.Frames(), 512000);
+    const auto& m = cues.menuMusic.samples;
+    float peak = 0.0f, jump = 0.0f;
+    for (std::size_t i = 0; i < m.size(); ++i) {
+        ASSERT_TRUE(std::isfinite(m[i]));
+        peak = std::max(peak, std::fabs(m[i]));
+        if (i >= 2) {
+            jump = std::max(jump, std::fabs(m[i] - m[i - 2]));
+        }
+    }
+    EXPECT_LT(peak, 0.5f);
+    EXPECT_GT(peak, 0.1f);
+    EXPECT_LE(std::fabs(m[0] - m[m.size() - 2]), jump * 1.5f);
+    for (const SynthClip* cue :
+         {&cues.click, &cues.win, &cues.lose, &cues.buttonPlay, &cues.missNote}) {
+        EXPECT_LT(cue->Seconds(), 0.2);
+        EXPECT_GT(cue->Seconds(), 0.02);
+        float cuePeak = 0.0f;
+        for (float s : cue->samples) {
+            ASSERT_TRUE(std::isfinite(s));
+            cuePeak = std::max(cuePeak, std::fabs(s));
+        }
+        EXPECT_LE(cuePeak, 0.13f);  // about -18 dBFS: well under the stage
+        EXPECT_GT(cuePeak, 0.05f);
+        EXPECT_LT(std::fabs(cue->samples.front()), 0.01f);
+        EXPECT_LT(std::fabs(cue->samples.back()), 0.01f);
+    }
+}
+
+}  // namespace
+}  // namespace content::synth

@@ -1,0 +1,185 @@
+// Every built-in theme, built for real: loop-exact clips, clean seams, sane levels, and a
+// full stage that never clips. One case per theme, so a failure names the theme.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <numeric>
+
+#include "content/synth/BuiltInThemes.h"
+#include "content/synth/StageHeadroom.h"
+#include "content/synth/ThemeSynth.h"
+
+namespace content::synth {
+namespace {
+
+struct ThemeCase {
+    ThemeMode mode;
+    int index;
+    const char* name;
+    std::uint64_t hash;  // of the theme's clips as 16-bit PCM; changes when its sound changes
+};
+
+std::ostream& operator<<(std::ostream& out, const ThemeCase& c) {
+    return out << c.name;
+}
+
+// Hash of every clip rounded to 16-bit PCM, as it would be heard.
+std::uint64_t PcmHash(const ThemeSoundBank& bank) {
+    std::uint64_t hash = 1469598103934665603ULL;
+    for (const SynthSound& sound : bank.sounds) {
+        for (const SynthClip& clip : sound.clips) {
+            for (float s : clip.samples) {
+                const float scaled = std::clamp(s, -1.0f, 1.0f) * 32767.0f;
+                const auto pcm = static_cast<std::uint16_t>(
+                    static_cast<std::int16_t>(scaled + (scaled < 0.0f ? -0.5f : 0.5f)));
+                hash = (hash ^ (pcm & 0xFF)) * 1099511628211ULL;
+                hash = (hash ^ (pcm >> 8)) * 1099511628211ULL;
+            }
+        }
+    }
+    return hash;
+}
+
+// The loudest a stage can get, sample by sample: at every loop time, the `maxActive` largest
+// pushes of one sign among all sounds, where a sound may be on any of its clips and a special
+// loop may have started at any loop start.
+float ExactStagePeak(const ThemeSoundBank& bank, int maxActive) {
+    struct Source {
+        const float* samples;
+        std::int64_t frames;
+        std::int64_t period;  // positions that can sound together differ by multiples of this
+    };
+    const std::int64_t loop = bank.loopFrames;
+    std::vector<std::vector<Source>> sounds;
+    for (const SynthSound& sound : bank.sounds) {
+        auto& sources = sounds.emplace_back();
+        for (const SynthClip& clip : sound.clips) {
+            sources.push_back({clip.samples.data(), clip.Frames(), std::gcd(loop, clip.Frames())});
+        }
+    }
+    const std::size_t take =
+        std::min<std::size_t>({static_cast<std::size_t>(maxActive), sounds.size(), 32});
+    std::vector<float> high(sounds.size()), low(sounds.size());
+    float worst = 0.0f;
+    for (std::int64_t t = 0; t < loop; ++t) {
+        for (int c = 0; c < 2; ++c) {
+            for (std::size_t s = 0; s < sounds.size(); ++s) {
+                float hi = 0.0f, lo = 0.0f;
+                for (const Source& source : sounds[s]) {
+                    for (std::int64_t p = t % source.period; p < source.frames;
+                         p += source.period) {
+                        const float x = source.samples[p * 2 + c];
+                        hi = x > hi ? x : hi;
+                        lo = x < lo ? x : lo;
+                    }
+                }
+                high[s] = hi;
+                low[s] = -lo;
+            }
+            for (const float* values : {high.data(), low.data()}) {
+                // Sum of the `take` largest values, kept sorted in a small array.
+                float top[32] = {};
+                for (std::size_t s = 0; s < sounds.size(); ++s) {
+                    float v = values[s];
+                    for (std::size_t k = 0; k < take; ++k) {
+                        if (v > top[k]) {
+                            std::swap(v, top[k]);
+                        }
+                    }
+                }
+                float sum = 0.0f;
+                for (std::size_t k = 0; k < take; ++k) {
+                    sum += top[k];
+                }
+                worst = std::max(worst, sum);
+            }
+        }
+    }
+    return worst;
+}
+
+float Db(float x) {
+    return 20.0f * std::log10(std::max(x, 1e-9f));
+}
+
+class ThemeSounds : public ::testing::TestWithParam<ThemeCase> {};
+
+TEST_P(ThemeSounds, BuildsLoopExactCleanClipsThatLayerWithoutClipping) {
+    const ThemeCase& c = GetParam();
+    const ThemeSoundSpec spec = LoadBuiltInThemeSoundSpec(c.mode, c.index);
+    const ThemeSoundBank bank = BuildThemeSounds(spec);
+    ASSERT_EQ(bank.sounds.size(), spec.sounds.size());
+    EXPECT_EQ(bank.loopFrames, std::llround(spec.bars * 4 * 60.0 * 48000.0 / spec.bpm));
+
+    for (std::size_t i = 0; i < bank.sounds.size(); ++i) {
+        const SoundRecipe& recipe = spec.sounds[i];
+        const SynthSound& sound = bank.sounds[i];
+        SCOPED_TRACE(recipe.name + " (sound " + std::to_string(i) + ")");
+        ASSERT_EQ(sound.clips.size(), 1 + recipe.variations.size());
+        std::int64_t frames = bank.loopFrames * (recipe.halfClip ? 2 : 1);
+        if (recipe.periodBars > 0) {
+            frames = bank.loopFrames / spec.bars * recipe.periodBars;
+            EXPECT_NEAR(sound.periodSeconds, static_cast<double>(frames) / 48000.0, 1e-9);
+        }
+        float peak = 0.0f;
+        for (const SynthClip& clip : sound.clips) {
+            ASSERT_EQ(clip.channels, 2);
+            ASSERT_EQ(clip.sampleRate, 48000);
+            ASSERT_EQ(clip.Frames(), frames);
+            const float* x = clip.samples.data();
+            float interiorJump = 0.0f;
+            std::size_t broken = 0;
+            for (std::size_t k = 0; k < clip.samples.size(); ++k) {
+                broken += !std::isfinite(x[k]);
+                peak = std::max(peak, std::fabs(x[k]));
+                if (k >= 2) {
+                    interiorJump = std::max(interiorJump, std::fabs(x[k] - x[k - 2]));
+                }
+            }
+            ASSERT_EQ(broken, 0u) << "samples that are NaN or infinite";
+            // Laid end to end, the clip must not step at the seam more than it does inside.
+            for (int ch = 0; ch < 2; ++ch) {
+                const float seam =
+                    std::fabs(clip.samples[ch] - clip.samples[(frames - 1) * 2 + ch]);
+                EXPECT_LE(seam, interiorJump * 1.5f + 1e-6f) << "channel " << ch;
+            }
+        }
+        EXPECT_GT(Db(peak), -30.0f) << "nearly silent";
+        EXPECT_LT(Db(peak), -9.0f) << "louder than a layer should be";
+    }
+
+    const int maxActive = MaxSimultaneousSounds(spec);
+    const float exact = ExactStagePeak(bank, maxActive);
+    EXPECT_LT(exact, 1.0f) << "a full stage would clip: " << Db(exact) << " dBFS";
+    // The bound the build turns the theme down by must never be below the truth.
+    EXPECT_GE(StagePeakBound(bank, maxActive) + 1e-5f, exact);
+
+    EXPECT_EQ(PcmHash(bank), c.hash)
+        << "sound of " << c.name << " changed; hash 0x" << std::hex << PcmHash(bank);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BuiltIn, ThemeSounds,
+    ::testing::Values(ThemeCase{ThemeMode::Normal, 0, "Nimbus", 0x3ac5ed6a807dc1d9ULL},
+                      ThemeCase{ThemeMode::Normal, 1, "harbor", 0x194942264adc3cbdULL},
+                      ThemeCase{ThemeMode::Normal, 2, "rat", 0x165ceb7c52cc2f45ULL},
+                      ThemeCase{ThemeMode::Normal, 3, "Lantern", 0x743bcde525eb5473ULL},
+                      ThemeCase{ThemeMode::Normal, 4, "marble", 0xe4adc42a1cd9cf60ULL},
+                      ThemeCase{ThemeMode::Normal, 5, "Ember", 0x14b02c3ab7f12aa7ULL},
+                      ThemeCase{ThemeMode::Normal, 6, "glacier", 0x2c3768124b87366cULL},
+                      ThemeCase{ThemeMode::Normal, 7, "meadow", 0x8e84b0dce81e191ULL},
+                      ThemeCase{ThemeMode::Dj, 0, "DJ_Harbor", 0x214502eb3df41d7eULL},
+                      ThemeCase{ThemeMode::Dj, 1, "DJ_rat", 0x3d341cb2af66c5f0ULL},
+                      ThemeCase{ThemeMode::Dj, 2, "DJ_Lantern", 0x9864660df93a2693ULL},
+                      ThemeCase{ThemeMode::Dj, 3, "DJ_Marble", 0xfe686cea9d31452dULL},
+                      ThemeCase{ThemeMode::Dj, 4, "DJ_Ember", 0x3d93c04387aa977dULL},
+                      ThemeCase{ThemeMode::Dj, 5, "DJ_Glacier", 0x912d5f2d33f30127ULL},
+                      ThemeCase{ThemeMode::Dj, 6, "DJ_Meadow", 0xb1150c962e2ebe16ULL}),
+    [](const ::testing::TestParamInfo<ThemeCase>& param) { return std::string(param.param.name); });
+
+}  // namespace
+}  // namespace content::synth
