@@ -1,0 +1,59 @@
+#pragma once
+
+#include <chrono>
+#include <mutex>
+#include <string>
+
+#include "services/remote_config/ServiceTask.h"
+#include "services/remote_config/ServiceWorker.h"
+
+namespace services {
+
+// Result of the check that the platform services (analytics, remote configuration) are usable.
+enum class DependencyStatus {
+    Available = 0,
+    UnavailableDisabled = 1,
+    UnavailableInvalid = 2,
+    UnavailableMissing = 3,
+    UnavailablePermission = 4,
+    UnavailableUpdateRequired = 5,
+    UnavailableUpdating = 6,
+    UnavailableOther = 7,
+};
+
+[[nodiscard]] std::string ToString(DependencyStatus status);
+
+// The simulated platform layer under the analytics and remote configuration services: a check
+// that answers on its own thread with a settable status after a settable latency, and the
+// default application object that the game touches once the check passed. Any thread.
+class PlatformServices {
+  public:
+    PlatformServices() = default;
+    PlatformServices(const PlatformServices&) = delete;
+    PlatformServices& operator=(const PlatformServices&) = delete;
+
+    [[nodiscard]] static PlatformServices& Instance();
+    static void ResetInstance();
+
+    [[nodiscard]] ServiceTask<DependencyStatus> CheckAndFixDependenciesAsync();
+    // Creates the default application object on first use; returns how many times it was made
+    // (stays 1).
+    void TouchDefaultApp();
+    [[nodiscard]] bool HasDefaultApp() const;
+    [[nodiscard]] int CheckCount() const;
+
+    // Settings: starts Available with no latency.
+    void SetAvailability(DependencyStatus status);
+    void SetLatency(std::chrono::milliseconds latency);
+    void WaitIdle();
+
+  private:
+    mutable std::mutex _mutex;
+    DependencyStatus _status = DependencyStatus::Available;
+    std::chrono::milliseconds _latency{0};
+    bool _defaultApp = false;
+    int _checks = 0;
+    ServiceWorker _worker;
+};
+
+}  // namespace services
