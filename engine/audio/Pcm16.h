@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace engine {
+
+// Float sample to signed 16-bit PCM: s * 32767 truncated toward zero, so 1.0 gives 32767 and
+// -1.0 gives -32767. Values beyond the 16-bit range saturate (1.5 gives 32767, -1.5 gives
+// -32768, infinities likewise) instead of wrapping round into a full-scale click; NaN gives 0.
+// Safe on the audio thread.
+[[nodiscard]] inline std::int16_t ToPcm16(float sample) {
+    float value = sample * 32767.0f;
+    value = value != value ? 0.0f : value;
+    value = value < -32768.0f ? -32768.0f : (value > 32767.0f ? 32767.0f : value);
+    return static_cast<std::int16_t>(static_cast<std::int32_t>(value));
+}
+
+// Writes `count` samples as 2-byte little-endian PCM to `out` (2 * count bytes). Audio-thread
+// safe.
+inline void ConvertToPcm16(const float* samples, std::size_t count, std::uint8_t* out) {
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto value = static_cast<std::uint16_t>(ToPcm16(samples[i]));
+        out[2 * i] = static_cast<std::uint8_t>(value & 0xFFu);
+        out[2 * i + 1] = static_cast<std::uint8_t>(value >> 8);
+    }
+}
+
+}  // namespace engine

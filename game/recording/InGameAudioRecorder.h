@@ -1,0 +1,118 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <span>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/audio/AudioSpeakerMode.h"
+#include "engine/audio/ByteRing.h"
+#include "engine/audio/FinalMixTap.h"
+#include "engine/platform/FileError.h"
+#include "engine/time/Clock.h"
+#include "game/runtime/Singleton.h"
+
+// Records what the player hears: while a recording runs, every buffer of the final mix is
+// converted to 16-bit PCM on the audio thread into a preallocated ring (4 s of output), and a
+// writer thread appends the ring to the scratch file GameAudio.raw in the data folder. A save
+// wraps the scratch file into GameAudio.wav_<id>. Put it on the AudioListener's object.
+//
+// Threads: OnAudioFilterRead runs on the audio thread; everything else on the main thread. Pause,
+// close for saving, save and discard wait until a buffer in progress is done and (for closing)
+// until the writer has written everything captured, so no write overlaps a close and a save
+// converts every captured byte.
+class InGameAudioRecorder : public Kivo::Runtime::Singleton<InGameAudioRecorder>,
+                            public engine::FinalMixTap {
+  public:
+    // 100-ns ticks.
+    using TimeSpan = std::chrono::duration<std::int64_t, std::ratio<1, 10'000'000>>;
+
+    InGameAudioRecorder();
+    ~InGameAudioRecorder() override;
+
+    void StartRecording();
+    void PauseRecording();
+    void ResumeRecording();
+    // Destroy: discard. DungChuaSave (without Destroy): close the scratch file for saving, the
+    // recording stays open. Neither: save to GameAudio.wav_<IdOfNameSong>.
+    void StopRecording(bool Destroy, bool DungChuaSave);
+    // Adds the last segment (end - start) to the recorded time and returns the sum; calling it
+    // twice adds the segment twice.
+    TimeSpan TimeSecondRecordOfSound();
+    void DeleteFile(int id);
+    [[nodiscard]] static int GetChannelCount(engine::AudioSpeakerMode mode);
+
+    // The sample conversion: 2 little-endian bytes per sample, saturating (see engine/Pcm16.h).
+    [[nodiscard]] static std::vector<std::uint8_t> ConvertToByteArray(std::span<const float> data);
+
+    [[nodiscard]] bool IsRecording() const { return isRecording; }
+    [[nodiscard]] bool IsPaused() const { return isPaused; }
+    [[nodiscard]] bool HasOpenFile() const { return _fileOpen; }
+    [[nodiscard]] const std::string& RawFilePath() const { return rawFilePath; }
+    [[nodiscard]] const std::string& WavFilePath() const { return wavFilePath; }
+    // Samples dropped because the writer fell behind (each overrun is also logged).
+    [[nodiscard]] std::uint64_t OverrunSamples() const { return _overrunSamples.load(); }
+    [[nodiscard]] std::size_t RingCapacity() const { return _ring ? _ring->Capacity() : 0; }
+
+    // Tests: while held, the writer takes nothing from the ring (a stalled disk). Closing the
+    // file lifts the hold.
+    void HoldWriterForTesting(bool hold);
+
+    // Audio thread.
+    void OnAudioFilterRead(float* data, int sampleCount, int channels) override;
+
+  protected:
+    void Awake() override;
+    void Start() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+  private:
+    enum class Request { None, Open, Close, Quit };
+
+    void ComputePaths();
+    // Publishes the capture flag to the audio thread and waits for a buffer in progress.
+    void SyncCapture();
+    // Asks the writer to open (truncate) or close the scratch file and waits for the answer.
+    engine::FileStatus AskWriter(Request request);
+    void StartWriter();
+    void StopWriter();
+    void WriterLoop();
+    [[nodiscard]] static engine::LocalTime Now();
+
+    // Main-thread state.
+    bool isRecording = false;
+    bool isPaused = false;
+    bool _fileOpen = false;  // the scratch file is open (fileStream)
+    std::string rawFilePath;
+    std::string wavFilePath;
+    TimeSpan _totalTimeReCord{0};
+    engine::LocalTime startTime{};
+    engine::LocalTime endTime{};
+    bool _tapAttached = false;
+    std::uint64_t _audioSerial = 0;
+
+    // Shared with the audio thread.
+    std::unique_ptr<engine::ByteRing> _ring;
+    std::atomic<bool> _capturing{false};
+    std::atomic<std::uint64_t> _hookEpoch{0};  // odd while the hook runs
+    std::atomic<std::uint64_t> _overrunSamples{0};
+
+    // Shared with the writer thread (under _mutex).
+    std::mutex _mutex;
+    std::condition_variable _wake;
+    std::condition_variable _answered;
+    Request _request = Request::None;
+    std::optional<engine::FileStatus> _answer;
+    std::string _requestPath;
+    bool _hold = false;
+    std::thread _writer;
+};

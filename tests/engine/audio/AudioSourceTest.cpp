@@ -1,0 +1,167 @@
+#include "engine/audio/AudioSource.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "tests/engine/audio/AudioTestKit.h"
+
+namespace {
+
+using engine::AudioSource;
+using engine::GameObject;
+using kivo::test::ConstantClip;
+using kivo::test::OfflineAudioTest;
+using kivo::test::RampClip;
+using kivo::test::RampPosition;
+
+class AudioSourceTest : public OfflineAudioTest {
+  protected:
+    AudioSource& MakeSource(const engine::AudioClipPtr& clip, bool loop = false) {
+        auto& source = GameObject::Create("Source").AddComponent<AudioSource>();
+        source.SetClip(clip);
+        source.SetLoop(loop);
+        return source;
+    }
+};
+
+TEST_F(AudioSourceTest, OfflineDeviceRendersExactlyTheFramesSamplesWithoutLosingAny) {
+    Clock().SetStep(1.0 / 61.0);  // 786.88... samples a frame
+    StepFrames(1);                // the output starts with the first frame
+    const long before = capture->Frames();
+    StepFrames(610);
+    EXPECT_EQ(capture->Frames() - before, 480000);  // 10 s
+    EXPECT_EQ(Audio().RenderedFrames(), 480000);
+}
+
+TEST_F(AudioSourceTest, SourcesStartedInOneFrameStartOnTheSameOutputSample) {
+    auto& a = MakeSource(ConstantClip(4000, 0.125f));
+    auto& b = MakeSource(ConstantClip(4000, 0.25f));
+    auto& c = MakeSource(ConstantClip(4000, 0.0625f));
+    StepFrames(3);
+    a.Play();
+    StepFrames(0);
+    b.Play();
+    c.Play();
+    StepFrames(2);
+    const long first = capture->FirstSoundingFrame();
+    ASSERT_GE(first, 0);
+    EXPECT_FLOAT_EQ(capture->At(first), 0.4375f);
+    EXPECT_FLOAT_EQ(capture->At(first, 1), 0.4375f);
+    EXPECT_TRUE(a.IsPlaying() && b.IsPlaying() && c.IsPlaying());
+}
+
+TEST_F(AudioSourceTest, StateReadsAnswerAtOnceAndFollowTheClip) {
+    auto& source = MakeSource(ConstantClip(1200, 0.1f));
+    EXPECT_FALSE(source.IsPlaying());
+    source.Play();
+    EXPECT_TRUE(source.IsPlaying());  // before the audio thread saw it
+    EXPECT_EQ(source.TimeSamples(), 0);
+    StepFrames(2);  // 800 frames rendered
+    EXPECT_TRUE(source.IsPlaying());
+    EXPECT_EQ(source.TimeSamples(), 800);
+    StepFrames(1);  // the clip ends
+    EXPECT_FALSE(source.IsPlaying());
+    EXPECT_EQ(source.TimeSamples(), 0);
+}
+
+TEST_F(AudioSourceTest, MuteKeepsThePositionRunning) {
+    auto& source = MakeSource(RampClip(48000));
+    StepFrames(1);
+    source.Play();
+    StepFrames(2);
+    source.SetMute(true);
+    StepFrames(3);
+    EXPECT_TRUE(source.IsPlaying());
+    EXPECT_EQ(source.TimeSamples(), 5 * 800);
+    const long mutedFrom = capture->Frames() - 3 * 800;
+    for (long f = mutedFrom; f < capture->Frames(); ++f) {
+        ASSERT_EQ(capture->At(f), 0.0f) << f;
+    }
+    source.SetMute(false);
+    StepFrames(1);
+    // Unmuted, the clip sounds where it would have been had it never been muted.
+    EXPECT_EQ(RampPosition(capture->At(capture->Frames() - 800)), 5 * 800);
+}
+
+TEST_F(AudioSourceTest, PauseAndUnPauseResumeWhereTheyStopped) {
+    auto& source = MakeSource(RampClip(48000));
+    StepFrames(1);
+    source.Play();
+    StepFrames(2);
+    source.Pause();
+    EXPECT_FALSE(source.IsPlaying());
+    EXPECT_TRUE(source.IsPaused());
+    StepFrames(5);
+    EXPECT_EQ(source.TimeSamples(), 1600);
+    const long resumeAt = capture->Frames();
+    source.UnPause();
+    StepFrames(1);
+    EXPECT_TRUE(source.IsPlaying());
+    EXPECT_EQ(RampPosition(capture->At(resumeAt)), 1600);
+    EXPECT_EQ(source.TimeSamples(), 2400);
+}
+
+TEST_F(AudioSourceTest, PlayStartsFromTheSetTimeOnceAndStopGoesBackToZero) {
+    auto& source = MakeSource(RampClip(96000));
+    StepFrames(1);
+    source.SetTime(0.5f);
+    EXPECT_EQ(source.TimeSamples(), 24000);
+    source.Play();
+    const long startAt = capture->Frames();
+    StepFrames(1);
+    EXPECT_EQ(RampPosition(capture->At(startAt)), 24000);
+    source.Play();  // a second play starts from the start again
+    const long restartAt = capture->Frames();
+    StepFrames(1);
+    EXPECT_EQ(RampPosition(capture->At(restartAt)), 0);
+    source.SetTime(1.0f);  // seeks while playing
+    const long seekAt = capture->Frames();
+    StepFrames(1);
+    EXPECT_EQ(RampPosition(capture->At(seekAt)), 48000);
+    source.Stop();
+    EXPECT_FALSE(source.IsPlaying());
+    EXPECT_EQ(source.Time(), 0.0f);
+}
+
+TEST_F(AudioSourceTest, OneShotsLayerOverTheClipAndFollowTheSource) {
+    auto& source = MakeSource(ConstantClip(48000, 0.125f), true);
+    StepFrames(1);
+    source.Play();
+    source.PlayOneShot(ConstantClip(100, 0.25f), 0.5f);
+    source.PlayOneShot(ConstantClip(50, 0.25f));
+    StepFrames(1);
+    const long start = capture->FirstSoundingFrame();
+    EXPECT_FLOAT_EQ(capture->At(start), 0.125f + 0.125f + 0.25f);
+    EXPECT_FLOAT_EQ(capture->At(start + 60), 0.25f);
+    EXPECT_FLOAT_EQ(capture->At(start + 200), 0.125f);
+
+    source.PlayOneShot(ConstantClip(48000, 0.25f));
+    source.SetVolume(0.5f);
+    StepFrames(1);
+    EXPECT_FLOAT_EQ(capture->At(capture->Frames() - 1), 0.5f * (0.125f + 0.25f));
+    source.Stop();
+    StepFrames(1);
+    EXPECT_EQ(capture->At(capture->Frames() - 1), 0.0f);
+}
+
+TEST_F(AudioSourceTest, AMomentOfGameTimeMapsToOneSampleFromEveryFrame) {
+    auto& early = MakeSource(ConstantClip(4000, 0.25f));
+    auto& late = MakeSource(ConstantClip(4000, 0.125f));
+    StepFrames(10);
+    // A loop end 1.5 frames from now: one source is scheduled now, the other once it has passed.
+    const double seam = engine::Time::TimeSinceStart() + 1.5 / 60.0;
+    const std::int64_t sample = Audio().OutputSampleAt(seam);
+    early.PlayAtGameTime(seam);
+    StepFrames(2);
+    ASSERT_LT(seam, engine::Time::TimeSinceStart());
+    EXPECT_EQ(Audio().OutputSampleAt(seam), sample);
+    late.PlayAtGameTime(seam);
+    StepFrames(2);
+    EXPECT_EQ(capture->FirstSoundingFrame(), sample);
+    // Both sound together from the first sample after the late one's frame began.
+    EXPECT_FLOAT_EQ(capture->At(capture->Frames() - 1), 0.375f);
+}
+
+}  // namespace
