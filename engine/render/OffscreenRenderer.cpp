@@ -1,7 +1,9 @@
 #include "engine/render/OffscreenRenderer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 
 #include "engine/render/Sampling.h"
 
@@ -9,11 +11,109 @@ namespace engine {
 
 namespace {
 
-constexpr Rgba8 kWhite{255, 255, 255, 255};
+static_assert(std::endian::native == std::endian::little,
+              "packed pixels assume the r, g, b, a bytes of Rgba8 are the low to high bytes");
+static_assert(sizeof(Rgba8) == 4);
+
+constexpr std::uint32_t kLowLanes = 0x00FF00FF;
+
+// The per-pixel helpers run millions of times a frame; a call each would cost more than them.
+#define KIVO_PIXEL_INLINE [[gnu::always_inline]] inline
+
+// x / 255 rounded, exact for x up to 255 * 255.
+constexpr std::uint32_t Div255(std::uint32_t x) {
+    return (x + 128 + ((x + 128) >> 8)) >> 8;
+}
+
+std::uint32_t Premultiply(Rgba8 p) {
+    return Div255(p.r * p.a) | (Div255(p.g * p.a) << 8) | (Div255(p.b * p.a) << 16) |
+           (static_cast<std::uint32_t>(p.a) << 24);
+}
+
+// (1 - w/256) * a + w/256 * b on all four bytes at once, two lanes of 16 bits per step.
+KIVO_PIXEL_INLINE std::uint32_t LerpPacked(std::uint32_t a, std::uint32_t b, std::uint32_t w) {
+    std::uint32_t rb = (((a & kLowLanes) * (256 - w) + (b & kLowLanes) * w) >> 8) & kLowLanes;
+    std::uint32_t ag =
+        (((a >> 8) & kLowLanes) * (256 - w) + ((b >> 8) & kLowLanes) * w) & ~kLowLanes;
+    return rb | ag;
+}
+
+// Each byte times the matching byte of `tint` / 255 (tint premultiplied too).
+KIVO_PIXEL_INLINE std::uint32_t Modulate(std::uint32_t p, std::uint32_t tint) {
+    std::uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        out |= Div255(((p >> shift) & 0xFF) * ((tint >> shift) & 0xFF)) << shift;
+    }
+    return out;
+}
+
+// Premultiplied source over the straight-alpha frame pixel.
+KIVO_PIXEL_INLINE void Blend(Rgba8& pixel, std::uint32_t src) {
+    std::uint32_t sa = src >> 24;
+    if (sa == 0) {
+        return;
+    }
+    std::uint32_t dst;
+    std::memcpy(&dst, &pixel, 4);
+    if (sa == 255) {
+        std::memcpy(static_cast<void*>(&pixel), &src, 4);
+        return;
+    }
+    std::uint32_t inv = 255 - sa;
+    if ((dst >> 24) == 255) {
+        // Opaque frame (the usual case): straight and premultiplied agree.
+        std::uint32_t rb = dst & kLowLanes;
+        std::uint32_t ag = (dst >> 8) & kLowLanes;
+        rb = rb * inv + 0x00800080;
+        ag = ag * inv + 0x00800080;
+        rb = ((rb + ((rb >> 8) & kLowLanes)) >> 8) & kLowLanes;
+        ag = ((ag + ((ag >> 8) & kLowLanes)) >> 8) & kLowLanes;
+        std::uint32_t out = (src + (rb | (ag << 8))) | 0xFF000000u;
+        std::memcpy(static_cast<void*>(&pixel), &out, 4);
+        return;
+    }
+    // See-through frame: premultiply the destination, combine, and divide back.
+    std::uint32_t da = pixel.a;
+    std::uint32_t outA = sa + Div255(da * inv);
+    if (outA == 0) {
+        return;
+    }
+    auto channel = [&](std::uint32_t s, std::uint32_t d) {
+        std::uint32_t premultiplied = s + Div255(Div255(d * da) * inv);
+        return static_cast<std::uint8_t>(
+            std::min<std::uint32_t>(255, (premultiplied * 255 + outA / 2) / outA));
+    };
+    pixel = {channel(src & 0xFF, pixel.r), channel((src >> 8) & 0xFF, pixel.g),
+             channel((src >> 16) & 0xFF, pixel.b), static_cast<std::uint8_t>(outA)};
+}
 
 // First pixel whose centre is at or right of `edge`.
 int FirstCentre(float edge) {
     return static_cast<int>(std::ceil(edge - 0.5f));
+}
+
+// 16.16 fixed point texel position of a pixel centre, shifted so that texel i's centre is i.
+std::int32_t ToFixed(float texel) {
+    return static_cast<std::int32_t>(std::lround((texel - 0.5f) * 65536.0f));
+}
+
+template <typename Texels>
+KIVO_PIXEL_INLINE std::uint32_t SampleFixed(const Texels& image, std::int32_t fx, std::int32_t fy) {
+    std::int32_t maxX = (image.width - 1) << 16;
+    std::int32_t maxY = (image.height - 1) << 16;
+    fx = std::clamp(fx, 0, maxX);
+    fy = std::clamp(fy, 0, maxY);
+    int ix = fx >> 16;
+    int iy = fy >> 16;
+    std::uint32_t wx = (static_cast<std::uint32_t>(fx) >> 8) & 0xFF;
+    std::uint32_t wy = (static_cast<std::uint32_t>(fy) >> 8) & 0xFF;
+    int ix1 = std::min(ix + 1, image.width - 1);
+    int iy1 = std::min(iy + 1, image.height - 1);
+    const std::uint32_t* row0 = image.pixels.data() + static_cast<std::size_t>(iy) * image.width;
+    const std::uint32_t* row1 = image.pixels.data() + static_cast<std::size_t>(iy1) * image.width;
+    std::uint32_t top = LerpPacked(row0[ix], row0[ix1], wx);
+    std::uint32_t bottom = LerpPacked(row1[ix], row1[ix1], wx);
+    return LerpPacked(top, bottom, wy);
 }
 
 // Affine attribute over a triangle: value(x, y) = dx * x + dy * y + c.
@@ -50,9 +150,33 @@ void OffscreenRenderer::Resize(int width, int height) {
     }
 }
 
+const OffscreenRenderer::Premultiplied* OffscreenRenderer::Prepare(const Texture& texture) {
+    auto it = _textures.find(texture.Id());
+    if (it == _textures.end()) {
+        const Image& image = texture.GetImage();
+        CachedTexture cached;
+        cached.lifetime = texture.Lifetime();
+        cached.pixels.width = image.Width();
+        cached.pixels.height = image.Height();
+        cached.pixels.pixels.resize(static_cast<std::size_t>(image.Width()) * image.Height());
+        const Rgba8* source = image.Data();
+        for (std::size_t i = 0; i < cached.pixels.pixels.size(); ++i) {
+            cached.pixels.pixels[i] = Premultiply(source[i]);
+        }
+        it = _textures.emplace(texture.Id(), std::move(cached)).first;
+    }
+    return &it->second.pixels;
+}
+
+void OffscreenRenderer::DropUnusedTextures() {
+    for (auto it = _textures.begin(); it != _textures.end();) {
+        it = it->second.lifetime.expired() ? _textures.erase(it) : std::next(it);
+    }
+}
+
 void OffscreenRenderer::Render(const RenderList& list) {
-    Rgba8 clear = Rgba8::FromColor(list.ClearColor());
-    _frame.Fill(clear);
+    DropUnusedTextures();
+    _frame.Fill(Rgba8::FromColor(list.ClearColor()));
     const Clip whole{0, 0, _frame.Width(), _frame.Height()};
     Clip clip = whole;
     const std::vector<Vertex>& vertices = list.Vertices();
@@ -61,12 +185,17 @@ void OffscreenRenderer::Render(const RenderList& list) {
             case RenderCommandType::Quad:
                 DrawQuad(command.texture, vertices.data() + command.firstVertex, clip);
                 break;
-            case RenderCommandType::Triangles:
+            case RenderCommandType::Triangles: {
+                if (command.texture && command.texture.GetImage().Empty()) {
+                    break;
+                }
+                const Premultiplied* texture = command.texture ? Prepare(command.texture) : nullptr;
                 for (std::uint32_t i = 0; i + 2 < command.vertexCount; i += 3) {
                     const Vertex* v = vertices.data() + command.firstVertex + i;
-                    DrawTriangle(command.texture, v[0], v[1], v[2], clip);
+                    DrawTriangle(texture, v[0], v[1], v[2], clip);
                 }
                 break;
+            }
             case RenderCommandType::SetClip:
                 if (!command.clipEnabled) {
                     clip = whole;
@@ -96,6 +225,10 @@ void OffscreenRenderer::Render(const RenderList& list) {
 }
 
 void OffscreenRenderer::DrawQuad(const Texture& texture, const Vertex* v, const Clip& clip) {
+    if (texture && texture.GetImage().Empty()) {
+        return;
+    }
+    const Premultiplied* texels = texture ? Prepare(texture) : nullptr;
     bool aligned = v[0].position.y == v[1].position.y && v[3].position.y == v[2].position.y &&
                    v[0].position.x == v[3].position.x && v[1].position.x == v[2].position.x &&
                    v[0].position.x < v[1].position.x && v[0].position.y < v[3].position.y &&
@@ -103,14 +236,15 @@ void OffscreenRenderer::DrawQuad(const Texture& texture, const Vertex* v, const 
                    v[1].uv.x == v[2].uv.x && v[0].color == v[1].color && v[0].color == v[2].color &&
                    v[0].color == v[3].color;
     if (aligned) {
-        DrawAlignedRect(texture, v, clip);
+        DrawAlignedRect(texels, texture.GetImage(), v, clip);
         return;
     }
-    DrawTriangle(texture, v[0], v[1], v[2], clip);
-    DrawTriangle(texture, v[0], v[2], v[3], clip);
+    DrawTriangle(texels, v[0], v[1], v[2], clip);
+    DrawTriangle(texels, v[0], v[2], v[3], clip);
 }
 
-void OffscreenRenderer::DrawAlignedRect(const Texture& texture, const Vertex* v, const Clip& clip) {
+void OffscreenRenderer::DrawAlignedRect(const Premultiplied* texture, const Image& straight,
+                                        const Vertex* v, const Clip& clip) {
     float x0 = v[0].position.x, x1 = v[1].position.x;
     float y0 = v[0].position.y, y1 = v[3].position.y;
     int px0 = std::max(clip.x0, FirstCentre(x0));
@@ -120,83 +254,107 @@ void OffscreenRenderer::DrawAlignedRect(const Texture& texture, const Vertex* v,
     if (px0 >= px1 || py0 >= py1) {
         return;
     }
-    Rgba8 tint = v[0].color;
-    if (!texture || texture.GetImage().Empty()) {
-        if (texture) {
-            return;
-        }
+    std::uint32_t tint = Premultiply(v[0].color);
+    if (texture == nullptr) {
         for (int y = py0; y < py1; ++y) {
             Rgba8* row = _frame.Row(y);
-            if (tint.a == 255) {
-                std::fill(row + px0, row + px1, tint);
-            } else {
-                for (int x = px0; x < px1; ++x) {
-                    BlendOver(row[x], tint);
-                }
+            for (int x = px0; x < px1; ++x) {
+                Blend(row[x], tint);
             }
         }
         return;
     }
-    const Image& image = texture.GetImage();
-    float texW = static_cast<float>(image.Width());
-    float texH = static_cast<float>(image.Height());
+    bool plainTint = tint == 0xFFFFFFFFu;
+    float texW = static_cast<float>(texture->width);
+    float texH = static_cast<float>(texture->height);
     float stepX = (v[1].uv.x - v[0].uv.x) * texW / (x1 - x0);
     float stepY = (v[3].uv.y - v[0].uv.y) * texH / (y1 - y0);
     float startX = v[0].uv.x * texW + (static_cast<float>(px0) + 0.5f - x0) * stepX;
     float startY = v[0].uv.y * texH + (static_cast<float>(py0) + 0.5f - y0) * stepY;
-    bool plainTint = tint == kWhite;
     auto nearCentre = [](float t) { return std::fabs(t - std::floor(t) - 0.5f) < 1e-3f; };
     if (std::fabs(stepX - 1.0f) < 1e-4f && std::fabs(stepY - 1.0f) < 1e-4f && nearCentre(startX) &&
         nearCentre(startY)) {
-        // Texel-for-pixel: copy, no filtering, so text and pixel art stay crisp.
+        // Texel-for-pixel: copy, no filtering, so text and pixel art stay crisp. Straight
+        // pixels here, so a copy onto a see-through frame keeps every value exactly.
+        const Image& image = straight;
+        Rgba8 straightTint = v[0].color;
         int tx0 = static_cast<int>(std::floor(startX));
         int ty0 = static_cast<int>(std::floor(startY));
+        int width = image.Width();
+        // Pixels whose texel lies inside the texture; the edge texel repeats outside it.
+        int inside0 = std::clamp(px0 - tx0, px0, px1);
+        int inside1 = std::clamp(px0 - tx0 + width, inside0, px1);
         for (int y = py0; y < py1; ++y) {
-            int ty = std::clamp(ty0 + (y - py0), 0, image.Height() - 1);
-            const Rgba8* src = image.Row(ty);
+            const Rgba8* src = image.Row(std::clamp(ty0 + (y - py0), 0, image.Height() - 1));
             Rgba8* row = _frame.Row(y);
-            for (int x = px0; x < px1; ++x) {
-                int tx = std::clamp(tx0 + (x - px0), 0, image.Width() - 1);
-                Rgba8 p = src[tx];
-                if (p.a == 0) {
-                    continue;
-                }
-                BlendOver(row[x], plainTint ? p : Modulate(p, tint));
+            auto put = [&](int x, Rgba8 p) {
+                BlendOver(row[x], plainTint ? p : engine::Modulate(p, straightTint));
+            };
+            for (int x = px0; x < inside0; ++x) {
+                put(x, src[0]);
+            }
+            const Rgba8* texel = src + (tx0 + (inside0 - px0));
+            for (int x = inside0; x < inside1; ++x) {
+                put(x, *texel++);
+            }
+            for (int x = inside1; x < px1; ++x) {
+                put(x, src[width - 1]);
             }
         }
         return;
     }
+    // Every row maps x to the same texel columns: work them out once per quad.
+    int columns = px1 - px0;
+    _columnIndex.resize(static_cast<std::size_t>(columns) * 2);
+    _columnWeight.resize(static_cast<std::size_t>(columns));
+    std::int32_t maxX = (texture->width - 1) << 16;
+    std::int32_t fx = ToFixed(startX);
+    std::int32_t fixedStepX = static_cast<std::int32_t>(std::lround(stepX * 65536.0f));
+    for (int i = 0; i < columns; ++i, fx += fixedStepX) {
+        std::int32_t clamped = std::clamp(fx, 0, maxX);
+        int ix = clamped >> 16;
+        _columnIndex[static_cast<std::size_t>(i) * 2] = ix;
+        _columnIndex[static_cast<std::size_t>(i) * 2 + 1] = std::min(ix + 1, texture->width - 1);
+        _columnWeight[static_cast<std::size_t>(i)] =
+            (static_cast<std::uint32_t>(clamped) >> 8) & 0xFF;
+    }
+    std::int32_t maxY = (texture->height - 1) << 16;
     for (int y = py0; y < py1; ++y) {
-        float ty = startY + static_cast<float>(y - py0) * stepY;
-        Rgba8* row = _frame.Row(y);
-        float tx = startX;
-        for (int x = px0; x < px1; ++x, tx += stepX) {
-            Rgba8 p = SampleBilinear(image, tx, ty);
-            if (p.a == 0) {
-                continue;
-            }
-            BlendOver(row[x], plainTint ? p : Modulate(p, tint));
+        std::int32_t fy =
+            std::clamp(ToFixed(startY + static_cast<float>(y - py0) * stepY), 0, maxY);
+        int iy = fy >> 16;
+        std::uint32_t wy = (static_cast<std::uint32_t>(fy) >> 8) & 0xFF;
+        const std::uint32_t* row0 =
+            texture->pixels.data() + static_cast<std::size_t>(iy) * texture->width;
+        const std::uint32_t* row1 =
+            texture->pixels.data() +
+            static_cast<std::size_t>(std::min(iy + 1, texture->height - 1)) * texture->width;
+        Rgba8* row = _frame.Row(y) + px0;
+        const int* index = _columnIndex.data();
+        for (int i = 0; i < columns; ++i, index += 2) {
+            std::uint32_t wx = _columnWeight[static_cast<std::size_t>(i)];
+            std::uint32_t top = LerpPacked(row0[index[0]], row0[index[1]], wx);
+            std::uint32_t bottom = LerpPacked(row1[index[0]], row1[index[1]], wx);
+            std::uint32_t p = LerpPacked(top, bottom, wy);
+            Blend(row[i], plainTint ? p : Modulate(p, tint));
         }
     }
 }
 
-void OffscreenRenderer::DrawTriangle(const Texture& texture, const Vertex& a, const Vertex& b,
+void OffscreenRenderer::DrawTriangle(const Premultiplied* texture, const Vertex& a, const Vertex& b,
                                      const Vertex& c, const Clip& clip) {
     float area = (b.position.x - a.position.x) * (c.position.y - a.position.y) -
                  (c.position.x - a.position.x) * (b.position.y - a.position.y);
     if (std::fabs(area) < 1e-8f) {
         return;
     }
-    if (texture && texture.GetImage().Empty()) {
-        return;
-    }
     float inverseArea = 1.0f / area;
-    const Image* image = texture ? &texture.GetImage() : nullptr;
-    float texW = image ? static_cast<float>(image->Width()) : 0.0f;
-    float texH = image ? static_cast<float>(image->Height()) : 0.0f;
+    float texW = texture ? static_cast<float>(texture->width) : 0.0f;
+    float texH = texture ? static_cast<float>(texture->height) : 0.0f;
     Plane u = MakePlane(a, b, c, a.uv.x * texW, b.uv.x * texW, c.uv.x * texW, inverseArea);
     Plane v = MakePlane(a, b, c, a.uv.y * texH, b.uv.y * texH, c.uv.y * texH, inverseArea);
     bool uniform = a.color == b.color && a.color == c.color;
+    std::uint32_t tint = Premultiply(a.color);
     Plane cr, cg, cb, ca;
     if (!uniform) {
         cr = MakePlane(a, b, c, a.color.r, b.color.r, c.color.r, inverseArea);
@@ -209,6 +367,8 @@ void OffscreenRenderer::DrawTriangle(const Texture& texture, const Vertex& a, co
     int py0 = std::max(clip.y0, FirstCentre(minY));
     int py1 = std::min(clip.y1, FirstCentre(maxY));
     const Vector2 points[3] = {a.position, b.position, c.position};
+    std::int32_t fixedStepU = static_cast<std::int32_t>(std::lround(u.dx * 65536.0f));
+    std::int32_t fixedStepV = static_cast<std::int32_t>(std::lround(v.dx * 65536.0f));
     for (int y = py0; y < py1; ++y) {
         float yc = static_cast<float>(y) + 0.5f;
         float left = 1e30f;
@@ -220,7 +380,7 @@ void OffscreenRenderer::DrawTriangle(const Texture& texture, const Vertex& a, co
                 continue;
             }
             // Order the ends by y so a shared edge gives both triangles the same x.
-            if (p.y > q.y || (p.y == q.y && p.x > q.x)) {
+            if (p.y > q.y) {
                 std::swap(p, q);
             }
             if (yc < p.y || yc >= q.y) {
@@ -237,22 +397,22 @@ void OffscreenRenderer::DrawTriangle(const Texture& texture, const Vertex& a, co
         }
         Rgba8* row = _frame.Row(y);
         float xc = static_cast<float>(px0) + 0.5f;
-        float tu = u.At(xc, yc);
-        float tv = v.At(xc, yc);
-        for (int x = px0; x < px1; ++x, xc += 1.0f, tu += u.dx, tv += v.dx) {
-            Rgba8 color = a.color;
+        std::int32_t fu = ToFixed(u.At(xc, yc));
+        std::int32_t fv = ToFixed(v.At(xc, yc));
+        for (int x = px0; x < px1; ++x, xc += 1.0f, fu += fixedStepU, fv += fixedStepV) {
+            std::uint32_t color = tint;
             if (!uniform) {
-                color = {ToByte(cr.At(xc, yc)), ToByte(cg.At(xc, yc)), ToByte(cb.At(xc, yc)),
-                         ToByte(ca.At(xc, yc))};
+                color = Premultiply({ToByte(cr.At(xc, yc)), ToByte(cg.At(xc, yc)),
+                                     ToByte(cb.At(xc, yc)), ToByte(ca.At(xc, yc))});
             }
-            Rgba8 p = color;
-            if (image != nullptr) {
-                p = SampleBilinear(*image, tu, tv);
-                if (color != kWhite) {
+            std::uint32_t p = color;
+            if (texture != nullptr) {
+                p = SampleFixed(*texture, fu, fv);
+                if (color != 0xFFFFFFFFu) {
                     p = Modulate(p, color);
                 }
             }
-            BlendOver(row[x], p);
+            Blend(row[x], p);
         }
     }
 }

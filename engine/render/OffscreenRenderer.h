@@ -1,5 +1,10 @@
 #pragma once
 
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
 
@@ -8,7 +13,9 @@ namespace engine {
 // Software renderer: draws a RenderList into an Image in memory, for headless runs, tests and
 // screenshots. Pixel centres are sampled (a pixel is covered when its centre is inside, with
 // left and top edges inclusive), textures are filtered bilinearly except when drawn at exactly
-// their own size on the pixel grid, where they are copied. Main thread.
+// their own size on the pixel grid, where they are copied. Textures are kept premultiplied
+// (by texture id, freed with the texture) so filtering and blending are a few integer steps per
+// pixel. Main thread.
 class OffscreenRenderer final : public Renderer {
   public:
     OffscreenRenderer(int width, int height);
@@ -26,12 +33,30 @@ class OffscreenRenderer final : public Renderer {
     struct Clip {
         int x0, y0, x1, y1;
     };
+    // A texture's pixels premultiplied by alpha, packed as in memory (r, g, b, a bytes).
+    struct Premultiplied {
+        int width = 0;
+        int height = 0;
+        std::vector<std::uint32_t> pixels;
+    };
+    struct CachedTexture {
+        std::weak_ptr<const void> lifetime;
+        Premultiplied pixels;
+    };
+
+    const Premultiplied* Prepare(const Texture& texture);
+    void DropUnusedTextures();
     void DrawQuad(const Texture& texture, const Vertex* v, const Clip& clip);
-    void DrawTriangle(const Texture& texture, const Vertex& a, const Vertex& b, const Vertex& c,
-                      const Clip& clip);
-    void DrawAlignedRect(const Texture& texture, const Vertex* v, const Clip& clip);
+    void DrawTriangle(const Premultiplied* texture, const Vertex& a, const Vertex& b,
+                      const Vertex& c, const Clip& clip);
+    void DrawAlignedRect(const Premultiplied* texture, const Image& straight, const Vertex* v,
+                         const Clip& clip);
 
     Image _frame;
+    std::unordered_map<std::uint64_t, CachedTexture> _textures;
+    // Scratch for DrawAlignedRect, kept to avoid allocating per quad.
+    std::vector<int> _columnIndex;
+    std::vector<std::uint32_t> _columnWeight;
 };
 
 }  // namespace engine

@@ -26,24 +26,34 @@ inline Rgba8 SampleBilinear(const Image& image, float x, float y) {
     int iy1 = std::min(iy + 1, maxY);
     const Rgba8* row0 = image.Row(iy);
     const Rgba8* row1 = image.Row(iy1);
-    const Rgba8 p[4] = {row0[ix], row0[ix1], row1[ix], row1[ix1]};
-    const unsigned w[4] = {(256 - wx) * (256 - wy), wx * (256 - wy), (256 - wx) * wy, wx * wy};
-    unsigned a = 0, r = 0, g = 0, b = 0;
-    for (int i = 0; i < 4; ++i) {
-        unsigned wa = w[i] * p[i].a;  // up to 2^24
-        a += wa;
-        r += (wa >> 8) * p[i].r;
-        g += (wa >> 8) * p[i].g;
-        b += (wa >> 8) * p[i].b;
+    const Rgba8 p00 = row0[ix], p10 = row0[ix1], p01 = row1[ix], p11 = row1[ix1];
+    const unsigned w00 = (256 - wx) * (256 - wy), w10 = wx * (256 - wy);
+    const unsigned w01 = (256 - wx) * wy, w11 = wx * wy;  // sum to 65536
+    if (p00.a == p10.a && p00.a == p01.a && p00.a == p11.a) {
+        // Equal alphas (the inside of opaque art, mostly): alpha weighting cancels out.
+        auto mix = [&](std::uint8_t Rgba8::*channel) {
+            return static_cast<std::uint8_t>((p00.*channel * w00 + p10.*channel * w10 +
+                                              p01.*channel * w01 + p11.*channel * w11 + 32768) >>
+                                             16);
+        };
+        return {mix(&Rgba8::r), mix(&Rgba8::g), mix(&Rgba8::b), p00.a};
     }
+    // Weights times alpha, scaled down to keep the sums in 32 bits.
+    const unsigned a00 = (w00 * p00.a) >> 8, a10 = (w10 * p10.a) >> 8;
+    const unsigned a01 = (w01 * p01.a) >> 8, a11 = (w11 * p11.a) >> 8;
+    const unsigned a = a00 + a10 + a01 + a11;  // alpha * 256
     if (a == 0) {
         return {};
     }
-    unsigned a8 = a >> 8;  // alpha * 256 scaled by 255
-    return {static_cast<std::uint8_t>(std::min(255u, (r + a8 / 2) / a8)),
-            static_cast<std::uint8_t>(std::min(255u, (g + a8 / 2) / a8)),
-            static_cast<std::uint8_t>(std::min(255u, (b + a8 / 2) / a8)),
-            static_cast<std::uint8_t>((a + 32768) >> 16)};
+    const unsigned inverse = (1u << 24) / a;
+    auto mix = [&](std::uint8_t Rgba8::*channel) {
+        unsigned sum = p00.*channel * a00 + p10.*channel * a10 + p01.*channel * a01 +
+                       p11.*channel * a11;  // < 2^24
+        return static_cast<std::uint8_t>(std::min<std::uint64_t>(
+            255u, (static_cast<std::uint64_t>(sum) * inverse + (1u << 23)) >> 24));
+    };
+    return {mix(&Rgba8::r), mix(&Rgba8::g), mix(&Rgba8::b),
+            static_cast<std::uint8_t>((a + 128) >> 8)};
 }
 
 // Multiplies a pixel by a tint (0..255 per channel), rounding.
