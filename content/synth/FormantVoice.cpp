@@ -126,7 +126,9 @@ void FormantVoice::Render(float frequency, float gateSeconds, const Settings& se
     Oscillator glottis(Oscillator::Shape::Saw, _sampleRate, _rng.Unit());
     Oscillator vibrato(Oscillator::Shape::Sine, _sampleRate, _rng.Unit());
     OnePoleFilter tilt(5000.0f, _sampleRate);
-    OnePoleFilter drift(3.0f, _sampleRate);
+    constexpr int kPitchEvery = 8;
+    OnePoleFilter drift(3.0f, _sampleRate / kPitchEvery);
+    float f0 = frequency;
     OnePoleFilter nasal(settings.vowel == Vowel::Mm ? 700.0f : 9000.0f, _sampleRate);
     std::array<StateVariableFilter, 5> bank;
     std::array<float, 5> amp{};
@@ -147,11 +149,14 @@ void FormantVoice::Render(float frequency, float gateSeconds, const Settings& se
                 amp[f] = std::pow(10.0f, db / 20.0f) * fc / 300.0f;
             }
         }
-        const float depth = settings.vibratoCents * std::fmin(1.0f, i / vibratoDelay);
-        const float cents = depth * vibrato.Next(settings.vibratoRate) +
-                            drift.LowPass(_rng.Bipolar()) * 60.0f -
-                            dropPerSample * static_cast<float>(std::min(i, length));
-        const float f0 = frequency * std::exp2(cents / 1200.0f);
+        if (i % kPitchEvery == 0) {
+            // Pitch moves slowly; refreshing it every few samples sounds the same and is cheaper.
+            const float depth = settings.vibratoCents * std::fmin(1.0f, i / vibratoDelay);
+            const float cents = depth * vibrato.Next(settings.vibratoRate * kPitchEvery) +
+                                drift.LowPass(_rng.Bipolar()) * 60.0f -
+                                dropPerSample * static_cast<float>(i);
+            f0 = frequency * std::exp2(cents / 1200.0f);
+        }
         const float level = env.Next();
         const float buzz = tilt.LowPass(glottis.Next(f0));
         const float noise = _rng.Bipolar();

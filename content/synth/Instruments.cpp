@@ -167,7 +167,7 @@ void Keys(InstrumentContext& ctx, const NoteEvent& note) {
                             pt -= std::floor(pt);
                             const float tine =
                                 std::sin(kTwoPi * pt) * 0.12f * std::exp(-i / 2400.0f);
-                            return std::sin(kTwoPi * pc + index * std::sin(kTwoPi * pm)) + tine;
+                            return FastSine(pc + index * FastSine(pm) / kTwoPi) + tine;
                         });
         AddTone(ctx, note, Spread(ctx, t, note.frequencies.size(), 0.5f));
     }
@@ -181,18 +181,21 @@ void RenderFm(InstrumentContext& ctx, const NoteEvent& note, float ratio, float 
         const int n = static_cast<int>((decay * 1.5f + 0.02f) * ctx.sampleRate);
         ctx.scratch.assign(n, 0.0f);
         float pc = 0.0f, pm = 0.0f;
-        const float indexSamples = indexDecay * ctx.sampleRate;
-        const float decaySamples = decay * ctx.sampleRate / 6.9f;  // -60 dB after `decay`
+        // Exponential decays as per-sample multipliers.
+        const float indexFall = std::exp(-1.0f / (indexDecay * ctx.sampleRate));
+        const float fall = std::exp(-6.9f / (decay * ctx.sampleRate));  // -60 dB after `decay`
+        float currentIndex = index;
+        float level = 1.0f;
         for (int i = 0; i < n; ++i) {
             pc += f / ctx.sampleRate;
             pm += f * ratio / ctx.sampleRate;
             pc -= std::floor(pc);
             pm -= std::floor(pm);
-            const float env = std::min(1.0f, i / 96.0f) * std::exp(-i / decaySamples);
+            const float env = std::min(1.0f, i / 96.0f) * level;
             const float tail = std::min(1.0f, static_cast<float>(n - i) / 512.0f);
-            ctx.scratch[i] = std::sin(kTwoPi * pc +
-                                      index * std::exp(-i / indexSamples) * std::sin(kTwoPi * pm)) *
-                             env * tail;
+            ctx.scratch[i] = FastSine(pc + currentIndex * FastSine(pm) / kTwoPi) * env * tail;
+            currentIndex *= indexFall;
+            level *= fall;
         }
         AddTone(ctx, note, Spread(ctx, t, note.frequencies.size(), 0.6f));
     }
@@ -217,13 +220,19 @@ void Glass(InstrumentContext& ctx, const NoteEvent& note) {
         const int n = static_cast<int>((decay * 1.3f + 0.02f) * ctx.sampleRate);
         ctx.scratch.assign(n, 0.0f);
         std::array<float, 4> phase{};
+        std::array<float, 4> level{};
+        std::array<float, 4> fall{};
+        for (std::size_t k = 0; k < kRatios.size(); ++k) {
+            level[k] = kLevels[k];
+            fall[k] = std::exp(-6.9f * (1.0f + k * 1.5f) / (decay * ctx.sampleRate));
+        }
         for (int i = 0; i < n; ++i) {
             float s = 0.0f;
             for (std::size_t k = 0; k < kRatios.size(); ++k) {
                 phase[k] += f * kRatios[k] / ctx.sampleRate;
                 phase[k] -= std::floor(phase[k]);
-                const float partialDecay = decay * ctx.sampleRate / (6.9f * (1.0f + k * 1.5f));
-                s += std::sin(kTwoPi * phase[k]) * kLevels[k] * std::exp(-i / partialDecay);
+                s += FastSine(phase[k]) * level[k];
+                level[k] *= fall[k];
             }
             const float tail = std::min(1.0f, static_cast<float>(n - i) / 512.0f);
             ctx.scratch[i] = s * std::min(1.0f, i / 48.0f) * tail;
@@ -296,7 +305,7 @@ void Organ(InstrumentContext& ctx, const NoteEvent& note) {
                             for (std::size_t k = 0; k < kRatios.size(); ++k) {
                                 phase[k] += f * kRatios[k] / ctx.sampleRate;
                                 phase[k] -= std::floor(phase[k]);
-                                s += std::sin(kTwoPi * phase[k]) * kDrawbars[k];
+                                s += FastSine(phase[k]) * kDrawbars[k];
                             }
                             return s * 0.35f;
                         });

@@ -22,7 +22,7 @@ float Oscillator::Next(float frequency) {
     float out = 0.0f;
     switch (_shape) {
         case Shape::Sine:
-            out = std::sin(2.0f * std::numbers::pi_v<float> * _phase);
+            out = FastSine(_phase);
             break;
         case Shape::Saw:
             out = 2.0f * _phase - 1.0f - PolyBlep(_phase, dt);

@@ -1,9 +1,19 @@
 #pragma once
 
+#include <cmath>
+
 namespace content::synth {
 
 // Phase-accumulating oscillator with band-limited (polyBLEP) saw and pulse shapes.
 // Frequencies in Hz, sample rate in Hz; any thread, one instance per voice.
+// sin(2 pi phase) for a phase in cycles, by a refined parabola: about 0.1% error (harmonics
+// below -60 dB), several times cheaper than std::sin. Used wherever synthesis needs many sines.
+inline float FastSine(float phase) {
+    const float x = phase - std::floor(phase + 0.5f);  // -0.5 .. 0.5
+    const float p = 8.0f * x * (1.0f - 2.0f * std::fabs(x));
+    return 0.225f * (p * std::fabs(p) - p) + p;
+}
+
 class Oscillator {
   public:
     enum class Shape { Sine, Saw, Pulse, Triangle };

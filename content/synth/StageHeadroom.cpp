@@ -24,12 +24,15 @@ Envelope FoldSound(const SynthSound& sound, std::int64_t loopFrames, int blockFr
         const std::int64_t period = std::gcd(loopFrames, frames);
         std::vector<float> high(period * 2, 0.0f);
         std::vector<float> low(period * 2, 0.0f);
-        for (std::int64_t p = 0; p < frames; ++p) {
-            const std::int64_t q = p % period;
+        const float* samples = clip.samples.data();
+        for (std::int64_t p = 0, q = 0; p < frames; ++p) {
             for (int c = 0; c < 2; ++c) {
-                const float s = clip.samples[p * 2 + c];
+                const float s = samples[p * 2 + c];
                 high[q * 2 + c] = std::max(high[q * 2 + c], s);
                 low[q * 2 + c] = std::min(low[q * 2 + c], s);
+            }
+            if (++q == period) {
+                q = 0;
             }
         }
         std::int64_t q = 0;
