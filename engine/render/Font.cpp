@@ -552,7 +552,11 @@ std::vector<std::filesystem::path> Font::FindDefaultFiles() {
 }
 
 void Font::SetDefaultFiles(std::vector<std::filesystem::path> files) {
-    DefaultFilesOverride() = std::move(files);
+    if (files.empty()) {
+        DefaultFilesOverride().reset();
+    } else {
+        DefaultFilesOverride() = std::move(files);
+    }
     DefaultFontSlot().reset();
 }
 

@@ -37,7 +37,8 @@ class Font {
     // by ':') or set by SetDefaultFiles, else DejaVu Sans with a CJK fallback found in the usual
     // font folders. When none is found it logs one error and draws nothing.
     static std::shared_ptr<Font> Default();
-    // Replaces the default chain (for instance from a setting); takes effect at once.
+    // Replaces the default chain (for instance from a setting); takes effect at once. An empty
+    // list goes back to the environment variable and the search.
     static void SetDefaultFiles(std::vector<std::filesystem::path> files);
     // The default chain this machine offers, without opening anything.
     [[nodiscard]] static std::vector<std::filesystem::path> FindDefaultFiles();

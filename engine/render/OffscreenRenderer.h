@@ -28,6 +28,8 @@ class OffscreenRenderer final : public Renderer {
     [[nodiscard]] Image ReadPixels() override { return _frame; }
     // The last frame, without copying.
     [[nodiscard]] const Image& Frame() const { return _frame; }
+    // Textures held in premultiplied form; ones nobody holds any more go at the next frame.
+    [[nodiscard]] std::size_t CachedTextureCount() const { return _textures.size(); }
 
   private:
     struct Clip {

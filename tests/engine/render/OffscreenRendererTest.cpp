@@ -324,5 +324,18 @@ TEST(OffscreenRenderer, DrawsBeyondTheEdgesSafely) {
     EXPECT_EQ(frame.At(0, 0), kRed);
 }
 
+TEST(OffscreenRenderer, ForgetsTexturesNobodyHolds) {
+    OffscreenRenderer renderer(16, 16);
+    {
+        RenderList list;
+        list.AddQuad(Texture(Image(8, 8, {255, 255, 255, 255})), Quad::FromRect({0, 0, 8, 8}));
+        renderer.Render(list);
+        renderer.Render(list);
+        EXPECT_EQ(renderer.CachedTextureCount(), 1u);
+    }
+    renderer.Render(RenderList{});
+    EXPECT_EQ(renderer.CachedTextureCount(), 0u);
+}
+
 }  // namespace
 }  // namespace engine

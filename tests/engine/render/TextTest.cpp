@@ -3,6 +3,9 @@
 #include <string>
 #include <vector>
 
+#include <cstdlib>
+
+#include "engine/platform/Debug.h"
 #include "engine/render/Font.h"
 #include "engine/render/OffscreenRenderer.h"
 #include "engine/render/RenderList.h"
@@ -190,6 +193,42 @@ TEST(Font, MalformedUtf8StillDraws) {
     TextBlock block = font->Render(std::string("ok\xff\xc3", 4), 24);
     EXPECT_GT(block.width, 0);
     EXPECT_EQ(font->WrapLines(std::string("a\xe9z", 3), 24, 0).size(), 1u);
+}
+
+TEST(Font, DefaultChainCanBeChosenAndFailsSoftly) {
+    std::vector<std::filesystem::path> found = Font::FindDefaultFiles();
+    ASSERT_FALSE(found.empty());
+
+    // Latin only: Chinese has no face, yet the line still draws (missing-glyph boxes).
+    Font::SetDefaultFiles({found.front()});
+    EXPECT_EQ(Font::Default()->Files().size(), 1u);
+    EXPECT_EQ(Font::Default()->FaceFor(U'音'), -1);
+    EXPECT_GT(Font::Default()->Render("音乐", 24).width, 0);
+
+    // The environment variable names the chain when no setting does.
+    Font::SetDefaultFiles({});
+    ::setenv("KIVO_FONTS", found.front().string().c_str(), 1);
+    EXPECT_EQ(Font::FindDefaultFiles(), (std::vector<std::filesystem::path>{found.front()}));
+
+    // Nothing usable: one clear error, then text simply draws nothing.
+    ::setenv("KIVO_FONTS", "no/such/font.ttf", 1);
+    Font::SetDefaultFiles({});
+    {
+        LogCapture log;
+        std::shared_ptr<Font> none = Font::Default();
+        EXPECT_TRUE(none->IsEmpty());
+        EXPECT_TRUE(log.Contains(LogLevel::Error, "KIVO_FONTS"));
+        EXPECT_FALSE(none->Render("Kivo", 24).texture);
+        EXPECT_EQ(none->Measure("Kivo", 24).x, 0.0f);
+        RenderList list;
+        list.AddText("Kivo", {0, 0, 50, 50}, TextStyle{});
+        OffscreenRenderer renderer(50, 50);
+        renderer.Render(list);
+        EXPECT_EQ(InkOf(renderer.Frame(), {0, 0, 0, 255}).pixels, 0);
+    }
+    ::unsetenv("KIVO_FONTS");
+    Font::SetDefaultFiles({});
+    EXPECT_EQ(Font::Default()->Files(), found);
 }
 
 }  // namespace
