@@ -61,6 +61,20 @@ sf_count_t Tell(void* user) {
 
 AudioClipPtr AudioClipRequest::Decode(const std::string& name, const std::string& bytes,
                                       std::string& error) {
+    // libsndfile quietly plays what is there of a cut-off WAV file; a clip that stops early
+    // would break every loop it is in, so a RIFF size past the end is an error.
+    if (bytes.size() >= 8 && bytes.compare(0, 4, "RIFF") == 0) {
+        std::uint64_t riffSize = 0;
+        for (int i = 0; i < 4; ++i) {
+            riffSize |= static_cast<std::uint64_t>(static_cast<unsigned char>(bytes[4 + i]))
+                        << (8 * i);
+        }
+        if (riffSize + 8 > bytes.size()) {
+            error = "audio file " + name + " is truncated (" + std::to_string(bytes.size()) +
+                    " of " + std::to_string(riffSize + 8) + " bytes)";
+            return nullptr;
+        }
+    }
     SF_VIRTUAL_IO io{Length, Seek, Read, Write, Tell};
     MemoryFile file{&bytes};
     SF_INFO info{};
