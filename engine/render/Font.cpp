@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <list>
 #include <map>
@@ -175,6 +176,11 @@ struct Font::Impl {
     // Opened faces per pixel size, in the order of `files` (null when a file failed to open at
     // that size, which only happens if it changed on disk).
     std::map<int, std::vector<TTF_Font*>> faces;
+    std::map<int, std::uint64_t> faceLastUse;
+    std::uint64_t useCounter = 0;
+    // Animated text sizes would otherwise open a face per size for good.
+    static constexpr std::size_t kMaxOpenSizes = 16;
+    static constexpr int kCoverageSize = 16;
     std::unordered_map<char32_t, int> faceForCodepoint;
     bool ttfStarted = false;
 
@@ -182,25 +188,54 @@ struct Font::Impl {
         std::string key;
         TextBlock block;
     };
-    // Most recently used first; labels change rarely, so a modest bound is plenty.
-    static constexpr std::size_t kCacheLimit = 512;
+    // Most recently used first, bounded by pixel memory: labels change rarely, but a size
+    // animation makes a new block every frame.
+    static constexpr std::size_t kCacheBytes = 32u << 20;
+    std::size_t cacheBytes = 0;
     std::list<CacheEntry> cache;
     std::unordered_map<std::string, std::list<CacheEntry>::iterator> cacheIndex;
 
     ~Impl() {
         for (auto& [size, list] : faces) {
-            for (TTF_Font* face : list) {
-                if (face != nullptr) {
-                    TTF_CloseFont(face);
-                }
-            }
+            CloseAll(list);
         }
         if (ttfStarted) {
             TTF_Quit();
         }
     }
 
+    static void CloseAll(std::vector<TTF_Font*>& list) {
+        for (TTF_Font* face : list) {
+            if (face != nullptr) {
+                TTF_CloseFont(face);
+            }
+        }
+        list.clear();
+    }
+
+    // Closes the least recently used sizes beyond the bound. Called only at the start of a
+    // public call, while no face list is borrowed.
+    void TrimFaces(int keepPixels) {
+        while (faces.size() > kMaxOpenSizes) {
+            int oldest = -1;
+            std::uint64_t oldestUse = UINT64_MAX;
+            for (const auto& [size, lastUse] : faceLastUse) {
+                if (size != keepPixels && size != kCoverageSize && lastUse < oldestUse) {
+                    oldest = size;
+                    oldestUse = lastUse;
+                }
+            }
+            if (oldest < 0) {
+                return;
+            }
+            CloseAll(faces[oldest]);
+            faces.erase(oldest);
+            faceLastUse.erase(oldest);
+        }
+    }
+
     const std::vector<TTF_Font*>& FacesAt(int pixels) {
+        faceLastUse[pixels] = ++useCounter;
         auto it = faces.find(pixels);
         if (it != faces.end()) {
             return it->second;
@@ -221,7 +256,7 @@ struct Font::Impl {
             return it->second;
         }
         // Glyph coverage does not depend on the size; ask at one fixed size.
-        const std::vector<TTF_Font*>& list = FacesAt(16);
+        const std::vector<TTF_Font*>& list = FacesAt(kCoverageSize);
         int found = -1;
         for (std::size_t i = 0; i < list.size(); ++i) {
             if (list[i] != nullptr && TTF_GlyphIsProvided32(list[i], cp) != 0) {
@@ -594,6 +629,7 @@ std::vector<std::string> Font::WrapLines(std::string_view text, float fontSize, 
     if (IsEmpty()) {
         return {std::string(text)};
     }
+    _impl->TrimFaces(PixelSize(fontSize));
     return _impl->Wrap(text, PixelSize(fontSize), wrapWidth);
 }
 
@@ -601,6 +637,7 @@ float Font::LineWidth(std::string_view line, float fontSize) {
     if (IsEmpty()) {
         return 0.0f;
     }
+    _impl->TrimFaces(PixelSize(fontSize));
     std::vector<char32_t> cps = DecodeUtf8(line);
     return static_cast<float>(
         _impl->Width(cps.data(), cps.data() + cps.size(), PixelSize(fontSize)));
@@ -610,6 +647,7 @@ float Font::LineHeight(float fontSize) {
     if (IsEmpty()) {
         return 0.0f;
     }
+    _impl->TrimFaces(PixelSize(fontSize));
     return static_cast<float>(_impl->LineHeight(PixelSize(fontSize)));
 }
 
@@ -617,6 +655,7 @@ Vector2 Font::Measure(std::string_view text, float fontSize, float wrapWidth, fl
     if (IsEmpty() || text.empty()) {
         return {};
     }
+    _impl->TrimFaces(PixelSize(fontSize));
     float wrap = wrapWidth > 0.0f ? std::floor(wrapWidth) : 0.0f;
     Impl::Layout layout = _impl->LayOut(text, PixelSize(fontSize), wrap, lineSpacing);
     return {static_cast<float>(layout.width), static_cast<float>(layout.height)};
@@ -639,11 +678,17 @@ TextBlock Font::Render(std::string_view text, float fontSize, float wrapWidth,
         _impl->cache.splice(_impl->cache.begin(), _impl->cache, it->second);
         return it->second->block;
     }
+    _impl->TrimFaces(pixels);
     TextBlock block =
         _impl->RenderBlock(text, pixels, static_cast<float>(wrap), align, lineSpacing);
+    auto bytes = [](const TextBlock& b) {
+        return static_cast<std::size_t>(b.texture.Width()) * b.texture.Height() * 4;
+    };
     _impl->cache.push_front({key, block});
     _impl->cacheIndex[key] = _impl->cache.begin();
-    if (_impl->cache.size() > Impl::kCacheLimit) {
+    _impl->cacheBytes += bytes(block);
+    while (_impl->cacheBytes > Impl::kCacheBytes && _impl->cache.size() > 1) {
+        _impl->cacheBytes -= bytes(_impl->cache.back().block);
         _impl->cacheIndex.erase(_impl->cache.back().key);
         _impl->cache.pop_back();
     }

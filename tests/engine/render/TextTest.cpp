@@ -177,6 +177,21 @@ TEST_F(TextTest, ColourTintsTheGlyphsAndBlocksAreCached) {
     EXPECT_NE(font->Render("Cached label", 31).texture.Id(), first.texture.Id());
 }
 
+TEST_F(TextTest, ManySizesKeepWorking) {
+    // A text size animation opens and closes faces as it goes; earlier sizes must still draw.
+    std::vector<int> widths;
+    for (int size = 10; size < 60; ++size) {
+        widths.push_back(
+            font->Render("Âm 音 " + std::to_string(size), static_cast<float>(size)).width);
+        EXPECT_GT(font->Measure("Kivo", static_cast<float>(size)).x, 0.0f);
+    }
+    for (std::size_t i = 1; i < widths.size(); ++i) {
+        EXPECT_GE(widths[i], widths[i - 1]);
+    }
+    EXPECT_EQ(font->Render("fresh text at ten", 10).height, font->Render("fresh", 10).height);
+    EXPECT_EQ(font->LineWidth("Âm 音 10", 10), static_cast<float>(widths.front()));
+}
+
 TEST(Font, LoadReportsFilesThatDoNotOpen) {
     try {
         auto font = Font::Load({"no/such/font.ttf"});
