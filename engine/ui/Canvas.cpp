@@ -22,8 +22,23 @@ unsigned long long nextEnableSerial = 0;
 
 }  // namespace
 
+Canvas::Canvas() {
+    // A new canvas changes what is a root and how rects above and below it are laid out.
+    RectTransform::InvalidateLayout();
+}
+
 void Canvas::SetReferenceResolution(Vector2 resolution) {
     _referenceResolution = {std::max(resolution.x, 1.0f), std::max(resolution.y, 1.0f)};
+    RectTransform::InvalidateLayout();
+}
+
+void Canvas::SetMatchWidthOrHeight(float match) {
+    _match = Mathf::Clamp01(match);
+    RectTransform::InvalidateLayout();
+}
+
+void Canvas::OnDestroy() {
+    RectTransform::InvalidateLayout();
 }
 
 float Canvas::ScaleFactor() const {

@@ -17,12 +17,14 @@ class RectTransform;
 // a RectTransform on its object. Main thread only.
 class Canvas : public Component {
   public:
+    Canvas();
+
     [[nodiscard]] Vector2 ReferenceResolution() const { return _referenceResolution; }
     // Components below 1 are raised to 1.
     void SetReferenceResolution(Vector2 resolution);
     // 0 matches the width, 1 the height, in between blends them (logarithmically).
     [[nodiscard]] float MatchWidthOrHeight() const { return _match; }
-    void SetMatchWidthOrHeight(float match) { _match = Mathf::Clamp01(match); }
+    void SetMatchWidthOrHeight(float match);
     [[nodiscard]] int SortingOrder() const { return _sortingOrder; }
     void SetSortingOrder(int order) { _sortingOrder = order; }
 
@@ -40,6 +42,7 @@ class Canvas : public Component {
   protected:
     void OnEnable() override;
     void OnDisable() override;
+    void OnDestroy() override;
 
   private:
     Vector2 _referenceResolution{1080.0f, 1920.0f};

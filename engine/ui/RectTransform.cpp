@@ -7,6 +7,25 @@
 
 namespace engine {
 
+namespace {
+// Bumped by every layout change; caches stamped with an older value are stale. Starts at 1 so
+// a fresh rect (stamped 0) always computes.
+unsigned long long layoutEpoch = 1;
+
+// From the space of a plain Transform (a UI rect's unusual non-UI parent) up to the root canvas.
+Matrix4x4 ChainToCanvas(const Transform* from) {
+    Matrix4x4 result;
+    for (const Transform* current = from; current != nullptr; current = current->GetParent()) {
+        if (const Canvas* canvas = current->GetComponent<Canvas>();
+            canvas != nullptr && canvas->IsRootCanvas()) {
+            return current->LocalMatrix() * result;
+        }
+        result = current->LocalMatrix() * result;
+    }
+    return result;
+}
+}  // namespace
+
 void RectTransform::SetAnchorMin(Vector2 value) {
     _anchorMin = value;
     SyncLocalPosition();
@@ -80,11 +99,14 @@ Rect RectTransform::ParentRect() const {
 }
 
 Rect RectTransform::GetRect() const {
+    return CurrentLayout().rect;
+}
+
+Rect RectTransform::ComputeRect(bool isRootCanvas) const {
     Vector2 size;
-    if (const Canvas* canvas = GetComponent<Canvas>();
-        canvas != nullptr && canvas->IsRootCanvas()) {
+    if (isRootCanvas) {
         // A root canvas always covers the screen, whatever its own values say.
-        size = canvas->CanvasSize();
+        size = GetComponent<Canvas>()->CanvasSize();
         return {-0.5f * size.x, -0.5f * size.y, size.x, size.y};
     }
     const Rect parent = ParentRect();
@@ -102,10 +124,13 @@ Vector2 RectTransform::PivotInParent() const {
 }
 
 Matrix4x4 RectTransform::LocalMatrix() const {
-    if (const Canvas* canvas = GetComponent<Canvas>();
-        canvas != nullptr && canvas->IsRootCanvas()) {
+    return CurrentLayout().localMatrix;
+}
+
+Matrix4x4 RectTransform::ComputeLocalMatrix(bool isRootCanvas) const {
+    if (isRootCanvas) {
         // Canvas space has its origin at the screen's bottom-left corner.
-        const Vector2 size = canvas->CanvasSize();
+        const Vector2 size = GetComponent<Canvas>()->CanvasSize();
         return Matrix4x4::Translate({0.5f * size.x, 0.5f * size.y, 0.0f});
     }
     const Vector2 pivot = PivotInParent();
@@ -114,40 +139,71 @@ Matrix4x4 RectTransform::LocalMatrix() const {
 }
 
 void RectTransform::SetLocalPosition(Vector3 position) {
+    InvalidateLayout();
     const Vector2 current = PivotInParent();
     _anchoredPosition += Vector2{position.x - current.x, position.y - current.y};
     Transform::SetLocalPosition(position);
 }
 
 void RectTransform::SyncLocalPosition() {
+    InvalidateLayout();
     const Vector2 pivot = PivotInParent();
     Transform::SetLocalPosition({pivot.x, pivot.y, Transform::LocalPosition().z});
 }
 
-Matrix4x4 RectTransform::CanvasMatrix() const {
-    Matrix4x4 result = LocalMatrix();
-    const Transform* current = this;
-    while (true) {
-        if (const Canvas* canvas = current->GetComponent<Canvas>();
-            canvas != nullptr && canvas->IsRootCanvas()) {
-            return result;
-        }
-        current = current->GetParent();
-        if (current == nullptr) {
-            return result;
-        }
-        result = current->LocalMatrix() * result;
+void RectTransform::SetLocalRotation(Quaternion rotation) {
+    InvalidateLayout();
+    Transform::SetLocalRotation(rotation);
+}
+
+void RectTransform::SetLocalScale(Vector3 scale) {
+    InvalidateLayout();
+    Transform::SetLocalScale(scale);
+}
+
+void RectTransform::OnTransformParentChanged() {
+    InvalidateLayout();
+}
+
+void RectTransform::InvalidateLayout() {
+    ++layoutEpoch;
+}
+
+const RectTransform::Layout& RectTransform::CurrentLayout() const {
+    if (_layoutEpoch == layoutEpoch) {
+        return _layout;
     }
+    Layout layout;
+    const Canvas* own = GetComponent<Canvas>();
+    layout.isRootCanvas = own != nullptr && own->IsRootCanvas();
+    layout.rect = ComputeRect(layout.isRootCanvas);
+    // Walk to the root canvas once; the parent's own layout is cached too.
+    layout.localMatrix = ComputeLocalMatrix(layout.isRootCanvas);
+    layout.canvasMatrix = layout.localMatrix;
+    if (!layout.isRootCanvas) {
+        if (const auto* parent = dynamic_cast<const RectTransform*>(GetParent())) {
+            layout.canvasMatrix = parent->CurrentLayout().canvasMatrix * layout.canvasMatrix;
+        } else {
+            layout.canvasMatrix = ChainToCanvas(GetParent()) * layout.canvasMatrix;
+        }
+    }
+    layout.inverseCanvasMatrix = layout.canvasMatrix.Inverse();
+    for (const Transform* current = this; current != nullptr; current = current->GetParent()) {
+        if (Canvas* canvas = current->GetComponent<Canvas>()) {
+            layout.rootCanvas = canvas;
+        }
+    }
+    _layout = layout;
+    _layoutEpoch = layoutEpoch;
+    return _layout;
+}
+
+Matrix4x4 RectTransform::CanvasMatrix() const {
+    return CurrentLayout().canvasMatrix;
 }
 
 Canvas* RectTransform::RootCanvas() const {
-    Canvas* found = nullptr;
-    for (const Transform* current = this; current != nullptr; current = current->GetParent()) {
-        if (Canvas* canvas = current->GetComponent<Canvas>()) {
-            found = canvas;
-        }
-    }
-    return found;
+    return CurrentLayout().rootCanvas;
 }
 
 std::array<Vector3, 4> RectTransform::GetLocalCorners() const {
@@ -190,7 +246,7 @@ Rect RectTransform::ScreenRect() const {
 bool RectTransform::ContainsScreenPoint(Vector2 screenPoint) const {
     const Canvas* canvas = RootCanvas();
     const float scale = canvas != nullptr ? canvas->ScaleFactor() : 1.0f;
-    const Matrix4x4 inverse = CanvasMatrix().Inverse();
+    const Matrix4x4& inverse = CurrentLayout().inverseCanvasMatrix;
     const Vector3 local =
         inverse.MultiplyPoint({screenPoint.x / scale, screenPoint.y / scale, 0.0f});
     const Rect r = GetRect();

@@ -59,10 +59,33 @@ class RectTransform : public Transform {
     [[nodiscard]] Canvas* RootCanvas() const;
 
     void SetLocalPosition(Vector3 position) override;
+    void SetLocalRotation(Quaternion rotation) override;
+    void SetLocalScale(Vector3 scale) override;
     [[nodiscard]] Matrix4x4 LocalMatrix() const override;
 
+    // Marks every cached layout stale. Anything that moves, resizes or re-parents a rect, adds
+    // or removes a canvas, or changes the screen size calls it; layout is then worked out again
+    // on the next query.
+    static void InvalidateLayout();
+
+  protected:
+    void OnTransformParentChanged() override;
+
   private:
-    [[nodiscard]] Rect ParentRect() const;
+    struct Layout {
+        Rect rect;
+        Matrix4x4 localMatrix;
+        Matrix4x4 canvasMatrix;
+        Matrix4x4 inverseCanvasMatrix;
+        Canvas* rootCanvas = nullptr;  // valid while the epoch holds
+        bool isRootCanvas = false;
+    };
+    // This rect's layout for the current epoch, worked out at most once per epoch.
+    [[nodiscard]] const Layout& CurrentLayout() const;
+    [[nodiscard]] Rect ComputeRect(bool isRootCanvas) const;
+    [[nodiscard]] Matrix4x4 ComputeLocalMatrix(bool isRootCanvas) const;
+
+    [[nodiscard]] Rect ParentRect() const;  // zero when the parent is no rect
     [[nodiscard]] Vector2 PivotInParent() const;
     void SyncLocalPosition();
 
@@ -71,6 +94,8 @@ class RectTransform : public Transform {
     Vector2 _pivot{0.5f, 0.5f};
     Vector2 _anchoredPosition;
     Vector2 _sizeDelta{100.0f, 100.0f};
+    mutable Layout _layout;
+    mutable unsigned long long _layoutEpoch = 0;
 };
 
 }  // namespace engine

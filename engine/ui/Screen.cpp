@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/ui/RectTransform.h"
+
 namespace engine {
 
 namespace {
@@ -25,6 +27,7 @@ float Screen::Dpi() {
 void Screen::SetSize(int width, int height) {
     screenWidth = std::max(width, 1);
     screenHeight = std::max(height, 1);
+    RectTransform::InvalidateLayout();
 }
 
 void Screen::SetDpi(float dpi) {

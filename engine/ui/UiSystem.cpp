@@ -1,6 +1,9 @@
 #include "engine/ui/UiSystem.h"
 
+#include <exception>
+
 #include "engine/core/GameObject.h"
+#include "engine/platform/Debug.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
@@ -20,23 +23,36 @@ void DrawObject(GameObject& object, float alpha, UiDrawContext& context) {
     if (!object.ActiveSelf()) {
         return;
     }
-    for (const CanvasGroup* group : object.GetComponents<CanvasGroup>()) {
-        if (group->IsEnabled()) {
+    // One pass over the components: this runs for every UI object every frame.
+    const RectMask* mask = nullptr;
+    const std::size_t componentCount = object.ComponentCount();
+    for (std::size_t i = 0; i < componentCount; ++i) {
+        Component& component = object.GetComponentAt(i);
+        if (const auto* group = dynamic_cast<const CanvasGroup*>(&component);
+            group != nullptr && group->IsEnabled()) {
             alpha *= group->Alpha();
+        } else if (const auto* rectMask = dynamic_cast<const RectMask*>(&component);
+                   rectMask != nullptr && rectMask->IsEnabled()) {
+            mask = rectMask;
         }
     }
     if (alpha <= 0.0f) {
         return;  // nothing below a transparent group can show
     }
     context.SetGroupAlpha(alpha);
-    for (Graphic* graphic : object.GetComponents<Graphic>()) {
-        if (graphic->IsEnabled()) {
-            graphic->PopulateRenderList(context);
+    for (std::size_t i = 0; i < componentCount; ++i) {
+        if (auto* graphic = dynamic_cast<Graphic*>(&object.GetComponentAt(i));
+            graphic != nullptr && graphic->IsEnabled() && !graphic->IsBeingDestroyed()) {
+            // A graphic that fails is logged and skipped; the rest of the screen still draws.
+            try {
+                graphic->PopulateRenderList(context);
+            } catch (const std::exception& error) {
+                Debug::LogException(error);
+            }
         }
     }
     bool clipped = false;
-    if (const RectMask* mask = object.GetComponent<RectMask>();
-        mask != nullptr && mask->IsEnabled()) {
+    if (mask != nullptr) {
         if (const auto* rect = dynamic_cast<const RectTransform*>(&object.GetTransform())) {
             context.List().PushClip(context.ToScreenBounds(*rect, rect->GetRect()));
             clipped = true;

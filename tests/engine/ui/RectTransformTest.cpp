@@ -150,6 +150,13 @@ TEST_F(UiTest, ChildRectsLiveInsideTheirScaledParent) {
     // Moving the parent's anchored position keeps the child inside it.
     Rt(parent).SetAnchoredPosition({0, 0});
     ExpectNear(Rt(child).GetWorldCorners()[0], {0, 0}, "after the move");
+    // Growing the parent grows the stretched child with it.
+    Rt(parent).SetSizeDelta({300, 300});
+    ExpectNear(Rt(child).GetWorldCorners()[2], {600, 600}, "after the resize");
+    // Moved under the canvas with its local values kept, it stretches over the whole canvas.
+    Rt(child).SetParent(&canvas->GetTransform(), false);
+    ExpectNear(Rt(child).GetWorldCorners()[2], {1080, 1920}, "after the re-parent");
+    ExpectNear(Rt(corner).GetWorldCorners()[0], {1075, 1915}, "grandchild after the re-parent");
 }
 
 TEST_F(UiTest, SettingLocalPositionMovesTheAnchoredPosition) {
