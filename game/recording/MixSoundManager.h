@@ -61,6 +61,8 @@ class MixSoundManager : public Kivo::Runtime::Singleton<MixSoundManager> {
     // Current mode's object of a normal / DJ pair; null for another mode value.
     template <class T>
     [[nodiscard]] T* ForMode(const engine::Ref<T>& normal, const engine::Ref<T>& dj) const;
+    // Stops the mix recorder and throws the capture away (nothing when none is running).
+    void DiscardCapture();
 
     bool _aptectRecord = true;
     bool _aptectCountingDown = false;
