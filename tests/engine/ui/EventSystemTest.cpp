@@ -134,7 +134,8 @@ TEST_F(UiTest, DragDeltasMoveTheIconByPointerPixelsOverTheCanvasScale) {
         icon.AddComponent<DraggedIcon>();
         const Vector2 start = kivo::test::UiDriver::CenterOf(icon);
         const Vector2 move{90, -60};  // screen pixels
-        driver.Drag(start, start + move, 7);
+        // Steps of about 4 px: the first stays under the threshold, so nothing may be lost.
+        driver.Drag(start, start + move, 30);
         SCOPED_TRACE(std::to_string(screen.width));
         // The whole pointer movement arrives, the drag threshold included.
         EXPECT_NEAR(Rt(icon).AnchoredPosition().x, move.x / scale, 1e-3f);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/render/OffscreenRenderer.h"
 #include "engine/render/RenderList.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
@@ -118,6 +119,30 @@ TEST_F(UiTest, TextScalesWithTheCanvasAndKeepsItsUtf8) {
     EXPECT_FLOAT_EQ(drawn.style.fontSize, 24.0f);
     EXPECT_EQ(drawn.rect, (engine::Rect{120, 455, 300, 50}));
     EXPECT_EQ(drawn.style.horizontal, engine::HorizontalAlign::Center);
+}
+
+TEST_F(UiTest, OffscreenFrameShowsTopAnchoredUiAtTheTopOfThePicture) {
+    engine::Screen::SetSize(108, 192);  // a tenth of the reference: one pixel per 10 units
+    auto& bar = MakeImage(*canvas, "_topBar", {0, 0}, {0, 200});
+    Rt(bar).SetAnchors({0, 1}, {1, 1});
+    Rt(bar).SetPivot({0.5f, 1});
+    bar.GetComponent<UiImage>()->SetColor(engine::Color::Red());
+    auto& dimmed = MakeImage(*canvas, "_dimmed", {0, 0}, {200, 200});
+    Rt(dimmed).SetAnchors({0, 0}, {0, 0});
+    Rt(dimmed).SetPivot({0, 0});
+    dimmed.AddComponent<engine::CanvasGroup>().SetAlpha(0.5f);
+    StepFrames(1);
+
+    engine::OffscreenRenderer renderer(108, 192);
+    renderer.Render(ui.FrameList());
+    const engine::Image& frame = renderer.Frame();
+    EXPECT_EQ(frame.Get(50, 0), (engine::Rgba8{255, 0, 0, 255}));   // top row
+    EXPECT_EQ(frame.Get(50, 19), (engine::Rgba8{255, 0, 0, 255}));  // 200 units = 20 rows
+    EXPECT_EQ(frame.Get(50, 21), (engine::Rgba8{0, 0, 0, 255}));
+    // Half-transparent white over black in the bottom-left corner.
+    const engine::Rgba8 grey = frame.Get(5, 187);
+    EXPECT_NEAR(grey.r, 128, 2);
+    EXPECT_EQ(frame.Get(30, 187), (engine::Rgba8{0, 0, 0, 255}));
 }
 
 // A graphic of its own kind, as the UI skeleton is: it draws in its place in the hierarchy.
