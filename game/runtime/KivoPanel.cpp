@@ -7,8 +7,8 @@
 #include "engine/core/Resources.h"
 #include "engine/core/TypeName.h"
 #include "engine/platform/Debug.h"
-#include "engine/time/Routine.h"
 #include "engine/tween/Tween.h"
+#include "game/runtime/DelayedActionExtensions.h"
 
 namespace Kivo::Runtime {
 
@@ -17,13 +17,6 @@ namespace {
 constexpr float kShowSeconds = 0.15f;
 constexpr float kHideSeconds = 0.1f;
 constexpr float kPoppedOutScale = 0.8f;
-
-engine::Routine TurnInteractiveAfter(engine::Ref<engine::CanvasGroup> group, float seconds) {
-    co_await engine::WaitForSeconds{seconds};
-    if (auto* live = group.Get()) {
-        live->SetInteractable(true);
-    }
-}
 
 }  // namespace
 
@@ -179,7 +172,12 @@ void KivoPanel::Show(float timeWaitInteract) {
     }
     group->SetAlpha(IsHiddenCheat() ? 0.0f : 1.0f);
     group->SetBlocksRaycasts(true);
-    StartCoroutine(TurnInteractiveAfter(canvasGroup, timeWaitInteract));
+    const engine::Ref<engine::CanvasGroup> delayed = canvasGroup;
+    DelayedActionExtensions::ActionWaitTime(*this, timeWaitInteract, [delayed] {
+        if (auto* live = delayed.Get()) {
+            live->SetInteractable(true);
+        }
+    });
 }
 
 void KivoPanel::Hide(bool isDestroy) {
