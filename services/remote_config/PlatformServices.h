@@ -36,8 +36,7 @@ class PlatformServices {
     static void ResetInstance();
 
     [[nodiscard]] ServiceTask<DependencyStatus> CheckAndFixDependenciesAsync();
-    // Creates the default application object on first use; returns how many times it was made
-    // (stays 1).
+    // Creates the default application object on first use.
     void TouchDefaultApp();
     [[nodiscard]] bool HasDefaultApp() const;
     [[nodiscard]] int CheckCount() const;

@@ -70,7 +70,8 @@ class RemoteConfigService {
     void SetDefaults(const std::map<std::string, RemoteDefault>& defaults);
     // Starts a fetch. cacheExpiry zero asks for fresh values every time.
     [[nodiscard]] ServiceTask<bool> FetchAsync(std::chrono::seconds cacheExpiry);
-    // Makes the last fetched values current; returns whether anything changed.
+    // Makes the last fetched values current at once (the returned task is already complete,
+    // holding whether anything changed).
     ServiceTask<bool> ActivateAsync();
     [[nodiscard]] LastFetchInfo Info() const;
     [[nodiscard]] RemoteConfigValue GetValue(const std::string& key) const;

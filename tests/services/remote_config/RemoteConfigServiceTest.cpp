@@ -1,0 +1,224 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <optional>
+#include <thread>
+
+#include "engine/platform/DataFolder.h"
+#include "engine/platform/Debug.h"
+#include "engine/time/Time.h"
+#include "services/remote_config/PlatformServices.h"
+#include "services/remote_config/RemoteConfigService.h"
+#include "tests/support/TestEngine.h"
+
+using engine::LogCapture;
+using engine::LogLevel;
+using services::FetchFailureReason;
+using services::LastFetchStatus;
+using services::RemoteConfigService;
+using services::RemoteDefault;
+using services::TaskState;
+
+namespace {
+
+class RemoteConfigServiceTest : public kivo::test::EngineTest {
+  protected:
+    void SetUp() override { engine::DataFolder::Set(DataDir()); }
+    void TearDown() override {
+        engine::Debug::CloseLogFile();
+        engine::DataFolder::Reset();
+        EngineTest::TearDown();
+    }
+
+    // Lets the service thread finish, then runs one frame so its continuations reach the main
+    // thread.
+    void Settle() {
+        service.WaitIdle();
+        StepFrames(1);
+    }
+
+    RemoteConfigService service;
+};
+
+TEST_F(RemoteConfigServiceTest, FetchedValuesApplyOnlyAfterActivateAndMissingKeysKeepDefaults) {
+    ASSERT_TRUE(service.SetTemplateJson(
+        R"({"inter_ad_capping_time": 30.9, "rate_on_off": true, "mrec_ad_id": "abc"})"));
+    service.SetDefaults({{"inter_ad_capping_time", RemoteDefault{std::int64_t{12}}},
+                         {"level_show_rate", RemoteDefault{std::int64_t{5}}},
+                         {"rate_on_off", RemoteDefault{false}}});
+
+    auto task = service.FetchAsync(std::chrono::seconds{0});
+    Settle();
+    ASSERT_EQ(task.State(), TaskState::Completed);
+    // Fetched but not yet active: the defaults still answer.
+    EXPECT_DOUBLE_EQ(service.GetValue("inter_ad_capping_time").DoubleValue(), 12.0);
+
+    (void)service.ActivateAsync();
+    EXPECT_DOUBLE_EQ(service.GetValue("inter_ad_capping_time").DoubleValue(), 30.9);
+    EXPECT_TRUE(service.GetValue("rate_on_off").BooleanValue());
+    EXPECT_EQ(service.GetValue("mrec_ad_id").StringValue(), "abc");
+    EXPECT_DOUBLE_EQ(service.GetValue("level_show_rate").DoubleValue(), 5.0);
+    EXPECT_FALSE(service.GetValue("unknown").HasValue());
+    EXPECT_EQ(service.Info().status, LastFetchStatus::Success);
+}
+
+TEST(RemoteConfigValue, ConvertsBetweenKinds) {
+    using services::RemoteConfigValue;
+    struct Case {
+        RemoteDefault value;
+        bool boolean;
+        std::string text;
+        double number;
+    };
+    const Case cases[] = {
+        {true, true, "true", 1.0},
+        {std::int64_t{-3}, true, "-3", -3.0},
+        {0.0, false, "0", 0.0},
+        {std::string("TRUE"), true, "TRUE", 0.0},
+        {std::string("2.5"), false, "2.5", 2.5},
+        {std::string("12abc"), false, "12abc", 0.0},
+    };
+    for (const Case& c : cases) {
+        RemoteConfigValue value(c.value);
+        EXPECT_EQ(value.BooleanValue(), c.boolean) << c.text;
+        EXPECT_EQ(value.StringValue(), c.text);
+        EXPECT_DOUBLE_EQ(value.DoubleValue(), c.number) << c.text;
+    }
+}
+
+TEST_F(RemoteConfigServiceTest, OutcomesSetTheTaskAndTheLastFetchInfo) {
+    const engine::UtcTime throttledUntil{std::chrono::hours{500000}};
+    struct Case {
+        RemoteConfigService::Outcome outcome;
+        TaskState state;
+        LastFetchStatus status;
+        FetchFailureReason reason;
+    };
+    const Case cases[] = {
+        {RemoteConfigService::Outcome::Success, TaskState::Completed, LastFetchStatus::Success,
+         FetchFailureReason::None},
+        {RemoteConfigService::Outcome::Failure, TaskState::Faulted, LastFetchStatus::Failure,
+         FetchFailureReason::Error},
+        {RemoteConfigService::Outcome::Throttled, TaskState::Faulted, LastFetchStatus::Failure,
+         FetchFailureReason::Throttled},
+        {RemoteConfigService::Outcome::Pending, TaskState::Completed, LastFetchStatus::Pending,
+         FetchFailureReason::None},
+    };
+    engine::UtcTime successAt{};
+    for (const Case& c : cases) {
+        service.SetOutcome(c.outcome, throttledUntil);
+        if (c.outcome == RemoteConfigService::Outcome::Success) {
+            successAt = engine::Time::UtcNow();
+        }
+        auto task = service.FetchAsync(std::chrono::seconds{0});
+        Settle();
+        EXPECT_EQ(task.State(), c.state) << static_cast<int>(c.outcome);
+        const auto info = service.Info();
+        EXPECT_EQ(info.status, c.status) << static_cast<int>(c.outcome);
+        EXPECT_EQ(info.reason, c.reason) << static_cast<int>(c.outcome);
+        if (c.reason == FetchFailureReason::Throttled) {
+            EXPECT_EQ(info.throttledEndTime, throttledUntil);
+        }
+    }
+    // The time of the last successful fetch survives the failures after it.
+    EXPECT_EQ(service.Info().fetchTime, successAt);
+}
+
+TEST_F(RemoteConfigServiceTest, ContinuationRunsOnTheMainThreadAfterTheLatency) {
+    service.SetLatency(std::chrono::milliseconds{200});
+    auto task = service.FetchAsync(std::chrono::seconds{0});
+    std::optional<std::thread::id> ranOn;
+    task.ContinueWithOnMainThread([&](const auto&) { ranOn = std::this_thread::get_id(); });
+    EXPECT_FALSE(task.IsDone());
+
+    service.WaitIdle();
+    EXPECT_TRUE(task.IsDone());
+    EXPECT_FALSE(ranOn.has_value()) << "the continuation waits for the main thread's queue";
+    StepFrames(1);
+    ASSERT_TRUE(ranOn.has_value());
+    EXPECT_EQ(*ranOn, std::this_thread::get_id());
+
+    // Attached after the end: still posted, not run inline.
+    bool late = false;
+    task.ContinueWithOnMainThread([&](const auto&) { late = true; });
+    EXPECT_FALSE(late);
+    StepFrames(1);
+    EXPECT_TRUE(late);
+}
+
+TEST_F(RemoteConfigServiceTest, BadTemplateIsReportedAndEveryFetchFails) {
+    struct Case {
+        const char* name;
+        const char* text;  // nullptr: no file at all
+    };
+    const Case cases[] = {
+        {"broken JSON", R"({"inter_ad_capping_time": )"},
+        {"not an object", "[1, 2]"},
+        {"nested value", R"({"inter_ad_capping_time": {"a": 1}})"},
+        {"missing file", nullptr},
+    };
+    for (const Case& c : cases) {
+        RemoteConfigService local;
+        const auto file = DataDir() / "template.json";
+        std::filesystem::remove(file);
+        if (c.text) {
+            std::ofstream(file) << c.text;
+        }
+        LogCapture log;
+        EXPECT_FALSE(local.LoadTemplateFile(file)) << c.name;
+        EXPECT_TRUE(log.Contains(LogLevel::Error, "every fetch will fail")) << c.name;
+
+        auto task = local.FetchAsync(std::chrono::seconds{0});
+        local.WaitIdle();
+        EXPECT_EQ(task.State(), TaskState::Faulted) << c.name;
+        EXPECT_EQ(local.Info().reason, FetchFailureReason::Error) << c.name;
+        // A good template afterwards brings the service back.
+        EXPECT_TRUE(local.SetTemplateJson(R"({"a": 1})"));
+        auto again = local.FetchAsync(std::chrono::seconds{0});
+        local.WaitIdle();
+        EXPECT_EQ(again.State(), TaskState::Completed) << c.name;
+    }
+}
+
+TEST_F(RemoteConfigServiceTest, TemplateComesFromTheOptionElseTheDataFolder) {
+    std::ofstream(DataDir() / RemoteConfigService::DefaultTemplateFile) << R"({"k": "folder"})";
+    const auto chosen = DataDir() / "chosen.json";
+    std::ofstream(chosen) << R"({"k": "option"})";
+
+    auto fetchK = [this](RemoteConfigService& s) {
+        auto task = s.FetchAsync(std::chrono::seconds{0});
+        s.WaitIdle();
+        (void)s.ActivateAsync();
+        return s.GetValue("k").StringValue();
+    };
+    RemoteConfigService fromOption;
+    fromOption.LoadTemplateFromCommandLine(chosen);
+    EXPECT_EQ(fetchK(fromOption), "option");
+    RemoteConfigService fromFolder;
+    fromFolder.LoadTemplateFromCommandLine({});
+    EXPECT_EQ(fetchK(fromFolder), "folder");
+
+    std::filesystem::remove(DataDir() / RemoteConfigService::DefaultTemplateFile);
+    RemoteConfigService none;
+    LogCapture log;
+    none.LoadTemplateFromCommandLine({});
+    EXPECT_EQ(fetchK(none), "");
+    EXPECT_EQ(log.Count(LogLevel::Error), 0u) << "no template is not an error";
+}
+
+TEST_F(RemoteConfigServiceTest, PlatformCheckReportsTheSetAvailability) {
+    services::PlatformServices platform;
+    platform.SetAvailability(services::DependencyStatus::UnavailableMissing);
+    auto first = platform.CheckAndFixDependenciesAsync();
+    platform.WaitIdle();
+    platform.SetAvailability(services::DependencyStatus::Available);
+    auto second = platform.CheckAndFixDependenciesAsync();
+    platform.WaitIdle();
+    EXPECT_EQ(first.Value(), services::DependencyStatus::UnavailableMissing);
+    EXPECT_EQ(second.Value(), services::DependencyStatus::Available);
+    EXPECT_EQ(platform.CheckCount(), 2);
+    EXPECT_EQ(services::ToString(services::DependencyStatus::UnavailableOther), "UnavailableOther");
+}
+
+}  // namespace
