@@ -6,6 +6,15 @@
 
 namespace content::synth {
 
+float* LoopBuffer::Lane(std::int64_t frame, std::int64_t& base) {
+    if (frame < _frames) {
+        base = 0;
+        return _samples.data();
+    }
+    base = _frames;
+    return _spill.data();
+}
+
 void LoopBuffer::AddMono(std::int64_t startFrame, std::span<const float> mono, float gain,
                          float pan) {
     const float angle = (std::clamp(pan, -1.0f, 1.0f) + 1.0f) * std::numbers::pi_v<float> / 4.0f;
@@ -15,15 +24,17 @@ void LoopBuffer::AddMono(std::int64_t startFrame, std::span<const float> mono, f
     std::int64_t frame = Wrap(startFrame);
     std::size_t i = 0;
     while (i < mono.size()) {
-        const std::size_t run =
-            std::min<std::size_t>(mono.size() - i, static_cast<std::size_t>(_frames - frame));
-        float* out = _samples.data() + frame * 2;
+        std::int64_t base = 0;
+        float* lane = Lane(frame, base);
+        const std::size_t run = std::min<std::size_t>(
+            mono.size() - i, static_cast<std::size_t>(base + _frames - frame));
+        float* out = lane + (frame - base) * 2;
         for (std::size_t j = 0; j < run; ++j) {
             out[j * 2] += mono[i + j] * left;
             out[j * 2 + 1] += mono[i + j] * right;
         }
         i += run;
-        frame = 0;
+        frame = Wrap(frame + static_cast<std::int64_t>(run));
     }
 }
 
@@ -32,14 +43,16 @@ void LoopBuffer::AddStereo(std::int64_t startFrame, std::span<const float> stere
     const std::size_t frames = stereo.size() / 2;
     std::size_t i = 0;
     while (i < frames) {
+        std::int64_t base = 0;
+        float* lane = Lane(frame, base);
         const std::size_t run =
-            std::min<std::size_t>(frames - i, static_cast<std::size_t>(_frames - frame));
-        float* out = _samples.data() + frame * 2;
+            std::min<std::size_t>(frames - i, static_cast<std::size_t>(base + _frames - frame));
+        float* out = lane + (frame - base) * 2;
         for (std::size_t j = 0; j < run * 2; ++j) {
             out[j] += stereo[i * 2 + j] * gain;
         }
         i += run;
-        frame = 0;
+        frame = Wrap(frame + static_cast<std::int64_t>(run));
     }
 }
 

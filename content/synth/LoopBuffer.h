@@ -7,12 +7,15 @@
 namespace content::synth {
 
 // Interleaved stereo float buffer that is one loop (or one special period) long and treats its
-// end as joined to its start: whatever is written past the end wraps onto the beginning. A
-// note tail or an echo that crosses the seam therefore continues seamlessly when the clip
-// repeats. Any thread, one instance per clip being rendered.
+// end as joined to a start: whatever is written past the end wraps onto the beginning. A note
+// tail that crosses the seam therefore continues seamlessly when the clip repeats. When the
+// clip is followed by a different one (the clips of a two-state or multi-clip performer), the
+// overflow is kept aside instead (`Spill`); it belongs at the start of the next clip.
+// Any thread, one instance per clip being rendered.
 class LoopBuffer {
   public:
-    explicit LoopBuffer(std::int64_t frames) : _frames(frames), _samples(frames * 2, 0.0f) {}
+    explicit LoopBuffer(std::int64_t frames, bool keepSpill = false)
+        : _frames(frames), _samples(frames * 2, 0.0f), _spill(keepSpill ? frames * 2 : 0, 0.0f) {}
 
     std::int64_t Frames() const { return _frames; }
     std::vector<float>& Samples() { return _samples; }
@@ -23,17 +26,25 @@ class LoopBuffer {
     // Adds interleaved stereo starting at `startFrame`.
     void AddStereo(std::int64_t startFrame, std::span<const float> stereo, float gain);
 
+    // What was written past the end (only with keepSpill), as a buffer of the same length.
+    std::vector<float>& Spill() { return _spill; }
+
     float Peak() const;
     void Scale(float gain);
 
   private:
     std::int64_t Wrap(std::int64_t frame) const {
-        const std::int64_t r = frame % _frames;
-        return r < 0 ? r + _frames : r;
+        const std::int64_t span = _spill.empty() ? _frames : 2 * _frames;
+        const std::int64_t r = frame % span;
+        return r < 0 ? r + span : r;
     }
+
+    // Start of the samples for frame `frame` (0 .. 2 * frames): the buffer, then the spill.
+    float* Lane(std::int64_t frame, std::int64_t& base);
 
     std::int64_t _frames;
     std::vector<float> _samples;
+    std::vector<float> _spill;
 };
 
 }  // namespace content::synth

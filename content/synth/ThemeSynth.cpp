@@ -80,36 +80,37 @@ class PitchMap {
     int _chordSteps;
 };
 
-// Runs a send effect over the clip as if it had been looping for a while: the effect first
-// hears the clip's last seconds, so its tail at the start is the tail of the previous pass.
+// Runs a send effect over a clip as if the clip before it (itself, for a clip that repeats)
+// had just played: the effect first hears the last seconds of `before`, so the echoes at the
+// start are the tail of the previous pass. Returns the wet signal.
 template <typename Effect>
-void ApplyLoopedSend(LoopBuffer& buffer, Effect& effect, float level, double primeSeconds) {
-    std::vector<float>& s = buffer.Samples();
-    const std::int64_t frames = buffer.Frames();
+std::vector<float> LoopedSend(const std::vector<float>& before, const std::vector<float>& dry,
+                              Effect& effect, double primeSeconds) {
+    const std::int64_t frames = static_cast<std::int64_t>(before.size() / 2);
     const std::int64_t prime = static_cast<std::int64_t>(primeSeconds * kSampleRate);
     float l = 0.0f, r = 0.0f;
     for (std::int64_t i = -prime; i < 0; ++i) {
         const std::int64_t f = ((i % frames) + frames) % frames;
-        effect.Process(s[f * 2], s[f * 2 + 1], l, r);
+        effect.Process(before[f * 2], before[f * 2 + 1], l, r);
     }
-    std::vector<float> wet(s.size());
-    for (std::int64_t f = 0; f < frames; ++f) {
-        effect.Process(s[f * 2], s[f * 2 + 1], wet[f * 2], wet[f * 2 + 1]);
+    std::vector<float> wet(dry.size());
+    for (std::size_t f = 0; f < dry.size() / 2; ++f) {
+        effect.Process(dry[f * 2], dry[f * 2 + 1], wet[f * 2], wet[f * 2 + 1]);
     }
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        s[i] += wet[i] * level;
-    }
+    return wet;
 }
 
-SynthClip RenderClip(const ThemeSoundSpec& spec, const SoundRecipe& sound, const ClipRecipe& clip,
-                     std::uint64_t seed) {
+// The clip's notes without sends. With `keepSpill` what runs past its end is kept aside for
+// the clip that follows; otherwise it wraps onto its own start.
+LoopBuffer RenderDry(const ThemeSoundSpec& spec, const SoundRecipe& sound, const ClipRecipe& clip,
+                     std::uint64_t seed, bool keepSpill) {
     const InstrumentInfo* instrument = FindInstrument(sound.instrument);
     const double stepFrames = FramesPerStep(spec);
     const int clipSteps = ClipBars(spec, sound) * kStepsPerBar;
     const std::int64_t frames = std::llround(clipSteps * stepFrames);
-    LoopBuffer buffer(frames);
+    LoopBuffer buffer(frames, keepSpill);
     if (instrument == nullptr || clip.pattern.empty()) {
-        return SynthClip{std::move(buffer.Samples())};
+        return buffer;
     }
     Rng rng(seed);
     FormantVoice voice(static_cast<float>(kSampleRate), Rng::Mix(seed + 1));
@@ -160,16 +161,7 @@ SynthClip RenderClip(const ThemeSoundSpec& spec, const SoundRecipe& sound, const
         instrument->render(ctx, note);
         ++hit;
     }
-    if (sound.reverb > 0.0f) {
-        Reverb room(static_cast<float>(kSampleRate), 0.75f, 0.4f);
-        ApplyLoopedSend(buffer, room, sound.reverb, 3.0);
-    }
-    if (sound.echo > 0.0f) {
-        EchoDelay echo(static_cast<int>(std::llround(sound.echoSteps * stepFrames)), 0.42f,
-                       static_cast<float>(kSampleRate));
-        ApplyLoopedSend(buffer, echo, sound.echo, sound.echoSteps * ctx.stepSeconds * 12.0);
-    }
-    return SynthClip{std::move(buffer.Samples())};
+    return buffer;
 }
 
 SynthSound RenderSound(const ThemeSoundSpec& spec, const SoundRecipe& recipe,
@@ -183,10 +175,57 @@ SynthSound RenderSound(const ThemeSoundSpec& spec, const SoundRecipe& recipe,
         sound.periodSeconds = recipe.periodBars * 4 * 60.0 / spec.bpm;
     }
     const std::uint64_t seed = Rng::Mix(themeSeed ^ (0x100000001B3ULL * (recipe.id + 1)));
-    sound.clips.push_back(RenderClip(spec, recipe, recipe.clip, seed));
-    for (std::size_t v = 0; v < recipe.variations.size(); ++v) {
-        sound.clips.push_back(
-            RenderClip(spec, recipe, recipe.variations[v], Rng::Mix(seed + v + 1)));
+    std::vector<const ClipRecipe*> recipes{&recipe.clip};
+    for (const ClipRecipe& variation : recipe.variations) {
+        recipes.push_back(&variation);
+    }
+    // The clips play in a cycle (one per loop, or one per state): what runs past the end of
+    // one, and its echoes, belong at the start of the next. A change of clip is then as
+    // seamless as a clip repeating itself.
+    const std::size_t count = recipes.size();
+    std::vector<std::vector<float>> dry(count);
+    std::vector<std::vector<float>> spill(count);
+    for (std::size_t c = 0; c < count; ++c) {
+        LoopBuffer buffer =
+            RenderDry(spec, recipe, *recipes[c], c == 0 ? seed : Rng::Mix(seed + c), count > 1);
+        dry[c] = std::move(buffer.Samples());
+        spill[c] = std::move(buffer.Spill());
+    }
+    if (count > 1) {
+        for (std::size_t c = 0; c < count; ++c) {
+            std::vector<float>& next = dry[(c + 1) % count];
+            for (std::size_t i = 0; i < next.size(); ++i) {
+                next[i] += spill[c][i];
+            }
+        }
+    }
+    const double stepSeconds = FramesPerStep(spec) / kSampleRate;
+    std::vector<std::vector<float>> wet(count);
+    for (std::size_t c = 0; c < count; ++c) {
+        const std::vector<float>& before = dry[(c + count - 1) % count];
+        wet[c].assign(dry[c].size(), 0.0f);
+        if (recipe.reverb > 0.0f) {
+            Reverb room(static_cast<float>(kSampleRate), 0.75f, 0.4f);
+            const std::vector<float> send = LoopedSend(before, dry[c], room, 3.0);
+            for (std::size_t i = 0; i < send.size(); ++i) {
+                wet[c][i] += send[i] * recipe.reverb;
+            }
+        }
+        if (recipe.echo > 0.0f) {
+            EchoDelay echo(static_cast<int>(std::llround(recipe.echoSteps * FramesPerStep(spec))),
+                           0.42f, static_cast<float>(kSampleRate));
+            const std::vector<float> send =
+                LoopedSend(before, dry[c], echo, recipe.echoSteps * stepSeconds * 12.0);
+            for (std::size_t i = 0; i < send.size(); ++i) {
+                wet[c][i] += send[i] * recipe.echo;
+            }
+        }
+    }
+    for (std::size_t c = 0; c < count; ++c) {
+        for (std::size_t i = 0; i < dry[c].size(); ++i) {
+            dry[c][i] += wet[c][i];
+        }
+        sound.clips.push_back(SynthClip{std::move(dry[c])});
     }
     // One gain for all clips of a sound keeps its variations at their relative levels.
     float peak = 0.0f;

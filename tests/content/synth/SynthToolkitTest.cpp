@@ -31,6 +31,18 @@ TEST(LoopBuffer, WritesPastTheEndWrapOntoTheStart) {
     EXPECT_NEAR(buffer.Samples()[7], 0.5f, 1e-6f);
 }
 
+TEST(LoopBuffer, KeepsWhatRunsPastTheEndAsideForTheNextClipWhenAsked) {
+    LoopBuffer buffer(4, true);
+    buffer.AddMono(2, std::vector<float>{1.0f, 2.0f, 3.0f, 4.0f, 5.0f}, 1.0f, 1.0f);  // right
+    std::vector<float> right, spill;
+    for (int f = 0; f < 4; ++f) {
+        right.push_back(buffer.Samples()[f * 2 + 1] / std::sqrt(2.0f));
+        spill.push_back(buffer.Spill()[f * 2 + 1] / std::sqrt(2.0f));
+    }
+    EXPECT_EQ(right, (std::vector<float>{0.0f, 0.0f, 1.0f, 2.0f}));
+    EXPECT_EQ(spill, (std::vector<float>{3.0f, 4.0f, 5.0f, 0.0f}));
+}
+
 TEST(Envelope, HeldNoteRisesSustainsAndReleasesToExactSilence) {
     Envelope env(0.01f, 0.05f, 0.5f, 0.1f, 0.2f, 48000.0f);
     std::vector<float> levels;

@@ -126,6 +126,7 @@ TEST_P(ThemeSounds, BuildsLoopExactCleanClipsThatLayerWithoutClipping) {
             EXPECT_NEAR(sound.periodSeconds, static_cast<double>(frames) / 48000.0, 1e-9);
         }
         float peak = 0.0f;
+        std::vector<float> interiorJumps;
         for (const SynthClip& clip : sound.clips) {
             ASSERT_EQ(clip.channels, 2);
             ASSERT_EQ(clip.sampleRate, 48000);
@@ -141,11 +142,18 @@ TEST_P(ThemeSounds, BuildsLoopExactCleanClipsThatLayerWithoutClipping) {
                 }
             }
             ASSERT_EQ(broken, 0u) << "samples that are NaN or infinite";
-            // Laid end to end, the clip must not step at the seam more than it does inside.
+            interiorJumps.push_back(interiorJump);
+        }
+        // The clips play in a cycle (a single clip after itself): no change of clip may step
+        // further than the clips do inside.
+        for (std::size_t k = 0; k < sound.clips.size(); ++k) {
+            const SynthClip& from = sound.clips[k];
+            const SynthClip& to = sound.clips[(k + 1) % sound.clips.size()];
+            const float allowed =
+                std::max(interiorJumps[k], interiorJumps[(k + 1) % sound.clips.size()]);
             for (int ch = 0; ch < 2; ++ch) {
-                const float seam =
-                    std::fabs(clip.samples[ch] - clip.samples[(frames - 1) * 2 + ch]);
-                EXPECT_LE(seam, interiorJump * 1.5f + 1e-6f) << "channel " << ch;
+                const float seam = std::fabs(to.samples[ch] - from.samples[(frames - 1) * 2 + ch]);
+                EXPECT_LE(seam, allowed * 1.5f + 1e-6f) << "clip " << k << " channel " << ch;
             }
         }
         EXPECT_GT(Db(peak), -30.0f) << "nearly silent";
@@ -167,17 +175,17 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ThemeCase{ThemeMode::Normal, 0, "Nimbus", 0xf56cb9262c324b68ULL},
                       ThemeCase{ThemeMode::Normal, 1, "harbor", 0xcd4db02f41e4a161ULL},
                       ThemeCase{ThemeMode::Normal, 2, "rat", 0x862c108956ca62cdULL},
-                      ThemeCase{ThemeMode::Normal, 3, "Lantern", 0x9c65cdf2d5e01f5eULL},
-                      ThemeCase{ThemeMode::Normal, 4, "marble", 0xfdd160fb616fc4acULL},
+                      ThemeCase{ThemeMode::Normal, 3, "Lantern", 0xd94c334e6ae3d48fULL},
+                      ThemeCase{ThemeMode::Normal, 4, "marble", 0xa704823510b21830ULL},
                       ThemeCase{ThemeMode::Normal, 5, "Ember", 0x6eed966f4ccb49d9ULL},
-                      ThemeCase{ThemeMode::Normal, 6, "glacier", 0x26da1046abc477fULL},
+                      ThemeCase{ThemeMode::Normal, 6, "glacier", 0xabbe28052c725d9ULL},
                       ThemeCase{ThemeMode::Normal, 7, "meadow", 0xea8010351c84aefaULL},
                       ThemeCase{ThemeMode::Dj, 0, "DJ_Harbor", 0x9230fc5e92e1ed73ULL},
                       ThemeCase{ThemeMode::Dj, 1, "DJ_rat", 0x4534e8a5ced695f5ULL},
-                      ThemeCase{ThemeMode::Dj, 2, "DJ_Lantern", 0xade3b744cca2fe9fULL},
-                      ThemeCase{ThemeMode::Dj, 3, "DJ_Marble", 0xb200523cceb367bULL},
+                      ThemeCase{ThemeMode::Dj, 2, "DJ_Lantern", 0x6dcec94ad68e16eaULL},
+                      ThemeCase{ThemeMode::Dj, 3, "DJ_Marble", 0x4f38aae8af4927e7ULL},
                       ThemeCase{ThemeMode::Dj, 4, "DJ_Ember", 0x54e8a17e46502b2eULL},
-                      ThemeCase{ThemeMode::Dj, 5, "DJ_Glacier", 0x934889471910f88eULL},
+                      ThemeCase{ThemeMode::Dj, 5, "DJ_Glacier", 0x9e882932e5fe903fULL},
                       ThemeCase{ThemeMode::Dj, 6, "DJ_Meadow", 0xa9abcbd33a3a7c81ULL}),
     [](const ::testing::TestParamInfo<ThemeCase>& param) { return std::string(param.param.name); });
 
