@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "engine/anim/CameraProjection.h"
+#include "engine/core/Camera.h"
 #include "engine/core/Ref.h"
+#include "engine/ui/Screen.h"
 
 namespace engine {
 
@@ -98,6 +100,12 @@ void WorldRenderer::DrawAll(RenderList& list, const Matrix4x4& worldToScreen) {
 void WorldRenderer::DrawAll(RenderList& list, const Camera& camera, int screenWidth,
                             int screenHeight) {
     DrawAll(list, CameraProjection::WorldToScreen(camera, screenWidth, screenHeight));
+}
+
+void WorldRenderer::DrawWorld(RenderList& list) {
+    if (const Camera* camera = Camera::Main()) {
+        DrawAll(list, *camera, Screen::Width(), Screen::Height());
+    }
 }
 
 }  // namespace engine

@@ -41,6 +41,9 @@ class WorldRenderer : public Component {
     static void DrawAll(RenderList& list, const Matrix4x4& worldToScreen);
     // Through `camera` onto an output of that many pixels.
     static void DrawAll(RenderList& list, const Camera& camera, int screenWidth, int screenHeight);
+    // Through Camera::Main() onto the Screen's size; draws nothing without a main camera. The
+    // frame builder calls it before the canvases, which draw over the world.
+    static void DrawWorld(RenderList& list);
 
   protected:
     void OnEnable() override;

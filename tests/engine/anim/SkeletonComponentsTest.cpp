@@ -83,6 +83,19 @@ TEST_F(WorldSkeletonTest, DrawsThroughTheCameraTintedByItsMaterial) {
     EXPECT_EQ(BodyPixel(), (Rgba8{0, 0, 0, 255}));
 }
 
+TEST_F(WorldSkeletonTest, DrawWorldUsesTheMainCameraAndTheScreenSize) {
+    engine::Screen::SetSize(100, 100);
+    engine::RenderList list;
+    engine::WorldRenderer::DrawWorld(list);
+    EXPECT_EQ(Pixel(list, 100, 100, 60, 55), (Rgba8{128, 128, 128, 255}));
+
+    camera->GetGameObject().SetActive(false);
+    engine::RenderList none;
+    engine::WorldRenderer::DrawWorld(none);
+    EXPECT_TRUE(none.Commands().empty()) << "no main camera, no world";
+    engine::Screen::SetSize(1080, 1920);
+}
+
 TEST_F(EngineTest, RendererMaterialIsCopiedOnFirstUseSoTintingOneLeavesTheOther) {
     auto shared = std::make_shared<Material>("shared");
     auto& first = GameObject::Create("a").AddComponent<engine::MeshRenderer>();
