@@ -4,6 +4,7 @@
 #include "engine/render/RenderList.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/RawImage.h"
 #include "engine/ui/RectMask.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiDrawContext.h"
@@ -143,6 +144,33 @@ TEST_F(UiTest, OffscreenFrameShowsTopAnchoredUiAtTheTopOfThePicture) {
     const engine::Rgba8 grey = frame.Get(5, 187);
     EXPECT_NEAR(grey.r, 128, 2);
     EXPECT_EQ(frame.Get(30, 187), (engine::Rgba8{0, 0, 0, 255}));
+}
+
+TEST_F(UiTest, RawImageRepeatsItsTextureWhenTheUvRectScrollsPastTheEdge) {
+    auto& object = MakeRect(*canvas, "_rawScrollFx", {0, 0}, {400, 100});
+    auto& raw = object.AddComponent<engine::RawImage>();
+    raw.SetTexture(engine::Texture(engine::Image(8, 8, {10, 20, 30, 255})));
+    raw.SetUvRect({0.75f, 0.0f, 1.0f, 1.0f});
+    StepFrames(1);
+    const RenderList& list = ui.FrameList();
+    const auto quads = Geometry(list);
+    ASSERT_EQ(quads.size(), 2u);
+    // The last quarter of the texture over the first quarter of the rect, then the rest.
+    EXPECT_NEAR(BoundsOf(list, *quads[0]).width, 100, 1e-3f);
+    EXPECT_NEAR(BoundsOf(list, *quads[1]).width, 300, 1e-3f);
+    for (const auto* quad : quads) {
+        for (std::uint32_t i = 0; i < quad->vertexCount; ++i) {
+            const Vector2 uv = list.Vertices()[quad->firstVertex + i].uv;
+            EXPECT_GE(uv.x, 0.0f);
+            EXPECT_LE(uv.x, 1.0f);
+        }
+    }
+    EXPECT_NEAR(list.Vertices()[quads[0]->firstVertex].uv.x, 0.75f, 1e-5f);
+    EXPECT_NEAR(list.Vertices()[quads[1]->firstVertex].uv.x, 0.0f, 1e-5f);
+
+    raw.SetUvRect({0.25f, 0.0f, 0.5f, 1.0f});  // inside the texture: one quad
+    StepFrames(1);
+    EXPECT_EQ(Geometry(ui.FrameList()).size(), 1u);
 }
 
 // A graphic of its own kind, as the UI skeleton is: it draws in its place in the hierarchy.
