@@ -11,6 +11,7 @@
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/VerticalLayoutGroup.h"
 #include "tests/engine/ui/UiTestScene.h"
 
 namespace {
@@ -226,6 +227,29 @@ TEST_F(ScrollListTest, ShortContentStaysAtTheTopAndShrinkingContentIsPulledBack)
     EXPECT_NEAR(contentRect->AnchoredPosition().y, 0, 1e-3f);
     driver.Drag({540, 960}, {540, 1160}, 2);
     EXPECT_NEAR(contentRect->AnchoredPosition().y, 0, 1e-3f);
+}
+
+TEST_F(ScrollListTest, LayoutGroupStacksRowsAndTheListGrowsWithThem) {
+    auto& layout = contentRect->GetGameObject().AddComponent<engine::VerticalLayoutGroup>();
+    layout.SetSpacing(10);
+    layout.SetPadding({0, 0, 20, 30});
+    layout.SetFitContentHeight(true);
+    std::vector<engine::GameObject*> rows;
+    for (int i = 0; i < 4; ++i) {
+        rows.push_back(&MakeImage(contentRect->GetGameObject(), "row" + std::to_string(i), {0, 0},
+                                  {500, 200}));
+    }
+    rows[2]->SetActive(false);  // hidden rows take no room
+    StepFrames(1);
+
+    // Row tops at 20, 230 and 440 below the content's top (1260 in canvas space).
+    EXPECT_NEAR(Rt(*rows[0]).WorldRect().YMax(), 1240, 1e-3f);
+    EXPECT_NEAR(Rt(*rows[1]).WorldRect().YMax(), 1030, 1e-3f);
+    EXPECT_NEAR(Rt(*rows[3]).WorldRect().YMax(), 820, 1e-3f);
+    EXPECT_NEAR(contentRect->GetRect().height, 20 + 3 * 200 + 2 * 10 + 30, 1e-3f);
+    // 670 units of content in a 600-unit view: it scrolls by the difference and no further.
+    driver.Drag({540, 960}, {540, 1460}, 4);
+    EXPECT_NEAR(contentRect->AnchoredPosition().y, 70, 1e-3f);
 }
 
 }  // namespace
