@@ -12,12 +12,6 @@ namespace {
 // 1 while a recording is being captured, so the stage keeps its click sounds out of it.
 constexpr const char* IsRecordingKey = "IsRecording";
 
-void SetActive(const engine::Ref<engine::GameObject>& object, bool active) {
-    if (engine::GameObject* live = object.Get()) {
-        live->SetActive(active);
-    }
-}
-
 }  // namespace
 
 template <class T>
