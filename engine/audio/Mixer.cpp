@@ -147,8 +147,8 @@ void Mixer::MixVoice(Voice& voice, float* out, int frames, float gain, bool audi
             auto start = static_cast<std::int64_t>(voice.position);
             int run = static_cast<int>(std::min<std::int64_t>(frames - done, voice.frames - start));
             if (audible) {
-                const float* in = voice.samples + start * inChannels;
-                float* target = out + static_cast<long>(done) * outChannels;
+                const float* __restrict in = voice.samples + start * inChannels;
+                float* __restrict target = out + static_cast<long>(done) * outChannels;
                 if (inChannels == outChannels) {
                     const int count = run * outChannels;
                     for (int i = 0; i < count; ++i) {

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace engine {
 
@@ -18,7 +20,16 @@ namespace engine {
 
 // Writes `count` samples as 2-byte little-endian PCM to `out` (2 * count bytes). Audio-thread
 // safe.
-inline void ConvertToPcm16(const float* samples, std::size_t count, std::uint8_t* out) {
+inline void ConvertToPcm16(const float* __restrict samples, std::size_t count,
+                           std::uint8_t* __restrict out) {
+    if constexpr (std::endian::native == std::endian::little) {
+        // The machine's own order is the file's: plain 2-byte stores.
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::int16_t value = ToPcm16(samples[i]);
+            std::memcpy(out + 2 * i, &value, 2);
+        }
+        return;
+    }
     for (std::size_t i = 0; i < count; ++i) {
         const auto value = static_cast<std::uint16_t>(ToPcm16(samples[i]));
         out[2 * i] = static_cast<std::uint8_t>(value & 0xFFu);

@@ -1,6 +1,7 @@
 // Audio-thread code: no locks, allocations, system calls or logging in this file.
 #include "engine/audio/PeakLimiter.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace engine {
@@ -12,6 +13,17 @@ void PeakLimiter::Configure(int sampleRate, float threshold, float releaseSecond
 }
 
 void PeakLimiter::Process(float* data, int frames, int channels) {
+    if (_gain == 1.0f) {
+        // The usual case: nothing near full scale, nothing to do.
+        float peak = 0.0f;
+        const long count = static_cast<long>(frames) * channels;
+        for (long i = 0; i < count; ++i) {
+            peak = std::max(peak, std::fabs(data[i]));
+        }
+        if (peak <= _threshold) {
+            return;
+        }
+    }
     for (int frame = 0; frame < frames; ++frame) {
         float* samples = data + static_cast<long>(frame) * channels;
         float peak = 0.0f;

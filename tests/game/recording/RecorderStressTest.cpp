@@ -46,6 +46,7 @@ TEST_F(RecorderStressTest, EveryStateChangeAgainstTheRealTimeDevice) {
     engine::Debug::SetStandardErrorEnabled(false);
 
     const auto raw = DataDir() / "GameAudio.raw";
+    std::uint64_t recordedBytes = 0;
     for (int cycle = 0; cycle < 3000; ++cycle) {
         recorder.StartRecording();
         StepFrames(1);
@@ -59,6 +60,7 @@ TEST_F(RecorderStressTest, EveryStateChangeAgainstTheRealTimeDevice) {
         recorder.StopRecording(false, true);
         // Closed: the file holds whole stereo frames only.
         ASSERT_EQ(engine::FileSystem::Size(raw).Value() % 4, 0u) << cycle;
+        recordedBytes += engine::FileSystem::Size(raw).Value();
         if (cycle % 300 == 1) {
             engine::PlayerPrefs::SetInt("IdOfNameSong", cycle);
             recorder.StopRecording(false, false);
@@ -75,7 +77,7 @@ TEST_F(RecorderStressTest, EveryStateChangeAgainstTheRealTimeDevice) {
     engine::Debug::SetStandardErrorEnabled(true);
     EXPECT_EQ(recorder.OverrunSamples(), 0u);
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u);
-    EXPECT_GT(_audio->RenderedFrames(), 0);
+    EXPECT_GT(recordedBytes, 0u);  // the device really captured in between
 }
 
 }  // namespace

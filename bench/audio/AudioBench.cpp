@@ -1,0 +1,157 @@
+// Speed of the audio paths, each against a plain copy of the same bytes timed in the same run.
+// How to read: ratio_vs_copy is (time of the real work) / (time of copying its input bytes);
+// copy_ns is that baseline per iteration.
+//   BM_Mix25StereoVoices     mixing 25 playing stereo voices into one 1024-frame buffer
+//                            (limiter included) against memcpy of the 25 voices' input floats.
+//   BM_CaptureConversion     the recorder's float -> 16-bit conversion of one buffer, in samples
+//                            per second, against memcpy of the same float bytes.
+//   BM_ConvertRawToWav120s   wrapping a 120 s stereo 48 kHz scratch file (23 MB) into a WAV file
+//                            against reading and atomically writing the same file unchanged.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cmath>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/Mixer.h"
+#include "engine/audio/Pcm16.h"
+#include "engine/platform/FileSystem.h"
+#include "game/recording/WavConverter.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+template <class F>
+double NanosPerCall(int calls, F&& work) {
+    const auto start = Clock::now();
+    for (int i = 0; i < calls; ++i) {
+        work();
+    }
+    return std::chrono::duration<double, std::nano>(Clock::now() - start).count() / calls;
+}
+
+std::vector<engine::AudioClipPtr> StereoClips(int count, int frames) {
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> noise(-0.05f, 0.05f);
+    std::vector<engine::AudioClipPtr> clips;
+    for (int c = 0; c < count; ++c) {
+        std::vector<float> data(static_cast<std::size_t>(frames) * 2);
+        for (float& sample : data) {
+            sample = noise(random);
+        }
+        clips.push_back(engine::AudioClip::Create("voice", std::move(data), 2, 48000));
+    }
+    return clips;
+}
+
+void BM_Mix25StereoVoices(benchmark::State& state) {
+    constexpr int Frames = 1024;
+    constexpr int Voices = 25;
+    auto clips = StereoClips(Voices, 48000);
+    engine::Mixer mixer(48000, 2);
+    std::vector<engine::MixerCommand> batch;
+    for (int v = 0; v < Voices; ++v) {
+        engine::MixerCommand play;
+        play.type = engine::MixerCommand::Type::Play;
+        play.voice = static_cast<std::uint32_t>(v);
+        play.samples = clips[static_cast<std::size_t>(v)]->Data().data();
+        play.frames = clips[static_cast<std::size_t>(v)]->Samples();
+        play.channels = 2;
+        play.flag = true;  // loop
+        batch.push_back(play);
+    }
+    engine::MixerCommand end;
+    end.type = engine::MixerCommand::Type::EndBatch;
+    end.batch = 1;
+    batch.push_back(end);
+    (void)mixer.Submit(batch);
+    std::vector<float> out(Frames * 2);
+
+    long offset = 0;
+    const double copyNs = NanosPerCall(2000, [&] {
+        for (int v = 0; v < Voices; ++v) {
+            const float* in = clips[static_cast<std::size_t>(v)]->Data().data() + offset;
+            std::memcpy(out.data(), in, sizeof(float) * Frames * 2);
+            benchmark::DoNotOptimize(out.data());
+        }
+        offset = (offset + Frames * 2) % (46000 * 2);
+    });
+    const auto start = Clock::now();
+    for (auto _ : state) {
+        mixer.Render(out.data(), Frames);
+        benchmark::DoNotOptimize(out.data());
+    }
+    const double mixNs = std::chrono::duration<double, std::nano>(Clock::now() - start).count() /
+                         static_cast<double>(state.iterations());
+    state.counters["copy_ns"] = copyNs;
+    state.counters["ratio_vs_copy"] = mixNs / copyNs;
+    state.counters["buffer_budget_ratio"] = mixNs / (1e9 * Frames / 48000.0);
+}
+BENCHMARK(BM_Mix25StereoVoices);
+
+void BM_CaptureConversion(benchmark::State& state) {
+    constexpr std::size_t Samples = 1024 * 2;
+    std::vector<float> in(Samples);
+    for (std::size_t i = 0; i < Samples; ++i) {
+        in[i] = std::sin(static_cast<float>(i) * 0.01f) * 1.2f;  // some beyond full scale
+    }
+    std::vector<std::uint8_t> pcm(Samples * 2);
+    std::vector<float> copy(Samples);
+    const double copyNs = NanosPerCall(20000, [&] {
+        std::memcpy(copy.data(), in.data(), Samples * sizeof(float));
+        benchmark::DoNotOptimize(copy.data());
+    });
+    const auto start = Clock::now();
+    for (auto _ : state) {
+        engine::ConvertToPcm16(in.data(), Samples, pcm.data());
+        benchmark::DoNotOptimize(pcm.data());
+    }
+    const double convertNs =
+        std::chrono::duration<double, std::nano>(Clock::now() - start).count() /
+        static_cast<double>(state.iterations());
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * Samples));
+    state.counters["copy_ns"] = copyNs;
+    state.counters["ratio_vs_copy"] = convertNs / copyNs;
+}
+BENCHMARK(BM_CaptureConversion);
+
+void BM_ConvertRawToWav120s(benchmark::State& state) {
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("kivo-bench-wav-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const std::string raw = (folder / "GameAudio.raw").string();
+    const std::string wav = (folder / "GameAudio.wav_1").string();
+    const std::string copy = (folder / "copy.raw").string();
+    std::string bytes(120ul * 48000ul * 2ul * 2ul, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        bytes[i] = static_cast<char>(i * 31);
+    }
+    (void)engine::FileSystem::ReplaceAtomically(raw, bytes);
+
+    const double copyNs = NanosPerCall(3, [&] {
+        auto read = engine::FileSystem::ReadAll(raw);
+        (void)engine::FileSystem::ReplaceAtomically(copy, read.Value());
+    });
+    const auto start = Clock::now();
+    for (auto _ : state) {
+        WavConverter::ConvertRawToWav(raw, wav, 48000, 2);
+    }
+    const double convertNs =
+        std::chrono::duration<double, std::nano>(Clock::now() - start).count() /
+        static_cast<double>(state.iterations());
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+    state.counters["copy_ns"] = copyNs;
+    state.counters["ratio_vs_copy"] = convertNs / copyNs;
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_ConvertRawToWav120s)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
