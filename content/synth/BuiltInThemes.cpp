@@ -22,7 +22,15 @@ ThemeSoundSpec LoadBuiltInThemeSoundSpec(ThemeMode mode, int index) {
     const std::string file = names[index] + ".json";
     for (const EmbeddedFile& embedded : EmbeddedThemeFiles()) {
         if (embedded.name == file) {
-            return ParseThemeSoundSpec(embedded.text, file);
+            ThemeSoundSpec spec = ParseThemeSoundSpec(embedded.text, file);
+            // The list position is what the unlock tables and saved beats key on.
+            if (spec.name != names[index] || spec.index != index || spec.mode != mode) {
+                throw ThemeDataError(file + ": name, mode, index: the file says " + spec.name +
+                                     " at index " + std::to_string(spec.index) +
+                                     " but is listed as " + names[index] + " at index " +
+                                     std::to_string(index));
+            }
+            return spec;
         }
     }
     throw ThemeDataError(file +

@@ -37,6 +37,14 @@ bool WriteWav(const std::string& path, const std::vector<float>& samples) {
     return true;
 }
 
+float RmsDb(const std::vector<float>& samples) {
+    double sum = 0.0;
+    for (float s : samples) {
+        sum += static_cast<double>(s) * s;
+    }
+    return 10.0f * static_cast<float>(std::log10(std::max(sum / samples.size(), 1e-18)));
+}
+
 float PeakDb(const std::vector<float>& samples) {
     float peak = 0.0f;
     for (float s : samples) {
@@ -87,8 +95,9 @@ int main(int argc, char** argv) {
                 name.c_str(), static_cast<int>(bank.sounds.size()),
                 static_cast<long long>(bank.loopFrames), ms, bank.stageGain, bank.Bytes());
     for (const SynthSound& sound : bank.sounds) {
-        std::printf("  %2d %-16s clips %zu  %.2f s  peak %.1f dBFS\n", sound.id, sound.name.c_str(),
-                    sound.clips.size(), sound.clips[0].Seconds(), PeakDb(sound.clips[0].samples));
+        std::printf("  %2d %-16s clips %zu  %.2f s  peak %.1f dBFS  rms %.1f dBFS\n", sound.id,
+                    sound.name.c_str(), sound.clips.size(), sound.clips[0].Seconds(),
+                    PeakDb(sound.clips[0].samples), RmsDb(sound.clips[0].samples));
     }
     std::vector<int> ids;
     for (int i = 3; i < argc; ++i) {
