@@ -46,7 +46,9 @@ class AudioEngine {
     // frame) maps to a sample that may already be played: the clip then starts at once,
     // advanced by the lateness, so it sounds as if it had started on time. While the time scale
     // is 0 (game time stopped) distances are taken at scale 1; an application pause does not
-    // stop the output, so the anchor keeps following the device.
+    // stop the output, so the anchor keeps following the device. Moments are rounded to whole
+    // samples: for loops played back to back, schedule the first start from game time and each
+    // next one at the previous start plus the loop's length in output samples.
     [[nodiscard]] std::int64_t OutputSampleAt(double gameTime) const;
     // The anchor itself: the sample that the current frame's game time maps to.
     [[nodiscard]] std::int64_t OutputSampleNow() const { return _anchorSample; }

@@ -98,10 +98,14 @@ void AudioSource::PlayScheduled(std::int64_t outputSample) {
     StartAt(std::max<std::int64_t>(0, outputSample));
 }
 
-void AudioSource::PlayAtGameTime(double gameTime) {
-    if (AudioEngine* audio = AudioEngine::TryCurrent()) {
-        PlayScheduled(audio->OutputSampleAt(gameTime));
+std::int64_t AudioSource::PlayAtGameTime(double gameTime) {
+    AudioEngine* audio = AudioEngine::TryCurrent();
+    if (!audio) {
+        return -1;
     }
+    const std::int64_t sample = std::max<std::int64_t>(0, audio->OutputSampleAt(gameTime));
+    PlayScheduled(sample);
+    return sample;
 }
 
 void AudioSource::StartAt(std::int64_t outputSample) {

@@ -36,8 +36,9 @@ class AudioSource : public Component {
     // AudioEngine::OutputSampleAt); a sample already past starts it at once, advanced by the
     // lateness.
     void PlayScheduled(std::int64_t outputSample);
-    // PlayScheduled(AudioEngine::OutputSampleAt(gameTime)).
-    void PlayAtGameTime(double gameTime);
+    // PlayScheduled(AudioEngine::OutputSampleAt(gameTime)); returns that sample (-1 without an
+    // AudioEngine), so a loop can schedule its next start at this sample + its length.
+    std::int64_t PlayAtGameTime(double gameTime);
     // Stops the clip and the one-shots; the time goes back to 0.
     void Stop();
     void Pause();
