@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <optional>
 #include <thread>
 
 #include "content/synth/EchoDelay.h"
@@ -80,24 +81,60 @@ class PitchMap {
     int _chordSteps;
 };
 
-// Runs a send effect over a clip as if the clip before it (itself, for a clip that repeats)
-// had just played: the effect first hears the last seconds of `before`, so the echoes at the
-// start are the tail of the previous pass. Returns the wet signal.
-template <typename Effect>
-std::vector<float> LoopedSend(const std::vector<float>& before, const std::vector<float>& dry,
-                              Effect& effect, double primeSeconds) {
-    const std::int64_t frames = static_cast<std::int64_t>(before.size() / 2);
-    const std::int64_t prime = static_cast<std::int64_t>(primeSeconds * kSampleRate);
+// Adds the reverb and echo sends to a clip in place, as if the clip before it (itself, for a
+// clip that repeats) had just played: the effects first hear `before`, that clip's last
+// seconds, so the echoes at the start are the tail of the previous pass.
+void ApplySends(const SoundRecipe& recipe, double stepFrames, const std::vector<float>& before,
+                std::vector<float>& dry) {
+    std::optional<Reverb> room;
+    std::optional<EchoDelay> echo;
+    if (recipe.reverb > 0.0f) {
+        room.emplace(static_cast<float>(kSampleRate), 0.75f, 0.4f);
+    }
+    if (recipe.echo > 0.0f) {
+        echo.emplace(static_cast<int>(std::llround(recipe.echoSteps * stepFrames)), 0.42f,
+                     static_cast<float>(kSampleRate));
+    }
+    if (!room && !echo) {
+        return;
+    }
     float l = 0.0f, r = 0.0f;
-    for (std::int64_t i = -prime; i < 0; ++i) {
-        const std::int64_t f = ((i % frames) + frames) % frames;
-        effect.Process(before[f * 2], before[f * 2 + 1], l, r);
+    for (std::size_t f = 0; f < before.size() / 2; ++f) {
+        if (room) {
+            room->Process(before[f * 2], before[f * 2 + 1], l, r);
+        }
+        if (echo) {
+            echo->Process(before[f * 2], before[f * 2 + 1], l, r);
+        }
     }
-    std::vector<float> wet(dry.size());
     for (std::size_t f = 0; f < dry.size() / 2; ++f) {
-        effect.Process(dry[f * 2], dry[f * 2 + 1], wet[f * 2], wet[f * 2 + 1]);
+        const float inL = dry[f * 2];
+        const float inR = dry[f * 2 + 1];
+        if (room) {
+            room->Process(inL, inR, l, r);
+            dry[f * 2] += l * recipe.reverb;
+            dry[f * 2 + 1] += r * recipe.reverb;
+        }
+        if (echo) {
+            echo->Process(inL, inR, l, r);
+            dry[f * 2] += l * recipe.echo;
+            dry[f * 2 + 1] += r * recipe.echo;
+        }
     }
-    return wet;
+}
+
+// The last `seconds` of a looping clip (repeated if the clip is shorter), what the sends
+// must have heard before it starts again.
+std::vector<float> Tail(const std::vector<float>& clip, double seconds) {
+    const std::int64_t frames = static_cast<std::int64_t>(clip.size() / 2);
+    const std::int64_t length = static_cast<std::int64_t>(seconds * kSampleRate);
+    std::vector<float> tail(length * 2);
+    for (std::int64_t i = 0; i < length; ++i) {
+        const std::int64_t f = (((i - length) % frames) + frames) % frames;
+        tail[i * 2] = clip[f * 2];
+        tail[i * 2 + 1] = clip[f * 2 + 1];
+    }
+    return tail;
 }
 
 // The clip's notes without sends. With `keepSpill` what runs past its end is kept aside for
@@ -197,34 +234,21 @@ SynthSound RenderSound(const ThemeSoundSpec& spec, const SoundRecipe& recipe,
             for (std::size_t i = 0; i < next.size(); ++i) {
                 next[i] += spill[c][i];
             }
+            std::vector<float>().swap(spill[c]);
         }
     }
-    const double stepSeconds = FramesPerStep(spec) / kSampleRate;
-    std::vector<std::vector<float>> wet(count);
-    for (std::size_t c = 0; c < count; ++c) {
-        const std::vector<float>& before = dry[(c + count - 1) % count];
-        wet[c].assign(dry[c].size(), 0.0f);
-        if (recipe.reverb > 0.0f) {
-            Reverb room(static_cast<float>(kSampleRate), 0.75f, 0.4f);
-            const std::vector<float> send = LoopedSend(before, dry[c], room, 3.0);
-            for (std::size_t i = 0; i < send.size(); ++i) {
-                wet[c][i] += send[i] * recipe.reverb;
-            }
+    if (recipe.reverb > 0.0f || recipe.echo > 0.0f) {
+        const double stepFrames = FramesPerStep(spec);
+        const double prime = std::max(3.0, recipe.echoSteps * stepFrames / kSampleRate * 12.0);
+        std::vector<std::vector<float>> tails;
+        for (std::size_t c = 0; c < count; ++c) {
+            tails.push_back(Tail(dry[c], prime));
         }
-        if (recipe.echo > 0.0f) {
-            EchoDelay echo(static_cast<int>(std::llround(recipe.echoSteps * FramesPerStep(spec))),
-                           0.42f, static_cast<float>(kSampleRate));
-            const std::vector<float> send =
-                LoopedSend(before, dry[c], echo, recipe.echoSteps * stepSeconds * 12.0);
-            for (std::size_t i = 0; i < send.size(); ++i) {
-                wet[c][i] += send[i] * recipe.echo;
-            }
+        for (std::size_t c = 0; c < count; ++c) {
+            ApplySends(recipe, stepFrames, tails[(c + count - 1) % count], dry[c]);
         }
     }
     for (std::size_t c = 0; c < count; ++c) {
-        for (std::size_t i = 0; i < dry[c].size(); ++i) {
-            dry[c][i] += wet[c][i];
-        }
         sound.clips.push_back(SynthClip{std::move(dry[c])});
     }
     // One gain for all clips of a sound keeps its variations at their relative levels.
