@@ -20,7 +20,10 @@ struct ThemeCase {
     ThemeMode mode;
     int index;
     const char* name;
-    std::uint64_t hash;  // of the theme's clips as 16-bit PCM; changes when its sound changes
+    // Of the theme's clips as 16-bit PCM: changes when its sound changes. The same in debug,
+    // optimised and sanitizer builds of x86-64; another CPU or maths library may round
+    // differently and need its own values.
+    std::uint64_t hash;
 };
 
 std::ostream& operator<<(std::ostream& out, const ThemeCase& c) {
