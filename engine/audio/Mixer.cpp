@@ -54,6 +54,7 @@ void Mixer::SetTaps(std::span<FinalMixTap* const> taps) {
 void Mixer::StopVoice(int index) {
     Voice& voice = _voices[static_cast<std::size_t>(index)];
     voice.active = false;
+    voice.hasNext = false;
     voice.paused = false;
     voice.position = 0.0;
     voice.startAt = -1;
@@ -70,20 +71,27 @@ void Mixer::Apply(const MixerCommand& command) {
     int index = static_cast<int>(command.voice);
     Voice& voice = _voices[command.voice];
     switch (command.type) {
-        case MixerCommand::Type::Play:
-            voice.samples = command.samples;
-            voice.frames = command.frames;
-            voice.channels = std::max(1, command.channels);
-            voice.step = static_cast<double>(command.frequency) / _sampleRate;
-            voice.position = command.position;
-            voice.startAt = command.startAt;
-            voice.owner = command.owner;
-            voice.volume = command.volume;
-            voice.loop = command.flag;
-            voice.mute = command.mute;
-            voice.paused = false;
-            voice.active = command.samples != nullptr && command.frames > 0;
+        case MixerCommand::Type::Play: {
+            Pending play;
+            play.samples = command.samples;
+            play.frames = command.frames;
+            play.channels = std::max(1, command.channels);
+            play.step = static_cast<double>(command.frequency) / _sampleRate;
+            play.position = command.position;
+            play.startAt = command.startAt;
+            play.owner = command.owner;
+            play.volume = command.volume;
+            play.loop = command.flag;
+            play.mute = command.mute;
+            if (command.startAt >= 0 && voice.active && !voice.paused && voice.startAt < 0) {
+                // A loop restart: keep the sounding clip up to the new start's sample.
+                voice.next = play;
+                voice.hasNext = true;
+            } else {
+                Install(voice, play);
+            }
             break;
+        }
         case MixerCommand::Type::Stop:
             StopVoice(index);
             for (int i = 0; i < MaxVoices; ++i) {
@@ -114,6 +122,22 @@ void Mixer::Apply(const MixerCommand& command) {
         case MixerCommand::Type::EndBatch:
             break;
     }
+}
+
+void Mixer::Install(Voice& voice, const Pending& play) {
+    voice.samples = play.samples;
+    voice.frames = play.frames;
+    voice.channels = play.channels;
+    voice.step = play.step;
+    voice.position = play.position;
+    voice.startAt = play.startAt;
+    voice.owner = play.owner;
+    voice.volume = play.volume;
+    voice.loop = play.loop;
+    voice.mute = play.mute;
+    voice.paused = false;
+    voice.hasNext = false;
+    voice.active = play.samples != nullptr && play.frames > 0;
 }
 
 bool Mixer::Skip(Voice& voice, double clipFrames) {
@@ -203,6 +227,38 @@ void Mixer::MixVoice(Voice& voice, float* out, int frames, float gain, bool audi
     }
 }
 
+void Mixer::RenderVoice(int index, float* out, int frames, std::int64_t bufferStart) {
+    Voice& voice = _voices[static_cast<std::size_t>(index)];
+    if (!voice.active) {
+        return;
+    }
+    const Voice* owner =
+        voice.owner >= 0 ? &_voices[static_cast<std::size_t>(voice.owner)] : nullptr;
+    if (voice.paused || (owner && owner->paused)) {
+        return;
+    }
+    int offset = 0;
+    if (voice.startAt >= 0) {
+        const std::int64_t relative = voice.startAt - bufferStart;
+        if (relative >= frames) {
+            return;  // scheduled for a later buffer
+        }
+        voice.startAt = -1;
+        if (relative < 0) {
+            // Late: start now, as far into the clip as it would be had it begun on time.
+            if (!Skip(voice, static_cast<double>(-relative) * voice.step)) {
+                StopVoice(index);
+                return;
+            }
+        } else {
+            offset = static_cast<int>(relative);
+        }
+    }
+    const float gain = voice.volume * (owner ? owner->volume : 1.0f);
+    const bool audible = !voice.mute && !(owner && owner->mute) && gain != 0.0f;
+    MixVoice(voice, out + static_cast<long>(offset) * _channels, frames - offset, gain, audible);
+}
+
 void Mixer::Render(float* out, int frames) {
     _renderEpoch.fetch_add(1, std::memory_order_seq_cst);
     const std::int64_t bufferStart = _renderedFrames.load(std::memory_order_relaxed);
@@ -218,35 +274,18 @@ void Mixer::Render(float* out, int frames) {
     std::memset(out, 0, sizeof(float) * static_cast<std::size_t>(frames) * _channels);
     for (int i = 0; i < MaxVoices; ++i) {
         Voice& voice = _voices[static_cast<std::size_t>(i)];
-        if (!voice.active) {
-            continue;
-        }
-        const Voice* owner =
-            voice.owner >= 0 ? &_voices[static_cast<std::size_t>(voice.owner)] : nullptr;
-        if (voice.paused || (owner && owner->paused)) {
-            continue;
-        }
-        int offset = 0;
-        if (voice.startAt >= 0) {
-            const std::int64_t relative = voice.startAt - bufferStart;
-            if (relative >= frames) {
-                continue;  // scheduled for a later buffer
+        if (voice.hasNext && !voice.paused) {
+            const std::int64_t switchAt = voice.next.startAt - bufferStart;
+            if (switchAt >= frames) {
+                RenderVoice(i, out, frames, bufferStart);
+                continue;
             }
-            voice.startAt = -1;
-            if (relative < 0) {
-                // Late: start now, as far into the clip as it would be had it begun on time.
-                if (!Skip(voice, static_cast<double>(-relative) * voice.step)) {
-                    StopVoice(i);
-                    continue;
-                }
-            } else {
-                offset = static_cast<int>(relative);
+            if (switchAt > 0) {
+                RenderVoice(i, out, static_cast<int>(switchAt), bufferStart);
             }
+            Install(voice, voice.next);
         }
-        const float gain = voice.volume * (owner ? owner->volume : 1.0f);
-        const bool audible = !voice.mute && !(owner && owner->mute) && gain != 0.0f;
-        MixVoice(voice, out + static_cast<long>(offset) * _channels, frames - offset, gain,
-                 audible);
+        RenderVoice(i, out, frames, bufferStart);
     }
 
     _limiter.Process(out, frames, _channels);

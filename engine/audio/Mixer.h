@@ -66,7 +66,23 @@ class Mixer {
     void Render(float* out, int frames);
 
   private:
+    struct Voice;
+    // A scheduled restart of a voice that is sounding: the old clip plays on until its sample.
+    struct Pending {
+        const float* samples = nullptr;
+        std::int64_t frames = 0;
+        int channels = 1;
+        double step = 1.0;
+        double position = 0.0;
+        std::int64_t startAt = -1;
+        int owner = -1;
+        float volume = 1.0f;
+        bool mute = false;
+        bool loop = false;
+    };
     struct Voice {
+        Pending next;
+        bool hasNext = false;
         const float* samples = nullptr;
         std::int64_t frames = 0;
         int channels = 1;
@@ -94,6 +110,10 @@ class Mixer {
     // Moves a voice on by `frames` output frames without sound; false when a one-shot clip ends.
     bool Skip(Voice& voice, double clipFrames);
     void MixVoice(Voice& voice, float* out, int frames, float gain, bool audible);
+    // Mixes voice `index` into the first `frames` frames of a buffer that begins at output
+    // sample `bufferStart`.
+    void RenderVoice(int index, float* out, int frames, std::int64_t bufferStart);
+    static void Install(Voice& voice, const Pending& play);
 
     int _sampleRate;
     int _channels;

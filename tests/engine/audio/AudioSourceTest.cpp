@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "engine/core/GameObject.h"
 #include "tests/engine/audio/AudioTestKit.h"
@@ -162,6 +163,41 @@ TEST_F(AudioSourceTest, AMomentOfGameTimeMapsToOneSampleFromEveryFrame) {
     EXPECT_EQ(capture->FirstSoundingFrame(), sample);
     // Both sound together from the first sample after the late one's frame began.
     EXPECT_FLOAT_EQ(capture->At(capture->Frames() - 1), 0.375f);
+}
+
+// Runs an action in the Update of the next frame, as game code does.
+class NextUpdate : public engine::Component {
+  public:
+    std::function<void()> action;
+
+  protected:
+    void Update() override {
+        if (auto run = std::move(action)) {
+            action = nullptr;
+            run();
+        }
+    }
+};
+
+TEST_F(AudioSourceTest, ALoopRestartedFromTheFrameItEndsInJoinsWithoutAGap) {
+    auto& source = MakeSource(RampClip(1000));
+    auto& game = GameObject::Create("Game").AddComponent<NextUpdate>();
+    StepFrames(2);
+    std::int64_t first = -1;
+    // A loop that began 1 ms ago, part-way through this frame.
+    game.action = [&] { first = source.PlayAtGameTime(engine::Time::TimeSinceStart() - 0.001); };
+    StepFrames(2);
+    // The clip ends part-way through the next frame: the game restarts it from that frame, as a
+    // loop timer completing then would. The clip still sounding plays on up to the restart.
+    game.action = [&] { source.PlayScheduled(first + 1000); };
+    StepFrames(2);
+    ASSERT_GT(first, 0);
+    for (long f = first + 1840; f < first + 1850; ++f)
+        std::printf("%ld ", RampPosition(capture->At(f)));
+    EXPECT_EQ(capture->At(static_cast<long>(first - 1)), 0.0f);
+    for (std::int64_t i = 0; i < 2000; ++i) {
+        ASSERT_EQ(RampPosition(capture->At(static_cast<long>(first + i))), i % 1000) << i;
+    }
 }
 
 }  // namespace

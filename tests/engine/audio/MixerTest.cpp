@@ -108,6 +108,26 @@ TEST(MixerScheduling, LateLoopWrapsAndLateOneShotPastItsEndStaysSilent) {
     EXPECT_EQ(mixer.StateOf(0), Mixer::VoiceState::Playing);
 }
 
+// A loop restart scheduled while the voice sounds: the old clip plays up to the new start, in
+// whatever buffer it falls.
+TEST(MixerScheduling, ScheduledRestartOfASoundingVoiceSwitchesOnItsSample) {
+    for (int bufferFrames : {1, 37, 256, 1024}) {
+        Mixer mixer(48000, 1);
+        auto clip = RampClip(5000);
+        SubmitBatch(mixer, {PlayOf(0, clip, -1, true)}, 1);
+        std::vector<float> out;
+        RenderInto(mixer, out, 1000, bufferFrames);
+        const std::int64_t restartAt = 1700;
+        SubmitBatch(mixer, {PlayOf(0, clip, restartAt, true)}, 2);
+        RenderInto(mixer, out, 3000 - static_cast<long>(out.size()), bufferFrames);
+        for (long i = 0; i < 3000; ++i) {
+            const long expected = i < restartAt ? i : i - restartAt;
+            ASSERT_EQ(RampPosition(out[static_cast<std::size_t>(i)]), expected)
+                << "buffer " << bufferFrames << ", sample " << i;
+        }
+    }
+}
+
 TEST(MixerBatches, ABatchThatDoesNotFitIsRefusedWhole) {
     Mixer mixer(48000, 1);
     auto clip = RampClip(10);
