@@ -41,6 +41,7 @@ void AdsManager::ShowAdUnit(std::function<void()> actionDone, const std::string&
     (void)ignore_ads_interval;
     ++_adUnitRequests;
     _lastAdUnitPosition = position;
+    OnAdUnitRequest.Invoke(position);
     const RemoteConfigControl* config = RemoteConfigControl::instance.Get();
     const bool interOn = config ? config->inter_ad_on_off : true;
     if (!isDebug && interOn) {
@@ -53,8 +54,8 @@ void AdsManager::ShowAdUnit(std::function<void()> actionDone, const std::string&
 
 void AdsManager::ShowRewardVideo(std::function<void()> actionDone, const std::string& position) {
     // As in the debug configuration: the reward is granted at once.
-    (void)position;
     ++_rewardRequests;
+    OnRewardRequest.Invoke(position);
     if (actionDone) {
         actionDone();
     }

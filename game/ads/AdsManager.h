@@ -6,6 +6,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/time/Routine.h"
+#include "engine/ui/Event.h"
 #include "game/ads/AdmobNativeIntertitial.h"
 
 // The one ad controller: screens hand it the action that continues the game and a placement,
@@ -61,8 +62,11 @@ class AdsManager : public engine::Component {
     void ShowMRECsBottom(bool isHideBanner);
     void HideMRECs(bool isShowBanner);
 
-    // How many ShowAdUnit / ShowRewardVideo requests came in, with the last placements (tests
-    // and the debug overlay).
+    // Raised first thing in every ShowAdUnit / ShowRewardVideo with the placement, before any
+    // decision (tests and the debug overlay watch the requests through it).
+    engine::Event<const std::string&> OnAdUnitRequest;
+    engine::Event<const std::string&> OnRewardRequest;
+    // How many ShowAdUnit / ShowRewardVideo requests came in, and the last placement.
     [[nodiscard]] int AdUnitRequests() const { return _adUnitRequests; }
     [[nodiscard]] const std::string& LastAdUnitPosition() const { return _lastAdUnitPosition; }
     [[nodiscard]] int RewardRequests() const { return _rewardRequests; }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/core/FindObjects.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "game/data/UserData.h"
 #include "game/recording/InGameAudioRecorder.h"
@@ -103,7 +104,8 @@ std::string MixSoundManager::FormatTime(float timeInSeconds) {
 }
 
 void MixSoundManager::DiscardCapture() {
-    if (InGameAudioRecorder::IsAvailable()) {
+    // A recorder placed in the scene counts before anyone asked for it; none is made here.
+    if (InGameAudioRecorder::IsAvailable() || engine::FindObjectOfType<InGameAudioRecorder>()) {
         InGameAudioRecorder::Instance().StopRecording(true, false);
     }
 }

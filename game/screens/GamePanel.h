@@ -24,9 +24,6 @@ class GamePanel : public Kivo::Runtime::KivoPanel {
     engine::Ref<engine::Button> _btnBackHomeModeDj;
     engine::Ref<engine::UiImage> _imgFillLoopModeDj;
 
-    // Seconds of real time a tapped button stays disabled.
-    static constexpr float ButtonGuardSeconds = 0.5f;
-
     using KivoPanel::Show;
     // Base show, then the current mode's layout, the record button reset and disabled, and the
     // background music stopped.
@@ -42,8 +39,7 @@ class GamePanel : public Kivo::Runtime::KivoPanel {
     void Start() override;
 
   private:
-    // Disables the button at once and re-enables it after ButtonGuardSeconds of real time.
-    void Guard(engine::Button& button);
+    // Button handlers; each disables its button for 0.5 s of real time.
     void OnClickSettings(engine::Button& button);
     void OnClickReplay(engine::Button& button);
     void OnClickBackHome(engine::Button& button);

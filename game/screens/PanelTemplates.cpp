@@ -1,0 +1,222 @@
+#include "game/screens/PanelTemplates.h"
+
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Resources.h"
+#include "engine/core/TypeName.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiImage.h"
+#include "game/recording/MixSoundManager.h"
+#include "game/screens/GamePanel.h"
+#include "game/screens/HomePanel.h"
+#include "game/screens/PanelArtBreak.h"
+#include "game/screens/PanelListMyBeat.h"
+#include "game/screens/PanelMode.h"
+#include "game/screens/PanelTutInGamePlay.h"
+#include "game/screens/SettingPanel.h"
+
+// Plain stand-in layouts until the authored ones: every object named after its field, on the
+// 1080 x 1920 reference canvas, positions in canvas units from the centre.
+namespace {
+
+using engine::GameObject;
+using engine::RectTransform;
+using engine::Vector2;
+
+RectTransform& Rect(GameObject& object) {
+    return static_cast<RectTransform&>(object.GetTransform());
+}
+
+GameObject& MakeRect(GameObject& parent, const std::string& name, Vector2 center, Vector2 size) {
+    GameObject& object = parent.CreateChild<RectTransform>(name);
+    Rect(object).SetAnchoredPosition(center);
+    Rect(object).SetSizeDelta(size);
+    return object;
+}
+
+// A full-screen group.
+GameObject& MakeGroup(GameObject& parent, const std::string& name) {
+    return MakeRect(parent, name, {0.0f, 0.0f}, {1080.0f, 1920.0f});
+}
+
+engine::Button& MakeButton(GameObject& parent, const std::string& name, Vector2 center,
+                           Vector2 size = {140.0f, 140.0f}) {
+    GameObject& object = MakeRect(parent, name, center, size);
+    object.AddComponent<engine::UiImage>();
+    return object.AddComponent<engine::Button>();
+}
+
+engine::UiImage& MakeFill(GameObject& parent, const std::string& name, Vector2 center,
+                          Vector2 size) {
+    GameObject& object = MakeRect(parent, name, center, size);
+    auto& image = object.AddComponent<engine::UiImage>();
+    image.SetType(engine::UiImage::Type::Filled);
+    image.SetFillAmount(0.0f);
+    image.SetRaycastTarget(false);
+    return image;
+}
+
+// A hidden panel of kind T with its pop-in body "content"; returns the body.
+template <class T>
+GameObject& MakePanel(engine::Transform* parent, T*& panelOut) {
+    GameObject& object =
+        GameObject::Create<RectTransform>(std::string(engine::SimpleTypeName<T>()), parent);
+    Rect(object).SetSizeDelta({1080.0f, 1920.0f});
+    auto& group = object.AddComponent<engine::CanvasGroup>();
+    group.SetAlpha(0.0f);
+    group.SetBlocksRaycasts(false);
+    group.SetInteractable(false);
+    T& panel = object.AddComponent<T>();
+    GameObject& content = MakeGroup(object, "content");
+    panel.contentTrans = &Rect(content);
+    panelOut = &panel;
+    return content;
+}
+
+// The record control of one mode inside its group of the game screen.
+struct RecordControls {
+    engine::Button* button;
+    GameObject* standby;
+    GameObject* onRecord;
+    GameObject* zoom;
+    engine::UiImage* fill;
+    GameObject* timeArea;
+    engine::Text* time;
+};
+
+RecordControls MakeRecordControls(GameObject& group, const std::string& suffix,
+                                  const std::string& djSuffix) {
+    RecordControls controls{};
+    controls.button = &MakeButton(group, "_btnRecord" + suffix, {0.0f, -700.0f}, {220.0f, 220.0f});
+    GameObject& button = controls.button->GetGameObject();
+    controls.zoom = &MakeRect(button, "zoomObj" + djSuffix, {0.0f, 0.0f}, {220.0f, 220.0f});
+    controls.standby =
+        &MakeRect(*controls.zoom, "standbyState" + djSuffix, {0.0f, 0.0f}, {220.0f, 220.0f});
+    controls.onRecord =
+        &MakeRect(*controls.zoom, "onRecordState" + djSuffix, {0.0f, 0.0f}, {220.0f, 220.0f});
+    controls.onRecord->SetActive(false);
+    controls.fill = &MakeFill(button, "imgFillLoop" + djSuffix, {0.0f, 0.0f}, {240.0f, 240.0f});
+    controls.timeArea =
+        &MakeRect(group, "_areaDisplayTime" + suffix, {0.0f, -540.0f}, {400.0f, 80.0f});
+    controls.time = &controls.timeArea->CreateChild<RectTransform>("_txtTime" + suffix)
+                         .AddComponent<engine::Text>();
+    controls.timeArea->SetActive(false);
+    return controls;
+}
+
+GameObject& BuildGamePanel(engine::Transform* parent) {
+    GamePanel* panel = nullptr;
+    GameObject& content = MakePanel(parent, panel);
+    panel->_btnSettings = MakeButton(content, "_btnSettings", {-450.0f, 850.0f});
+    panel->_btnTutorial = MakeButton(content, "_btnTutorial", {450.0f, 850.0f});
+
+    GameObject& normal = MakeGroup(content, "_gbContainBtnModeNormal");
+    panel->_gbContainBtnModeNormal = normal;
+    panel->_btnReplay = MakeButton(normal, "_btnReplay", {-150.0f, 850.0f});
+    panel->_btnBackHome = MakeButton(normal, "_btnBackHome", {150.0f, 850.0f});
+    panel->_imgFillLoop = MakeFill(normal, "_imgFillLoop", {0.0f, 740.0f}, {900.0f, 24.0f});
+
+    GameObject& dj = MakeGroup(content, "_gbContainBtnModeDj");
+    panel->_gbContainBtnModeDj = dj;
+    panel->_btnReplayModeDj = MakeButton(dj, "_btnReplayModeDj", {-150.0f, 850.0f});
+    panel->_btnBackHomeModeDj = MakeButton(dj, "_btnBackHomeModeDj", {150.0f, 850.0f});
+    panel->_imgFillLoopModeDj = MakeFill(dj, "_imgFillLoopModeDj", {0.0f, 740.0f}, {900.0f, 24.0f});
+    dj.SetActive(false);
+
+    // The record controls sit on this screen; their manager lives with them.
+    const RecordControls n = MakeRecordControls(normal, "", "");
+    const RecordControls d = MakeRecordControls(dj, "ModeDj", "Dj");
+    GameObject& managerObject = content.CreateChild<RectTransform>("MixSoundManager");
+    auto& record = managerObject.AddComponent<MixSoundManager>();
+    record._btnRecord = n.button;
+    record._btnRecordModeDj = d.button;
+    record.standbyState = n.standby;
+    record.standbyStateDj = d.standby;
+    record.onRecordState = n.onRecord;
+    record.onRecordStateDj = d.onRecord;
+    record.zoomObj = n.zoom;
+    record.zoomObjDj = d.zoom;
+    record.imgFillLoop = n.fill;
+    record.imgFillLoopDj = d.fill;
+    record._areaDisplayTime = n.timeArea;
+    record._areaDisplayTimeModeDj = d.timeArea;
+    record._txtTime = n.time;
+    record._txtTimeModeDj = d.time;
+    record._fxButtonRecord = MakeRect(normal, "_fxButtonRecord", {0.0f, -700.0f}, {260.0f, 260.0f});
+    return panel->GetGameObject();
+}
+
+GameObject& BuildHomePanel(engine::Transform* parent) {
+    HomePanel* panel = nullptr;
+    GameObject& content = MakePanel(parent, panel);
+    panel->_btnBackHome = MakeButton(content, "_btnBackHome", {-450.0f, 850.0f});
+    panel->_btnSettings = MakeButton(content, "_btnSettings", {450.0f, 850.0f});
+    panel->_btnMyBeats = MakeButton(content, "_btnMyBeats", {0.0f, -820.0f}, {400.0f, 140.0f});
+    panel->_bgNormal = MakeGroup(content, "_bgNormal");
+    panel->_bgDj = MakeGroup(content, "_bgDj");
+    panel->_logoOfNormalMode = MakeRect(content, "_logoOfNormalMode", {0, 650}, {600, 200});
+    panel->_logoOfDjMode = MakeRect(content, "_logoOfDjMode", {0, 650}, {600, 200});
+    GameObject& normal = MakeGroup(content, "_gbOfNormalMode");
+    GameObject& dj = MakeGroup(content, "_gbOfDjMode");
+    panel->_gbOfNormalMode = normal;
+    panel->_gbOfDjMode = dj;
+    // Two columns of theme buttons, one per name.
+    auto place = [](std::size_t i) {
+        return Vector2{i % 2 == 0 ? -240.0f : 240.0f, 400.0f - 260.0f * static_cast<float>(i / 2)};
+    };
+    for (std::size_t i = 0; i < panel->themeNames.size(); ++i) {
+        panel->_listeBtnBopli.emplace_back(MakeButton(
+            normal, "_listeBtnBopli[" + std::to_string(i) + "]", place(i), {400.0f, 220.0f}));
+    }
+    for (std::size_t i = 0; i < panel->themeNamesModeDj.size(); ++i) {
+        panel->_listeBtnBopliModeDj.emplace_back(MakeButton(
+            dj, "_listeBtnBopliModeDj[" + std::to_string(i) + "]", place(i), {400.0f, 220.0f}));
+    }
+    dj.SetActive(false);
+    panel->obj3d = MakeRect(content, "obj3d", {0, 0}, {10, 10});
+    panel->obj3d->SetActive(false);
+    return panel->GetGameObject();
+}
+
+GameObject& BuildPanelMode(engine::Transform* parent) {
+    PanelMode* panel = nullptr;
+    GameObject& content = MakePanel(parent, panel);
+    panel->_btnNormalMode = MakeButton(content, "_btnNormalMode", {0, 200}, {600, 240});
+    panel->_btnDjMode = MakeButton(content, "_btnDjMode", {0, -150}, {600, 240});
+    panel->_btnSettings = MakeButton(content, "_btnSettings", {450.0f, 850.0f});
+    panel->_btnMybeats = MakeButton(content, "_btnMybeats", {0.0f, -820.0f}, {400.0f, 140.0f});
+    return panel->GetGameObject();
+}
+
+// A panel whose content is one close button for now.
+template <class T>
+GameObject& BuildClosablePanel(engine::Transform* parent) {
+    T* panel = nullptr;
+    GameObject& content = MakePanel(parent, panel);
+    MakeButton(content, "_btnClose", {430.0f, 700.0f});
+    return panel->GetGameObject();
+}
+
+template <class T>
+GameObject& BuildPlainPanel(engine::Transform* parent) {
+    T* panel = nullptr;
+    MakePanel(parent, panel);
+    return panel->GetGameObject();
+}
+
+}  // namespace
+
+void RegisterScreenTemplates() {
+    engine::Resources::Register("Panels/GamePanel", BuildGamePanel);
+    engine::Resources::Register("Panels/HomePanel", BuildHomePanel);
+    engine::Resources::Register("Panels/PanelMode", BuildPanelMode);
+    engine::Resources::Register("Panels/PanelTutInGamePlay",
+                                BuildClosablePanel<PanelTutInGamePlay>);
+    engine::Resources::Register("Panels/SettingPanel", BuildClosablePanel<SettingPanel>);
+    engine::Resources::Register("Panels/PanelArtBreak", BuildPlainPanel<PanelArtBreak>);
+    engine::Resources::Register("Panels/PanelListMyBeat", BuildPlainPanel<PanelListMyBeat>);
+}
