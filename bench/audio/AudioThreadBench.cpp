@@ -13,8 +13,10 @@
 //
 // BM_WorstBufferOver1MBuffers renders 10^6 buffers of 256 frames as fast as the machine goes,
 // the recorder capturing throughout (the main thread restarts the recording now and then so the
-// scratch file stays small) and reports the worst and mean buffer time against the buffer's
-// real-time budget (256 / 48 000 s): worst_budget_ratio must stay far below 1.
+// scratch file stays small) and reports the worst, mean and 99.9/99.99th-percentile buffer time
+// against the buffer's real-time budget (256 / 48 000 s): worst_budget_ratio must stay below 1.
+// Running some 500 times faster than real time, the writer cannot keep up, so overrun_samples is
+// large here (those buffers take the cheaper dropping path); at real time it is 0.
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 #include <pthread.h>
@@ -288,6 +290,7 @@ void BM_WorstBufferOver1MBuffers(benchmark::State& state) {
         std::atomic<bool> done{false};
         double worstNs = 0.0;
         double totalNs = 0.0;
+        std::vector<long> perMicrosecond(20001, 0);  // buffer times in whole microseconds
         std::thread audioThread([&] {
             std::vector<float> buffer(Frames * 2);
             for (long i = 0; i < Buffers; ++i) {
@@ -297,6 +300,8 @@ void BM_WorstBufferOver1MBuffers(benchmark::State& state) {
                     std::chrono::duration<double, std::nano>(Clock::now() - start).count();
                 worstNs = std::max(worstNs, ns);
                 totalNs += ns;
+                ++perMicrosecond[std::min<std::size_t>(static_cast<std::size_t>(ns / 1000.0),
+                                                       perMicrosecond.size() - 1)];
             }
             done = true;
         });
@@ -308,6 +313,19 @@ void BM_WorstBufferOver1MBuffers(benchmark::State& state) {
         }
         audioThread.join();
         const double budgetNs = 1e9 * Frames / 48000.0;
+        // Single outliers are mostly the scheduler; the high percentiles show the code's own tail.
+        const auto percentile = [&](double fraction) {
+            long seen = 0;
+            for (std::size_t us = 0; us < perMicrosecond.size(); ++us) {
+                seen += perMicrosecond[us];
+                if (static_cast<double>(seen) >= fraction * Buffers) {
+                    return static_cast<double>(us + 1);
+                }
+            }
+            return static_cast<double>(perMicrosecond.size());
+        };
+        state.counters["p99.9_us"] = percentile(0.999);
+        state.counters["p99.99_us"] = percentile(0.9999);
         state.counters["worst_us"] = worstNs / 1000.0;
         state.counters["mean_us"] = totalNs / Buffers / 1000.0;
         state.counters["budget_us"] = budgetNs / 1000.0;
