@@ -140,6 +140,9 @@ void InGameAudioRecorder::StartRecording() {
             return;
         }
     }
+    if (!_tapAttached && IsActiveAndEnabled()) {
+        OnEnable();  // the audio engine came up after this component
+    }
     startTime = Now();
     _totalTimeReCord = TimeSpan{0};
     if (auto opened = AskWriter(Request::Open); !opened) {
