@@ -1,0 +1,57 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "engine/core/Ref.h"
+#include "engine/core/Resources.h"
+#include "engine/core/Transform.h"
+#include "engine/time/Routine.h"
+#include "engine/ui/Canvas.h"
+#include "game/runtime/Singleton.h"
+
+class ThemeManager;
+class HomePanel;
+class PanelMode;
+
+// The stage controller of the game scene: holds the theme templates of both modes, creates the
+// live stage when a theme is picked, destroys it on the way out and re-creates it on replay;
+// opens the mode screen at start-up and offers an ad break after a stretch without touches on
+// the home or mode screen. A theme template is a prefab builder: each call makes a fresh stage
+// object (with a ThemeManager at its root) under the given parent. Main thread only.
+class GameManager : public Kivo::Runtime::Singleton<GameManager> {
+  public:
+    // Authored.
+    std::vector<engine::PrefabBuilder> themes;
+    std::vector<engine::PrefabBuilder> themesModeDj;
+    engine::Ref<engine::Transform> transSpawnTheme;
+    engine::Ref<engine::Canvas> canvasNativeAds;
+
+    // The live stage, or none.
+    static inline engine::Ref<ThemeManager> CurrentThemes;
+
+    static constexpr float IdleExtraSeconds = 0.5f;
+
+    void PlayTheme(int indexTheme);
+    void ClearTheme();
+    void ReplayTheme();
+    void ShowInterAfk();
+    [[nodiscard]] int CurrentIndexTheme() const { return _currentIndexTheme; }
+    [[nodiscard]] float IdleDelaySeconds() const { return _idleDelay; }
+    [[nodiscard]] bool IsIdleTimerRunning() const { return _idleRoutine.has_value(); }
+
+  protected:
+    void Start() override;
+    void Update() override;
+
+  private:
+    [[nodiscard]] ThemeManager* Spawn(int indexTheme);
+    [[nodiscard]] bool HomeOrModeShowing() const;
+    engine::Routine IdleRoutine();
+
+    int _currentIndexTheme = 0;
+    engine::Ref<HomePanel> _homePanel;
+    engine::Ref<PanelMode> _panelMode;
+    float _idleDelay = 25.5f;
+    std::optional<engine::RoutineHandle> _idleRoutine;
+};

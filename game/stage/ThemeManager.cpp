@@ -1,0 +1,424 @@
+#include "game/stage/ThemeManager.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "engine/audio/AudioEngine.h"
+#include "engine/core/FindObjects.h"
+#include "engine/platform/Debug.h"
+#include "engine/platform/PlayerPrefs.h"
+#include "engine/time/Time.h"
+#include "engine/tween/Tween.h"
+#include "game/ads/AdsManager.h"
+#include "game/analytics/RemoteConfigControl.h"
+#include "game/data/ModePlay.h"
+#include "game/data/UserData.h"
+#include "game/runtime/DelayedActionExtensions.h"
+#include "game/runtime/KivoPanel.h"
+#include "game/screens/GamePanel.h"
+#include "game/screens/PanelArtBreak.h"
+#include "game/stage/SoundBase.h"
+#include "game/stage/SoundButtonUI.h"
+#include "game/stage/SoundSlotTheme.h"
+
+namespace {
+
+bool IsDj() {
+    return UserData::ModeCurrentPlay == ModePlay::Dj;
+}
+
+}  // namespace
+
+void ThemeManager::Start() {
+    SoundButtonUI::UiImagesToCheckOverlap = slots;
+    SetGamePanelFill(0.0f);
+    LoopProgress(0.0f);
+
+    for (std::size_t i = 0; i < soundButtonUIs.size(); ++i) {
+        SoundButtonUI* button = soundButtonUIs[i].Get();
+        if (!button) {
+            continue;
+        }
+        const engine::Sprite on = i < sprButtonUIOns.size() ? sprButtonUIOns[i] : engine::Sprite{};
+        const engine::Sprite off =
+            i < sprButtonUIOffs.size() ? sprButtonUIOffs[i] : engine::Sprite{};
+        button->SetData(static_cast<int>(i), on, off);
+    }
+
+    if (_tutorial) {
+        struct Row {
+            bool applies;
+            const char* key;
+            int target;
+        };
+        const Row rows[] = {{SpecialTutorial, "TutorialModeDauDai", 6},
+                            {SpecialTutorialMarble, "TutorialModeMarble", 9},
+                            {SpecialTutorial3D, "TutorialMode3D", 7}};
+        bool runs = false;
+        int target = 0;
+        bool matched = false;
+        for (const Row& row : rows) {
+            if (row.applies) {
+                matched = true;
+                runs = engine::PlayerPrefs::GetInt(row.key, 0) == 0;
+                target = row.target;
+                break;
+            }
+        }
+        if (!matched) {
+            runs = !UserData::IsDoneTutorial();
+        }
+        if (runs) {
+            if (!IsDj()) {
+                SetActiveTutorial(true);
+            }
+            for (std::size_t i = 0; i < soundButtonUIs.size(); ++i) {
+                SoundButtonUI* button = soundButtonUIs[i].Get();
+                const bool keep = matched ? static_cast<int>(i) == target : i == 0;
+                if (button && !keep) {
+                    button->SetActiveButton(false);
+                }
+            }
+        }
+    }
+
+    ShowInterAds();
+
+    if (IsDj()) {
+        engine::Ref<ThemeManager> self(*this);
+        for (std::size_t i = 0; i < slots.size(); ++i) {
+            SoundSlotTheme* slot = slots[i].Get();
+            if (!slot) {
+                continue;
+            }
+            slot->Id = static_cast<int>(i);
+            slot->ClickBtnIsActive.AddListener([self](int index) {
+                if (ThemeManager* live = self.Get()) {
+                    live->ProcessingClickSlot(index);
+                }
+            });
+            if (engine::UiImage* image = slot->_imgDjSound.Get();
+                image && i < sprButtonUIOffs.size()) {
+                image->SetSprite(sprButtonUIOffs[i]);
+            }
+        }
+    } else {
+        ChangeModeAtModeDoiMau(0);
+    }
+}
+
+void ThemeManager::OnDestroy() {
+    _tweenLoop.Kill();
+    _tweenShowInter.Kill();
+}
+
+std::int64_t ThemeManager::CurrentBoundarySample() const {
+    if (!_isPlaying || _originSample < 0) {
+        return -1;
+    }
+    return _originSample + _loopIndex * _loopSamples;
+}
+
+void ThemeManager::Update() {
+    // Game time and the output drift apart while game time stops or slows (time scale, long
+    // frames, the device catching up); move the origin by the difference so the next boundary
+    // is still as far away in sound as the timer has left to run.
+    engine::AudioEngine* audio = engine::AudioEngine::TryCurrent();
+    if (!_isPlaying || _originSample < 0 || !audio) {
+        return;
+    }
+    const int rate = audio->OutputSampleRate();
+    const std::int64_t expected =
+        _originSample + std::llround((engine::Time::TimeSinceStart() - _originGame) * rate);
+    const std::int64_t drift = audio->OutputSampleNow() - expected;
+    if (static_cast<double>(std::llabs(drift)) > ReanchorToleranceSeconds * rate) {
+        _originSample += drift;
+    }
+}
+
+void ThemeManager::StartLoop() {
+    const bool continuing = _isPlaying && _loopIndex >= 0;
+    _isPlaying = true;
+    _everStarted = true;
+    engine::AudioEngine* audio = engine::AudioEngine::TryCurrent();
+    const double now = engine::Time::TimeSinceStart();
+    double startValue = 0.0;
+    if (!continuing) {
+        // A timer made outside the tween pass moves by this whole frame already, so the loop
+        // begins at the start of this frame in game time and at the first sample of this frame's
+        // audio.
+        _originGame = now - engine::Time::DeltaTime();
+        _loopIndex = 0;
+        if (audio) {
+            _loopSamples = std::llround(static_cast<double>(timeLoop) * audio->OutputSampleRate());
+            _originSample = audio->OutputSampleAt(_originGame);
+        } else {
+            _originSample = -1;
+        }
+    } else {
+        // The timer of this loop starts where the boundary lies, not where the frame fell (a
+        // little before it when the timer ended early), so the timer never drifts from the sound.
+        startValue = now - (_originGame + static_cast<double>(_loopIndex) * timeLoop);
+        startValue =
+            std::clamp(startValue, -static_cast<double>(timeLoop), static_cast<double>(timeLoop));
+    }
+    const std::int64_t boundary =
+        _originSample >= 0 ? _originSample + _loopIndex * _loopSamples : -1;
+
+    const bool jingle = isThemeJingleBell;
+    const bool marble = isThemeMarble;
+    const int state = currentState;
+    for (const auto& slotRef : slots) {
+        SoundSlotTheme* slot = slotRef.Get();
+        engine::Ref<SoundBase> captured;
+        if (slot && slot->CurrentSound()) {
+            captured = *slot->CurrentSound();
+        }
+        Kivo::Runtime::DelayedActionExtensions::ActionWaitForEndOfFrame(
+            *this, [captured, boundary, jingle, marble, state] {
+                SoundBase* sound = captured.Get();
+                if (!sound) {
+                    return;
+                }
+                sound->SetScheduledStart(boundary);
+                if (jingle) {
+                    sound->PlaySoundLoop(state);
+                } else if (marble) {
+                    sound->PlaySoundLoop_Marble(state);
+                } else {
+                    sound->PlaySoundLoop();
+                }
+            });
+    }
+    RunLoop(startValue);
+}
+
+void ThemeManager::RunLoop(double startValue) {
+    _tweenLoop.Kill();
+    const float loop = timeLoop;
+    const auto duration = static_cast<float>(
+        std::max(0.0, static_cast<double>(loop) - startValue - TimerLeadSeconds));
+    engine::Ref<ThemeManager> self(*this);
+    _tweenLoop = engine::Tween::Value<float>(static_cast<float>(startValue), loop, duration,
+                                             [self, loop](float v) {
+                                                 ThemeManager* live = self.Get();
+                                                 if (!live || loop <= 0.0f) {
+                                                     return;
+                                                 }
+                                                 const float fill = std::max(0.0f, v) / loop;
+                                                 live->SetGamePanelFill(fill);
+                                                 live->LoopProgress(fill);
+                                             })
+                     .SetEase(engine::Ease::Linear)
+                     .SetTarget(*this)
+                     .OnComplete([self] {
+                         if (ThemeManager* live = self.Get()) {
+                             live->OnLoopComplete();
+                         }
+                     });
+}
+
+void ThemeManager::OnLoopComplete() {
+    if (isThemeJingleBell || isThemeMarble) {
+        currentState = (currentState + 1) % 2;
+    } else {
+        ++count;
+    }
+    ++_loopIndex;
+    // After a stall longer than a loop, carry on from the boundary that the sound has reached.
+    const double now = engine::Time::TimeSinceStart();
+    while (timeLoop > 0.0f && _originGame + static_cast<double>(_loopIndex + 1) * timeLoop <= now) {
+        ++_loopIndex;
+    }
+    StartLoop();
+}
+
+void ThemeManager::StopLoop() {
+    if (!_everStarted) {
+        return;
+    }
+    _tweenLoop.Kill();
+    _isPlaying = false;
+    _loopIndex = -1;
+    _originSample = -1;
+    SetGamePanelFill(0.0f);
+    LoopProgress(0.0f);
+}
+
+void ThemeManager::SetGamePanelFill(float fill) {
+    if (GamePanel* panel = engine::FindObjectOfType<GamePanel>(true)) {
+        panel->SetFillLoop(fill);
+    }
+}
+
+void ThemeManager::LoopProgress(float fill) {
+    if (!IsDj()) {
+        return;
+    }
+    for (const auto& slot : slots) {
+        if (SoundSlotTheme* live = slot.Get()) {
+            live->SetFillLoop(fill);
+        }
+    }
+}
+
+void ThemeManager::SetVolumeSound(float volume) {
+    for (const auto& slot : slots) {
+        if (SoundSlotTheme* live = slot.Get(); live && live->CurrentSound()) {
+            live->CurrentSound()->SetVolume(volume);
+        }
+    }
+}
+
+void ThemeManager::SetActiveButton(bool) {
+    int skip = -1;
+    bool fromOne = false;
+    if (SpecialTutorial3D) {
+        skip = 7;
+    } else if (SpecialTutorial) {
+        skip = 6;
+    } else if (SpecialTutorialMarble) {
+        skip = 9;
+    } else {
+        fromOne = true;
+    }
+    for (std::size_t i = 0; i < soundButtonUIs.size(); ++i) {
+        SoundButtonUI* button = soundButtonUIs[i].Get();
+        if (!button || static_cast<int>(i) == skip || (fromOne && i == 0)) {
+            continue;
+        }
+        button->SetActiveButton(true);
+    }
+}
+
+void ThemeManager::SetActiveTutorial(bool isActive) {
+    if (engine::GameObject* tutorial = _tutorial.Get()) {
+        tutorial->SetActive(isActive);
+    }
+}
+
+void ThemeManager::SetCanvasNativeAds(engine::Canvas* canvas) {
+    if (!nativeAdHolder) {
+        engine::Debug::LogError("ThemeManager '" + GetGameObject().GetName() +
+                                "' has no native-ad view to give a canvas; every normal-mode "
+                                "stage needs one");
+        return;
+    }
+    _canvasNativeAds =
+        canvas ? engine::Ref<engine::Canvas>(*canvas) : engine::Ref<engine::Canvas>();
+}
+
+void ThemeManager::SetActiveNative(bool isActive) {
+    if (Kivo::Runtime::NativeAdHolder* holder = nativeAdHolder.Get()) {
+        holder->GetGameObject().SetActive(isActive);
+        _nativeShown = isActive;
+    }
+}
+
+void ThemeManager::ChangeModeAtModeDoiMau(int value) {
+    if (!isThemeDoiMau || (value != 0 && value != 1)) {
+        return;
+    }
+    const bool beat = value == 1;
+    if (engine::GameObject* look = _beatMode.Get()) {
+        look->SetActive(beat);
+    }
+    if (engine::GameObject* look = _normalMode.Get()) {
+        look->SetActive(!beat);
+    }
+    ChangeColorOfButtonUiSound(!beat);
+    if (!IsDj()) {
+        IsChangingColor = beat;
+    }
+}
+
+void ThemeManager::ChangeColorOfButtonUiSound(bool ModeNormal) {
+    auto materialAt = [this](std::size_t i) { return i % 2 == 0 ? _Mat1 : _Mat2; };
+    if (IsDj()) {
+        for (std::size_t i = 0; i < slots.size(); ++i) {
+            SoundSlotTheme* slot = slots[i].Get();
+            if (!slot) {
+                continue;
+            }
+            if (auto* image = slot->GetGameObject().GetComponent<engine::UiImage>()) {
+                image->SetMaterial(ModeNormal ? nullptr : materialAt(i));
+            }
+        }
+        return;
+    }
+    for (std::size_t i = 0; i < soundButtonUIs.size(); ++i) {
+        if (SoundButtonUI* button = soundButtonUIs[i].Get(); button && button->imgIcon) {
+            button->imgIcon->SetMaterial(ModeNormal ? nullptr : materialAt(i));
+        }
+    }
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+        if (SoundSlotTheme* slot = slots[i].Get()) {
+            if (ModeNormal) {
+                slot->ChangeMaterialSpine(_Mat3, true);
+            } else {
+                slot->ChangeMaterialSpine(materialAt(i), false);
+            }
+        }
+    }
+}
+
+void ThemeManager::ChangeBg(bool On) {
+    if (!isThemeDoiMau) {
+        return;
+    }
+    if (engine::GameObject* background = _newBackgroundAtNormalMode.Get()) {
+        background->SetActive(On);
+    }
+}
+
+void ThemeManager::TurnOnVisual02(bool value) {
+    IsPlayingBtnChangeBg = value;
+    for (const auto& slot : slots) {
+        if (SoundSlotTheme* live = slot.Get()) {
+            live->ChangeVisualToVisual2(value);
+        }
+    }
+}
+
+void ThemeManager::ProcessingClickSlot(int index) {
+    for (std::size_t p = 0; p < slots.size(); ++p) {
+        if (SoundSlotTheme* slot = slots[p].Get()) {
+            slot->TurnOnOffButtonParent(static_cast<int>(p) == index);
+        }
+    }
+}
+
+void ThemeManager::ShowInterAds() {
+    int seconds = 25;
+    if (RemoteConfigControl* config = RemoteConfigControl::instance.Get()) {
+        seconds = config->inter_ad_capping_time;
+    } else {
+        engine::Debug::LogWarning(
+            "ThemeManager: no remote configuration; the ad-break offer uses 25 s");
+    }
+    engine::Ref<ThemeManager> self(*this);
+    _tweenShowInter = engine::Tween::DelayedCall(static_cast<float>(seconds), [self] {
+                          ThemeManager* live = self.Get();
+                          if (!live) {
+                              return;
+                          }
+                          Kivo::Runtime::DelayedActionExtensions::ActionWaitUntil(
+                              *live,
+                              [] {
+                                  AdsManager* ads = AdsManager::instance.Get();
+                                  return ads && ads->doneAdsInterval;
+                              },
+                              [self] {
+                                  ThemeManager* stage = self.Get();
+                                  if (!stage) {
+                                      return;
+                                  }
+                                  AdsManager* ads = AdsManager::instance.Get();
+                                  if (ads && !ads->isDebug && ads->CheckLoadSDK()) {
+                                      Kivo::Runtime::KivoPanel::GetPanel<PanelArtBreak>().Show();
+                                  }
+                                  stage->ShowInterAds();
+                              });
+                      }).SetTarget(*this);
+}

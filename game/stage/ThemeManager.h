@@ -1,0 +1,126 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Resources.h"
+#include "engine/render/Sprite.h"
+#include "engine/tween/TweenHandle.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Material.h"
+#include "game/runtime/NativeAdHolder.h"
+#include "game/runtime/Singleton.h"
+
+class SoundSlotTheme;
+class SoundButtonUI;
+
+// The root of one theme's stage and its loop. The loop timer runs on game time and drives the
+// fills, counters and two-state changes; the performers' restarts are scheduled plays on the
+// output sample of the loop boundary the timer reached, boundary n being loop origin +
+// n * LoopSamples(). The origin follows the audio output when game time stops or slows, so
+// loop and audio stay in step across pauses. Performer templates are prefab builders (each call
+// makes a new object with a SoundBase on it). Main thread only; times in seconds.
+class ThemeManager : public Kivo::Runtime::Singleton<ThemeManager> {
+  public:
+    // Authored.
+    engine::Ref<engine::GameObject> _tutorial;
+    std::vector<engine::Ref<SoundSlotTheme>> slots;
+    std::vector<engine::PrefabBuilder> soundBasePrefabs;
+    std::vector<engine::Ref<SoundButtonUI>> soundButtonUIs;
+    std::vector<engine::Sprite> sprButtonUIOns;
+    std::vector<engine::Sprite> sprButtonUIOffs;
+    float timeLoop = 2.0f;
+    engine::Ref<Kivo::Runtime::NativeAdHolder> nativeAdHolder;
+    bool isThemeJingleBell = false;
+    bool isThemeMarble = false;
+    bool isThemeDoiMau = false;
+    engine::Ref<engine::GameObject> _normalMode;
+    engine::Ref<engine::GameObject> _beatMode;
+    engine::Ref<engine::GameObject> _newBackgroundAtNormalMode;
+    std::shared_ptr<engine::Material> _Mat1;
+    std::shared_ptr<engine::Material> _Mat2;
+    std::shared_ptr<engine::Material> _Mat3;
+    bool SpecialTutorial = false;
+    bool SpecialTutorialMarble = false;
+    bool SpecialTutorial3D = false;
+
+    // Run time.
+    int count = 0;
+    int currentState = 0;
+    bool IsPlayingBtnChangeBg = false;
+    bool IsChangingColor = false;
+
+    // A loop timer ends this much before the boundary, so that float rounding of the timer can
+    // never make a restart late (a restart scheduled ahead keeps the old clip sounding until it
+    // begins; a late one would lose its first samples).
+    static constexpr double TimerLeadSeconds = 0.002;
+    // Drift between game time and the audio output above this re-anchors the loop origin.
+    static constexpr double ReanchorToleranceSeconds = 0.001;
+
+    [[nodiscard]] bool IsPlaying() const { return _isPlaying; }
+    [[nodiscard]] int LoopCounter() const { return count; }
+    [[nodiscard]] const std::vector<engine::PrefabBuilder>& SoundBasePrefabs() const {
+        return soundBasePrefabs;
+    }
+    [[nodiscard]] const std::vector<engine::Ref<SoundSlotTheme>>& SoundSlots() const {
+        return slots;
+    }
+    [[nodiscard]] const std::vector<engine::Sprite>& SprButtonUIOns() const {
+        return sprButtonUIOns;
+    }
+    [[nodiscard]] const std::vector<engine::Sprite>& SprButtonUIOffs() const {
+        return sprButtonUIOffs;
+    }
+
+    void StartLoop();
+    void StopLoop();
+    void SetVolumeSound(float volume);
+    void SetActiveButton(bool isActive);
+    void SetActiveTutorial(bool isActive);
+    void SetCanvasNativeAds(engine::Canvas* canvas);
+    void SetActiveNative(bool isActive);
+    void ChangeModeAtModeDoiMau(int value);
+    void ChangeBg(bool On);
+    void TurnOnVisual02(bool value);
+    void ProcessingClickSlot(int index);
+    void ShowInterAds();
+
+    // Sample-exact loop bookkeeping (output samples of the current AudioEngine).
+    [[nodiscard]] std::int64_t LoopSamples() const { return _loopSamples; }
+    [[nodiscard]] std::int64_t LoopOriginSample() const { return _originSample; }
+    // Boundary of the loop that is running now (its first sample); -1 when idle.
+    [[nodiscard]] std::int64_t CurrentBoundarySample() const;
+    [[nodiscard]] std::int64_t LoopIndex() const { return _loopIndex; }
+    [[nodiscard]] engine::Canvas* CanvasNativeAds() const { return _canvasNativeAds.Get(); }
+    [[nodiscard]] bool IsNativeShown() const { return _nativeShown; }
+
+  protected:
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+  private:
+    void RunLoop(double startValue);
+    void OnLoopComplete();
+    void LoopProgress(float fill);
+    void ChangeColorOfButtonUiSound(bool ModeNormal);
+    void SetGamePanelFill(float fill);
+
+    engine::TweenHandle _tweenLoop;
+    engine::TweenHandle _tweenShowInter;
+    bool _isPlaying = false;
+    bool _everStarted = false;
+
+    // Loop n begins at output sample _originSample + n * _loopSamples and at game time
+    // _originGame + n * timeLoop.
+    std::int64_t _loopSamples = 0;
+    std::int64_t _originSample = -1;
+    double _originGame = 0.0;
+    std::int64_t _loopIndex = -1;
+
+    engine::Ref<engine::Canvas> _canvasNativeAds;
+    bool _nativeShown = true;
+};
