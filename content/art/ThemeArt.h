@@ -1,0 +1,60 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "content/art/CharacterRig.h"
+#include "content/art/Dance.h"
+#include "content/art/ThemePalette.h"
+#include "content/art/UiArt.h"
+#include "content/synth/ThemeSoundBank.h"
+#include "engine/anim/SkeletonData.h"
+#include "engine/render/Sprite.h"
+
+namespace content::art {
+
+// Everything drawn for one sound of a theme: its icons and its performer in each of the four
+// visual kinds, all dancing to its own clips. animationNames has one name per clip ("dance_0",
+// "dance_1"...; a half clip gets two, one per half), the same names in every kind: skeleton
+// animations, multi-part animations and animator states.
+struct SoundArt {
+    int id = 0;
+    std::string name;
+    synth::Family family = synth::Family::Beats;
+    engine::Color color;
+    SoundIcons icons;
+    std::vector<std::string> animationNames;
+    std::vector<std::shared_ptr<const Dance>> dances;      // parallel to animationNames
+    std::shared_ptr<const engine::SkeletonData> skeleton;  // single skeleton
+    MultiPartCharacter multiPart;                          // four parts and three pictures
+    engine::Sprite still;                                  // still picture
+    AnimatorCharacter animator;                            // animator kind, soft shaded
+};
+
+// The art of one theme: palette, default characters (skeletal and animator kind), interface
+// pictures and one SoundArt per sound id. Shared read-only once built. Main thread.
+struct ThemeArt {
+    std::string themeName;
+    ThemePalette palette;
+    std::shared_ptr<const engine::SkeletonData> defaultCharacter;  // skins "0", "0_white"
+    engine::Sprite defaultStill;           // picture of the empty-slot character
+    engine::Sprite defaultStillHighlight;  // the same, highlighted
+    AnimatorCharacter default3D;           // idle states "0" .. "6"
+    UiArt ui;
+    std::vector<SoundArt> sounds;  // position = sound id
+
+    // nullptr for an id the theme does not have.
+    [[nodiscard]] const SoundArt* FindSound(int id) const;
+};
+
+// Draws a theme's art from its synthesized sounds (palette by theme name, dances from the
+// clips). Deterministic. Throws std::invalid_argument for a sound without clips or with an
+// empty clip. Main thread (it makes textures).
+std::shared_ptr<const ThemeArt> BuildThemeArt(const synth::ThemeSoundBank& bank);
+
+// BuildThemeArt once per theme name; later calls return the same art. Main thread.
+std::shared_ptr<const ThemeArt> GetThemeArt(const synth::ThemeSoundBank& bank);
+void ClearThemeArtCache();
+
+}  // namespace content::art

@@ -1,0 +1,268 @@
+#include "content/art/UiArt.h"
+
+#include <array>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "engine/render/Image.h"
+#include "engine/render/Painter.h"
+#include "engine/render/Texture.h"
+
+namespace content::art {
+
+namespace {
+
+using engine::Color;
+using engine::Image;
+using engine::Paint;
+using engine::Painter;
+using engine::Rect;
+using engine::Vector2;
+
+constexpr float kPi = std::numbers::pi_v<float>;
+const Color kInk = Color::FromRgba8(0x1e, 0x1a, 0x24);
+const Color kGold = Color::FromRgba8(0xff, 0xc8, 0x3a);
+
+template <class Draw>
+engine::Sprite Make(int width, int height, const std::string& name, Draw&& draw) {
+    Image image(width, height);
+    Painter painter(image);
+    draw(painter, Vector2{width * 0.5f, height * 0.5f});
+    return engine::Sprite(engine::Texture(std::move(image), name));
+}
+
+std::vector<Vector2> Arc(Vector2 c, float r, float fromDeg, float toDeg, int steps) {
+    std::vector<Vector2> pts;
+    for (int i = 0; i <= steps; ++i) {
+        float a =
+            (fromDeg + (toDeg - fromDeg) * static_cast<float>(i) / static_cast<float>(steps)) *
+            kPi / 180.0f;
+        pts.push_back({c.x + r * std::cos(a), c.y + r * std::sin(a)});
+    }
+    return pts;
+}
+
+void Glyph(Painter& p, Vector2 c, float s, synth::Family family, Color ink) {
+    switch (family) {
+        case synth::Family::Beats: {
+            // A drum: shell, head and two sticks.
+            Rect shell{c.x - 30 * s, c.y - 6 * s, 60 * s, 34 * s};
+            p.FillRoundedRect(shell, 8 * s, ink);
+            p.FillEllipse({c.x, c.y - 6 * s}, {30 * s, 11 * s}, ink);
+            p.DrawLine({c.x - 24 * s, c.y - 40 * s}, {c.x - 4 * s, c.y - 14 * s}, 6 * s, ink);
+            p.DrawLine({c.x + 24 * s, c.y - 40 * s}, {c.x + 4 * s, c.y - 14 * s}, 6 * s, ink);
+            break;
+        }
+        case synth::Family::Effects: {
+            std::array<Vector2, 6> bolt = {
+                Vector2{c.x + 8 * s, c.y - 40 * s}, Vector2{c.x - 22 * s, c.y + 6 * s},
+                Vector2{c.x - 2 * s, c.y + 6 * s},  Vector2{c.x - 10 * s, c.y + 40 * s},
+                Vector2{c.x + 24 * s, c.y - 8 * s}, Vector2{c.x + 4 * s, c.y - 8 * s}};
+            p.FillPolygon(bolt, ink);
+            break;
+        }
+        case synth::Family::Melodies:
+            p.DrawLine({c.x + 12 * s, c.y + 22 * s}, {c.x + 12 * s, c.y - 36 * s}, 7 * s, ink);
+            p.DrawLine({c.x + 12 * s, c.y - 36 * s}, {c.x + 32 * s, c.y - 22 * s}, 7 * s, ink);
+            p.FillEllipse({c.x - 2 * s, c.y + 24 * s}, {17 * s, 12 * s}, ink);
+            break;
+        case synth::Family::Voices:
+            p.FillRoundedRect({c.x - 14 * s, c.y - 40 * s, 28 * s, 46 * s}, 14 * s, ink);
+            p.DrawPolyline(Arc({c.x, c.y - 6 * s}, 24 * s, 10, 170, 16), 6 * s, ink);
+            p.DrawLine({c.x, c.y + 18 * s}, {c.x, c.y + 34 * s}, 6 * s, ink);
+            p.DrawLine({c.x - 14 * s, c.y + 36 * s}, {c.x + 14 * s, c.y + 36 * s}, 6 * s, ink);
+            break;
+    }
+}
+
+void Speaker(Painter& p, Vector2 c, float s, Color ink) {
+    std::array<Vector2, 6> cone = {
+        Vector2{c.x - 26 * s, c.y - 10 * s}, Vector2{c.x - 12 * s, c.y - 10 * s},
+        Vector2{c.x + 4 * s, c.y - 26 * s},  Vector2{c.x + 4 * s, c.y + 26 * s},
+        Vector2{c.x - 12 * s, c.y + 10 * s}, Vector2{c.x - 26 * s, c.y + 10 * s}};
+    p.FillPolygon(cone, ink);
+}
+
+void Cross(Painter& p, Vector2 c, float r, float w, Color ink) {
+    p.DrawLine({c.x - r, c.y - r}, {c.x + r, c.y + r}, w, ink);
+    p.DrawLine({c.x - r, c.y + r}, {c.x + r, c.y - r}, w, ink);
+}
+
+// A round control: disc with a darker rim.
+void Disc(Painter& p, Vector2 c, float r, Color fill) {
+    p.FillCircle(c + Vector2{0, 4}, r, Color::Black().WithAlpha(0.3f));
+    p.FillCircle(
+        c, r,
+        Paint::Radial(c + Vector2{-r * 0.3f, -r * 0.4f}, r * 1.5f, Lighten(fill, 0.25f), fill));
+    p.StrokeCircle(c, r, 4.0f, Lighten(fill, -0.45f));
+}
+
+// "AD" in strokes, centred on c, letters `h` tall.
+void LettersAd(Painter& p, Vector2 c, float h, float w, Color ink) {
+    float half = h * 0.5f;
+    float ax = c.x - h * 0.42f;
+    std::array<Vector2, 3> a = {Vector2{ax - h * 0.3f, c.y + half}, Vector2{ax, c.y - half},
+                                Vector2{ax + h * 0.3f, c.y + half}};
+    p.DrawPolyline(a, w, ink);
+    p.DrawLine({ax - h * 0.16f, c.y + h * 0.12f}, {ax + h * 0.16f, c.y + h * 0.12f}, w, ink);
+    float dx = c.x + h * 0.12f;
+    std::vector<Vector2> d = {{dx + h * 0.2f, c.y + half},
+                              {dx, c.y + half},
+                              {dx, c.y - half},
+                              {dx + h * 0.2f, c.y - half}};
+    auto bowl = Arc({dx + h * 0.2f, c.y}, half, -90.0f, 90.0f, 12);
+    d.insert(d.end(), bowl.begin(), bowl.end());
+    p.DrawPolyline(d, w, ink, true);
+}
+
+}  // namespace
+
+SoundIcons DrawSoundIcons(Color soundColor, synth::Family family, const std::string& namePrefix) {
+    const int n = kIconSize;
+    auto draw = [&](bool on) {
+        return Make(n, n, namePrefix + (on ? "icon_on" : "icon_off"), [&](Painter& p, Vector2 c) {
+            Color fill =
+                on ? soundColor : Color::Lerp(soundColor, Color::FromRgba8(0x50, 0x50, 0x58), 0.6f);
+            Rect tile{10, 12, n - 20.0f, n - 20.0f};
+            p.FillRoundedRect({tile.x, tile.y + 4, tile.width, tile.height}, 34,
+                              Color::Black().WithAlpha(0.35f));
+            Paint face = on ? Paint::Linear({0, tile.y}, {0, tile.y + tile.height},
+                                            Lighten(fill, 0.25f), Lighten(fill, -0.15f))
+                            : Paint(fill);
+            p.FillRoundedRect(tile, 34, face);
+            Glyph(p, c + Vector2{0, 2}, 1.25f, family, on ? Color::White() : Lighten(fill, 0.35f));
+            if (on) {
+                p.StrokeRoundedRect({4, 4, n - 8.0f, n - 8.0f}, 40, 5.0f, Color::White());
+            } else {
+                p.StrokeRoundedRect(tile, 34, 4.0f, Lighten(fill, -0.35f));
+            }
+        });
+    };
+    return {draw(true), draw(false)};
+}
+
+UiArt DrawUiArt(const ThemePalette& palette, const std::string& namePrefix) {
+    UiArt ui;
+    const std::string& pre = namePrefix;
+
+    ui.lockBadge = Make(96, 96, pre + "lock_badge", [](Painter& p, Vector2 c) {
+        Disc(p, c, 42, kGold);
+        // Padlock above the letters.
+        p.DrawPolyline(Arc({c.x, c.y - 18}, 10, 180, 360, 12), 5.0f, kInk);
+        p.FillRoundedRect({c.x - 15, c.y - 20, 30, 20}, 5, kInk);
+        LettersAd(p, {c.x, c.y + 17}, 22, 4.5f, kInk);
+    });
+
+    ui.highlight = Make(360, 440, pre + "highlight", [&](Painter& p, Vector2 c) {
+        Color glow = Lighten(palette.light, 0.3f);
+        p.FillEllipse(c, {176, 216},
+                      Paint::Radial(c, 216,
+                                    {{0.0f, glow.WithAlpha(0.75f)},
+                                     {0.6f, glow.WithAlpha(0.35f)},
+                                     {1.0f, glow.WithAlpha(0.0f)}}));
+    });
+
+    const Color control = Color::FromRgba8(0x3a, 0x3f, 0x52);
+    const Color alarm = Color::FromRgba8(0xe8, 0x44, 0x4a);
+    ui.muteOff = Make(110, 110, pre + "mute_off", [&](Painter& p, Vector2 c) {
+        Disc(p, c, 48, control);
+        Speaker(p, c + Vector2{-6, 0}, 1.0f, Color::White());
+        p.DrawPolyline(Arc(c + Vector2{2, 0}, 14, -50, 50, 8), 5.0f, Color::White());
+        p.DrawPolyline(Arc(c + Vector2{2, 0}, 25, -50, 50, 10), 5.0f, Color::White());
+    });
+    ui.muteOn = Make(110, 110, pre + "mute_on", [&](Painter& p, Vector2 c) {
+        Disc(p, c, 48, alarm);
+        Speaker(p, c + Vector2{-8, 0}, 1.0f, Color::White());
+        Cross(p, c + Vector2{20, 0}, 9, 5.5f, Color::White());
+    });
+    auto soloGlyph = [](Painter& p, Vector2 c, Color ink) {
+        p.FillCircle(c + Vector2{0, -12}, 12, ink);
+        p.FillRoundedRect({c.x - 22, c.y + 4, 44, 24}, 12, ink);
+    };
+    ui.soloOff = Make(110, 110, pre + "solo_off", [&](Painter& p, Vector2 c) {
+        Disc(p, c, 48, control);
+        soloGlyph(p, c, Color::White());
+    });
+    ui.soloOn = Make(110, 110, pre + "solo_on", [&](Painter& p, Vector2 c) {
+        p.FillCircle(c, 54, kGold.WithAlpha(0.35f));
+        Disc(p, c, 48, kGold);
+        soloGlyph(p, c, kInk);
+        p.StrokeCircle(c, 40, 3.0f, kInk);
+    });
+    ui.deleteButton = Make(110, 110, pre + "delete", [&](Painter& p, Vector2 c) {
+        Disc(p, c, 48, control);
+        Cross(p, c, 16, 8.0f, Color::White());
+    });
+
+    ui.djMuteOverlay = Make(220, 220, pre + "dj_mute", [&](Painter& p, Vector2 c) {
+        p.FillRoundedRect({6, 6, 208, 208}, 40, Color::Black().WithAlpha(0.6f));
+        Speaker(p, c + Vector2{-16, 0}, 1.6f, Color::White().WithAlpha(0.9f));
+        Cross(p, c + Vector2{32, 0}, 14, 8.0f, alarm);
+    });
+    ui.djRunningFill = Make(220, 220, pre + "dj_fill", [&](Painter& p, Vector2 c) {
+        p.StrokeCircle(c, 104, 14.0f, Lighten(palette.light, 0.2f));
+    });
+    ui.djWaiting = Make(220, 220, pre + "dj_wait", [&](Painter& p, Vector2 c) {
+        p.FillRoundedRect({6, 6, 208, 208}, 40, Color::Black().WithAlpha(0.35f));
+        for (int i = 0; i < 3; ++i) {
+            float alpha = 0.45f + 0.25f * static_cast<float>(i);
+            p.FillCircle(c + Vector2{(i - 1) * 44.0f, 0}, 15, Color::White().WithAlpha(alpha));
+        }
+    });
+    ui.loopFillBar = Make(600, 28, pre + "loop_fill", [&](Painter& p, Vector2) {
+        p.FillRoundedRect({0, 0, 600, 28}, 14,
+                          Paint::Linear({0, 0}, {600, 0}, palette.light, palette.accent));
+    });
+
+    ui.background = Make(540, 960, pre + "background", [&](Painter& p, Vector2 c) {
+        p.FillRect({0, 0, 540, 960},
+                   Paint::Linear({0, 0}, {0, 960}, palette.stageTop, palette.stageBottom));
+        // A cone of light from above onto the floor.
+        std::array<Vector2, 4> beam = {Vector2{c.x - 40, 0}, Vector2{c.x + 40, 0},
+                                       Vector2{540 + 40, 700}, Vector2{-40, 700}};
+        p.FillPolygon(beam, Paint::Linear({0, 0}, {0, 700}, palette.light.WithAlpha(0.35f),
+                                          palette.light.WithAlpha(0.04f)));
+        p.FillEllipse({c.x, 720}, {300, 90},
+                      Paint::Radial({c.x, 720}, 300,
+                                    {{0.0f, palette.floor.WithAlpha(0.95f)},
+                                     {0.7f, palette.floor.WithAlpha(0.5f)},
+                                     {1.0f, palette.floor.WithAlpha(0.0f)}}));
+        p.FillEllipse({c.x, 700}, {220, 40}, palette.light.WithAlpha(0.18f));
+        // A few lamps along the top.
+        for (int i = 0; i < 5; ++i) {
+            Vector2 lamp{60.0f + 105.0f * i, 40.0f};
+            p.FillCircle(lamp, 22, palette.light.WithAlpha(0.25f));
+            p.FillCircle(lamp, 9, Lighten(palette.light, 0.5f));
+        }
+    });
+
+    auto button = [&](bool pressed) {
+        return Make(
+            360, 120, pre + (pressed ? "button_pressed" : "button"), [&](Painter& p, Vector2) {
+                Color face = pressed ? Lighten(palette.accent, -0.2f) : palette.accent;
+                float drop = pressed ? 2.0f : 8.0f;
+                p.FillRoundedRect({4, 4 + drop, 352, 104}, 52, Lighten(palette.accent, -0.45f));
+                p.FillRoundedRect({4, pressed ? 10.0f : 4.0f, 352, 104}, 52,
+                                  Paint::Linear({0, 4}, {0, 108}, Lighten(face, 0.2f), face));
+                p.FillRoundedRect({30, pressed ? 18.0f : 12.0f, 300, 26}, 13,
+                                  Color::White().WithAlpha(0.18f));
+            });
+    };
+    ui.button = button(false);
+    ui.button.border = {56, 56, 56, 56};
+    ui.buttonPressed = button(true);
+    ui.buttonPressed.border = {56, 56, 56, 56};
+    auto round = [&](bool pressed) {
+        return Make(140, 140, pre + (pressed ? "round_pressed" : "round"),
+                    [&](Painter& p, Vector2 c) {
+                        Disc(p, c + Vector2{0, pressed ? 3.0f : 0.0f}, pressed ? 60.0f : 64.0f,
+                             pressed ? Lighten(palette.accent, -0.2f) : palette.accent);
+                    });
+    };
+    ui.roundButton = round(false);
+    ui.roundButtonPressed = round(true);
+    return ui;
+}
+
+}  // namespace content::art

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <string>
+
+#include "content/art/ThemePalette.h"
+#include "content/synth/ThemeSoundSpec.h"
+#include "engine/render/Sprite.h"
+
+namespace content::art {
+
+// A sound's picker and DJ-pad icon (kIconSize square): family colour and glyph (drum for
+// beats, bolt for effects, note for melodies, microphone for voices). The on-look is bright with
+// a white ring; the off-look is dimmed and flat.
+inline constexpr int kIconSize = 160;
+struct SoundIcons {
+    engine::Sprite on;
+    engine::Sprite off;
+};
+SoundIcons DrawSoundIcons(engine::Color soundColor, synth::Family family,
+                          const std::string& namePrefix);
+
+// The interface pictures of one theme. Sizes in pixels = canvas units at native size.
+struct UiArt {
+    engine::Sprite lockBadge;  // 96 x 96: padlock and "AD" on a gold disc
+    engine::Sprite highlight;  // 360 x 440: soft glow behind a slot, in the stage light colour
+    engine::Sprite muteOn;     // 110 x 110: speaker struck out (muted)
+    engine::Sprite muteOff;    // speaker with waves
+    engine::Sprite soloOn;     // 110 x 110: lit, soloing
+    engine::Sprite soloOff;
+    engine::Sprite deleteButton;   // 110 x 110
+    engine::Sprite djMuteOverlay;  // 220 x 220: dark veil with a struck-out speaker
+    engine::Sprite djRunningFill;  // 220 x 220: ring, meant for a radial fill
+    engine::Sprite djWaiting;      // 220 x 220: three dots, shown until the next loop start
+    engine::Sprite loopFillBar;    // 600 x 28 rounded bar, meant for a horizontal fill
+    engine::Sprite background;     // 540 x 960: dark stage, coloured light, lit floor
+    engine::Sprite button;         // 360 x 120, sliced (border 56 each side)
+    engine::Sprite buttonPressed;
+    engine::Sprite roundButton;  // 140 x 140
+    engine::Sprite roundButtonPressed;
+};
+
+// Draws every picture. Deterministic. Main thread (it makes textures).
+UiArt DrawUiArt(const ThemePalette& palette, const std::string& namePrefix);
+
+}  // namespace content::art
