@@ -1,0 +1,143 @@
+#include "content/sounds/ThemeClips.h"
+
+#include <chrono>
+#include <cstdint>
+#include <exception>
+#include <future>
+#include <map>
+#include <mutex>
+#include <string>
+#include <utility>
+
+#include "content/synth/BuiltInThemes.h"
+#include "content/synth/ThemeSynth.h"
+
+namespace content::sounds {
+namespace {
+
+using Key = std::pair<synth::ThemeMode, int>;
+
+// Each theme has a future of its own, so a second caller waits for the first one's build
+// instead of starting another, and different themes do not wait for each other.
+struct Entry {
+    std::shared_future<ThemeClipsPtr> clips;
+    std::uint64_t serial = 0;  // tells a build's own entry from one made after a drop
+};
+
+struct Cache {
+    std::mutex lock;
+    std::map<Key, Entry> themes;
+    std::uint64_t serial = 0;
+};
+
+Cache& TheCache() {
+    static Cache cache;
+    return cache;
+}
+
+}  // namespace
+
+const SoundClips* ThemeClips::Find(int id) const {
+    if (id < 0 || static_cast<std::size_t>(id) >= sounds.size()) {
+        return nullptr;
+    }
+    return &sounds[static_cast<std::size_t>(id)];
+}
+
+std::size_t ThemeClips::Bytes() const {
+    std::size_t bytes = 0;
+    for (const SoundClips& sound : sounds) {
+        for (const engine::AudioClipPtr& clip : sound.clips) {
+            bytes += clip->Data().size() * sizeof(float);
+        }
+    }
+    return bytes;
+}
+
+ThemeClipsPtr MakeThemeClips(synth::ThemeSoundBank&& bank) {
+    auto theme = std::make_shared<ThemeClips>();
+    theme->themeName = bank.themeName;
+    theme->mode = bank.mode;
+    theme->index = bank.index;
+    theme->bpm = bank.bpm;
+    theme->bars = bank.bars;
+    theme->loopFrames = bank.loopFrames;
+    theme->loopSeconds = bank.loopSeconds;
+    theme->stageGain = bank.stageGain;
+    theme->sounds.reserve(bank.sounds.size());
+    for (synth::SynthSound& sound : bank.sounds) {
+        SoundClips& out = theme->sounds.emplace_back();
+        out.id = sound.id;
+        out.name = sound.name;
+        out.family = sound.family;
+        out.periodSeconds = sound.periodSeconds;
+        out.halfClip = sound.halfClip;
+        out.clips.reserve(sound.clips.size());
+        for (std::size_t i = 0; i < sound.clips.size(); ++i) {
+            synth::SynthClip& clip = sound.clips[i];
+            std::string name = bank.themeName + "/" + sound.name;
+            if (sound.clips.size() > 1) {
+                name += "#" + std::to_string(i);
+            }
+            out.clips.push_back(engine::AudioClip::Create(std::move(name), std::move(clip.samples),
+                                                          clip.channels, clip.sampleRate));
+            clip.samples = {};
+        }
+    }
+    return theme;
+}
+
+ThemeClipsPtr ClipsForTheme(synth::ThemeMode mode, int index) {
+    Cache& cache = TheCache();
+    const Key key{mode, index};
+    std::promise<ThemeClipsPtr> promise;
+    std::shared_future<ThemeClipsPtr> future;
+    std::uint64_t mine = 0;
+    {
+        std::lock_guard guard(cache.lock);
+        auto [entry, inserted] = cache.themes.try_emplace(key);
+        if (inserted) {
+            mine = ++cache.serial;
+            entry->second = {promise.get_future().share(), mine};
+        }
+        future = entry->second.clips;
+    }
+    if (mine != 0) {
+        // Synthesized outside the lock: other themes may build meanwhile.
+        try {
+            promise.set_value(MakeThemeClips(
+                synth::BuildThemeSounds(synth::LoadBuiltInThemeSoundSpec(mode, index))));
+        } catch (...) {
+            {
+                // A failed build leaves nothing behind, so the next call tries again.
+                std::lock_guard guard(cache.lock);
+                auto entry = cache.themes.find(key);
+                if (entry != cache.themes.end() && entry->second.serial == mine) {
+                    cache.themes.erase(entry);
+                }
+            }
+            promise.set_exception(std::current_exception());
+        }
+    }
+    return future.get();
+}
+
+bool IsThemeCached(synth::ThemeMode mode, int index) {
+    Cache& cache = TheCache();
+    std::lock_guard guard(cache.lock);
+    auto entry = cache.themes.find(Key{mode, index});
+    return entry != cache.themes.end() &&
+           entry->second.clips.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
+void DropThemeClips() {
+    Cache& cache = TheCache();
+    std::map<Key, Entry> dropped;
+    {
+        std::lock_guard guard(cache.lock);
+        dropped.swap(cache.themes);
+    }
+    // The clips are freed here, outside the lock.
+}
+
+}  // namespace content::sounds
