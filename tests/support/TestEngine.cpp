@@ -2,17 +2,24 @@
 
 #include <cmath>
 
+#include "engine/platform/DataFolder.h"
+#include "engine/platform/Debug.h"
+
 namespace kivo::test {
 
 TestEngine::TestEngine(double step) {
     auto clock = std::make_unique<engine::VirtualClock>(step);
     _clock = clock.get();
     _engine = std::make_unique<engine::Engine>(std::move(clock));
+    // Everything a test stores goes to its own folder, never to the player's.
+    engine::DataFolder::Set(_dataDir.Path());
 }
 
 TestEngine::~TestEngine() {
     // The engine first: its objects may still write into the data folder as they go.
     _engine.reset();
+    engine::Debug::CloseLogFile();
+    engine::DataFolder::Reset();
 }
 
 void TestEngine::StepFrames(int frames) {
