@@ -1,0 +1,96 @@
+#include "app/AppSession.h"
+
+#include <chrono>
+#include <random>
+#include <string>
+#include <thread>
+
+#include "app/FrameComposer.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/core/Engine.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/DataFolder.h"
+#include "engine/platform/Debug.h"
+#include "engine/platform/PlayerPrefs.h"
+#include "engine/platform/Random.h"
+#include "engine/time/Clock.h"
+#include "engine/ui/Screen.h"
+#include "engine/ui/UiSystem.h"
+
+namespace kivo::app {
+
+AppSession::AppSession(const Options& options, bool headless) {
+    if (!options.dataDir.empty()) {
+        engine::DataFolder::Set(options.dataDir);
+    }
+    // First use creates the folder and opens the log file in it.
+    const auto folder = engine::DataFolder::Path();
+    engine::Debug::Log("Data folder: " + folder.string());
+
+    // A run without --seed still logs its seed, so it can be repeated.
+    const std::uint64_t seed = options.seed ? *options.seed : std::random_device{}();
+    engine::Random::Seed(seed);
+    engine::Debug::Log("Random seed: " + std::to_string(seed));
+
+    engine::Application::SetNetworkMode(options.network);
+
+    const ClockKind clock = options.clock.value_or(headless ? ClockKind::Virtual : ClockKind::Real);
+    if (clock == ClockKind::Virtual) {
+        auto virtualClock = std::make_unique<engine::VirtualClock>();
+        _virtualClock = virtualClock.get();
+        _engine = std::make_unique<engine::Engine>(std::move(virtualClock));
+    } else {
+        _engine = std::make_unique<engine::Engine>(std::make_unique<engine::RealClock>());
+    }
+    _ui = std::make_unique<engine::UiSystem>(*_engine);
+
+    engine::AudioSettings audio;
+    audio.device = options.audio.value_or(headless ? engine::AudioDeviceKind::Offline
+                                                   : engine::AudioDeviceKind::Auto);
+    _audio = std::make_unique<engine::AudioEngine>(audio);
+
+    // Loading now reports a damaged preferences file at start rather than at the first read.
+    (void)engine::PlayerPrefs::Store();
+}
+
+AppSession::~AppSession() {
+    Shutdown();
+    // The scenes go with the engine; their audio sources still find the audio engine then.
+    _engine.reset();
+    _audio.reset();
+    _ui.reset();
+}
+
+void AppSession::SetScreenSize(int width, int height) {
+    engine::Screen::SetSize(width, height);
+}
+
+void AppSession::ComposeFrame(engine::RenderList& list) const {
+    kivo::app::ComposeFrame(list, kClearColor);
+}
+
+void AppSession::Background(double seconds) {
+    _engine->SetApplicationPaused(true);
+    engine::PlayerPrefs::Save();
+    if (_virtualClock != nullptr) {
+        _virtualClock->Advance(seconds);
+    } else {
+        std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    }
+    _engine->SetApplicationPaused(false);
+}
+
+bool AppSession::QuitRequested() const {
+    return _engine->IsQuitRequested() || engine::Application::IsQuitRequested();
+}
+
+void AppSession::Shutdown() {
+    if (_shutDown || !_engine) {
+        return;
+    }
+    _shutDown = true;
+    _engine->Quit();
+    engine::PlayerPrefs::Save();
+}
+
+}  // namespace kivo::app

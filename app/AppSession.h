@@ -1,0 +1,58 @@
+#pragma once
+
+#include <memory>
+
+#include "app/Options.h"
+#include "engine/core/Math.h"
+
+namespace engine {
+class AudioEngine;
+class Engine;
+class RenderList;
+class UiSystem;
+class VirtualClock;
+}  // namespace engine
+
+namespace kivo::app {
+
+// One run of the game, the same for the window and headless: the data folder and its log, the
+// random seed, network reachability, the engine on its clock, the UI and the audio output, and
+// the first scene. Made once the run knows whether it is headless (which picks the defaults of
+// clock and audio). Main thread.
+class AppSession {
+  public:
+    AppSession(const Options& options, bool headless);
+    ~AppSession();
+    AppSession(const AppSession&) = delete;
+    AppSession& operator=(const AppSession&) = delete;
+
+    [[nodiscard]] engine::Engine& GetEngine() { return *_engine; }
+    // The virtual clock when the run uses one, else nullptr.
+    [[nodiscard]] engine::VirtualClock* GetVirtualClock() const { return _virtualClock; }
+
+    // Sets the size of the output the game draws to (pixels).
+    static void SetScreenSize(int width, int height);
+    // The picture of the current frame.
+    void ComposeFrame(engine::RenderList& list) const;
+
+    // The application goes to the background for `seconds`, then returns: pause calls, the
+    // preferences saved, time passing (at once under the virtual clock, by sleeping under the
+    // real one), resume calls.
+    void Background(double seconds);
+
+    // Whether the game or the platform asked to quit.
+    [[nodiscard]] bool QuitRequested() const;
+    // Quit calls to every component and the preferences saved; once.
+    void Shutdown();
+
+    static constexpr engine::Color kClearColor{0.07f, 0.06f, 0.12f, 1.0f};
+
+  private:
+    engine::VirtualClock* _virtualClock = nullptr;  // owned by _engine
+    std::unique_ptr<engine::Engine> _engine;
+    std::unique_ptr<engine::UiSystem> _ui;
+    std::unique_ptr<engine::AudioEngine> _audio;
+    bool _shutDown = false;
+};
+
+}  // namespace kivo::app

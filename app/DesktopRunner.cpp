@@ -1,0 +1,222 @@
+#include "app/DesktopRunner.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "app/AppSession.h"
+#include "app/KeyNames.h"
+#include "app/ScriptRunner.h"
+#include "engine/core/Engine.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Debug.h"
+#include "engine/render/Png.h"
+#include "engine/render/SdlWindowRenderer.h"
+#include "engine/ui/Input.h"
+
+namespace kivo::app {
+
+namespace {
+
+bool EnvironmentSet(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && value[0] != '\0';
+}
+
+int MouseButtonIndex(Uint8 button) {
+    switch (button) {
+        case SDL_BUTTON_LEFT:
+            return 0;
+        case SDL_BUTTON_RIGHT:
+            return 1;
+        case SDL_BUTTON_MIDDLE:
+            return 2;
+        default:
+            return -1;
+    }
+}
+
+}  // namespace
+
+DesktopRunner::DesktopRunner(const Options& options) {
+    engine::WindowOptions window;
+    window.width = options.width;
+    window.height = options.height;
+    window.fullscreen = options.fullscreen;
+    _window = engine::SdlWindowRenderer::Create(window);
+    SDL_StartTextInput();
+}
+
+DesktopRunner::~DesktopRunner() {
+    SDL_StopTextInput();
+}
+
+bool DesktopRunner::DisplayLikelyPresent() {
+    return EnvironmentSet("SDL_VIDEODRIVER") || EnvironmentSet("DISPLAY") ||
+           EnvironmentSet("WAYLAND_DISPLAY");
+}
+
+int DesktopRunner::Width() const {
+    return _window->Width();
+}
+
+int DesktopRunner::Height() const {
+    return _window->Height();
+}
+
+std::pair<float, float> DesktopRunner::ToScreen(float x, float y) const {
+    int pointsWide = 0;
+    int pointsHigh = 0;
+    if (SDL_Window* window = SDL_GetWindowFromID(_window->WindowId())) {
+        SDL_GetWindowSize(window, &pointsWide, &pointsHigh);
+    }
+    // A high-DPI drawable has more pixels than the window has points.
+    const float scaleX = pointsWide > 0 ? static_cast<float>(Width()) / pointsWide : 1.0f;
+    const float scaleY = pointsHigh > 0 ? static_cast<float>(Height()) / pointsHigh : 1.0f;
+    return {x * scaleX, static_cast<float>(Height()) - y * scaleY};
+}
+
+int DesktopRunner::FingerIndex(long long fingerId, bool assign) {
+    if (auto found = _fingers.find(fingerId); found != _fingers.end()) {
+        return found->second;
+    }
+    if (!assign) {
+        return -1;
+    }
+    // The lowest free index, so the first finger down is finger 0 (the primary pointer).
+    int index = 0;
+    while (std::any_of(_fingers.begin(), _fingers.end(),
+                       [index](const auto& entry) { return entry.second == index; })) {
+        ++index;
+    }
+    _fingers[fingerId] = index;
+    return index;
+}
+
+void DesktopRunner::PumpEvents(AppSession& session) {
+    using engine::Input;
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) {
+        switch (event.type) {
+            case SDL_QUIT:
+                engine::Application::Quit();
+                break;
+            case SDL_WINDOWEVENT:
+                if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                    AppSession::SetScreenSize(Width(), Height());
+                } else if (event.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+                    session.GetEngine().SetApplicationPaused(true);
+                } else if (event.window.event == SDL_WINDOWEVENT_RESTORED) {
+                    session.GetEngine().SetApplicationPaused(false);
+                }
+                break;
+            case SDL_MOUSEMOTION:
+                if (event.motion.which != SDL_TOUCH_MOUSEID) {
+                    const auto [x, y] = ToScreen(static_cast<float>(event.motion.x),
+                                                 static_cast<float>(event.motion.y));
+                    Input::FeedMouseMove({x, y});
+                }
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                // Touches already arrive as finger events; SDL's copies as mouse events would
+                // press twice.
+                if (event.button.which != SDL_TOUCH_MOUSEID) {
+                    const int button = MouseButtonIndex(event.button.button);
+                    if (button >= 0) {
+                        const auto [x, y] = ToScreen(static_cast<float>(event.button.x),
+                                                     static_cast<float>(event.button.y));
+                        Input::FeedMouseButton(button, event.type == SDL_MOUSEBUTTONDOWN, {x, y});
+                    }
+                }
+                break;
+            case SDL_MOUSEWHEEL: {
+                const float flip = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+                Input::FeedWheel({event.wheel.preciseX * flip, event.wheel.preciseY * flip});
+                break;
+            }
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP: {
+                const bool down = event.type == SDL_FINGERDOWN;
+                const int finger =
+                    FingerIndex(static_cast<long long>(event.tfinger.fingerId), down);
+                if (finger < 0) {
+                    break;
+                }
+                const engine::Vector2 position{
+                    event.tfinger.x * static_cast<float>(Width()),
+                    (1.0f - event.tfinger.y) * static_cast<float>(Height())};
+                const engine::TouchPhase phase = down ? engine::TouchPhase::Began
+                                                 : event.type == SDL_FINGERUP
+                                                     ? engine::TouchPhase::Ended
+                                                     : engine::TouchPhase::Moved;
+                Input::FeedTouch(finger, phase, position);
+                if (event.type == SDL_FINGERUP) {
+                    _fingers.erase(static_cast<long long>(event.tfinger.fingerId));
+                }
+                break;
+            }
+            case SDL_KEYDOWN:
+            case SDL_KEYUP: {
+                const bool down = event.type == SDL_KEYDOWN;
+                if (down && event.key.keysym.sym == SDLK_F11 && event.key.repeat == 0) {
+                    _window->SetFullscreen(!_window->IsFullscreen());
+                    break;
+                }
+                if (event.key.repeat != 0) {
+                    break;
+                }
+                if (auto name = EngineKeyName(SDL_GetKeyName(event.key.keysym.sym))) {
+                    Input::FeedKey(*name, down);
+                }
+                break;
+            }
+            case SDL_TEXTINPUT:
+                Input::FeedText(event.text.text);
+                break;
+            case SDL_APP_WILLENTERBACKGROUND:
+                session.GetEngine().SetApplicationPaused(true);
+                break;
+            case SDL_APP_DIDENTERFOREGROUND:
+                session.GetEngine().SetApplicationPaused(false);
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+int DesktopRunner::Run(AppSession& session, ScriptRunner* script) {
+    engine::Engine& engine = session.GetEngine();
+    AppSession::SetScreenSize(Width(), Height());
+    engine.Tick();
+    while (!session.QuitRequested()) {
+        PumpEvents(session);
+        if (session.QuitRequested()) {
+            break;
+        }
+        if (script != nullptr) {
+            const ScriptRunner::Status status = script->Step();
+            if (status == ScriptRunner::Status::Failed) {
+                engine::Debug::LogError(script->ErrorMessage());
+                return 1;
+            }
+            if (status == ScriptRunner::Status::Finished) {
+                break;
+            }
+        }
+        engine.Tick();
+        session.ComposeFrame(_list);
+        _window->Render(_list);
+    }
+    return 0;
+}
+
+void DesktopRunner::SaveScreenshot(const std::filesystem::path& file) {
+    engine::SavePng(_window->ReadPixels(), file);
+    engine::Debug::Log("Screenshot saved: " + file.string());
+}
+
+}  // namespace kivo::app

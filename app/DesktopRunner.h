@@ -1,0 +1,56 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <memory>
+
+#include "app/Options.h"
+#include "engine/render/RenderList.h"
+
+namespace engine {
+class SdlWindowRenderer;
+}
+
+namespace kivo::app {
+
+class AppSession;
+class ScriptRunner;
+
+// Runs the game in an SDL window: each frame it turns SDL's events into engine input (mouse,
+// touch fingers scaled to the drawable, wheel, keys, typed text), follows window resizes and
+// minimising (as going to the background), runs the script step if any, ticks the engine and
+// draws. F11 toggles fullscreen. Main thread; SDL stays inside this file pair.
+class DesktopRunner {
+  public:
+    // Opens the window. Throws engine::RenderError with SDL's reason when no display can be
+    // used, so the caller can run headless instead.
+    explicit DesktopRunner(const Options& options);
+    ~DesktopRunner();
+    DesktopRunner(const DesktopRunner&) = delete;
+    DesktopRunner& operator=(const DesktopRunner&) = delete;
+
+    // Whether a display looks present: SDL_VIDEODRIVER chosen, or DISPLAY / WAYLAND_DISPLAY set.
+    [[nodiscard]] static bool DisplayLikelyPresent();
+
+    [[nodiscard]] int Width() const;
+    [[nodiscard]] int Height() const;
+
+    // Runs until the window closes, the game quits or the script ends. Returns the exit status
+    // (1 when the script failed).
+    int Run(AppSession& session, ScriptRunner* script);
+
+    // Writes the last frame shown as a PNG.
+    void SaveScreenshot(const std::filesystem::path& file);
+
+  private:
+    void PumpEvents(AppSession& session);
+    // Window points to engine screen pixels (origin bottom-left, y up).
+    [[nodiscard]] std::pair<float, float> ToScreen(float x, float y) const;
+    [[nodiscard]] int FingerIndex(long long fingerId, bool assign);
+
+    std::unique_ptr<engine::SdlWindowRenderer> _window;
+    engine::RenderList _list;
+    std::map<long long, int> _fingers;  // SDL finger id -> engine finger index
+};
+
+}  // namespace kivo::app

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <iosfwd>
+#include <optional>
+
+#include "engine/audio/AudioDevice.h"
+#include "engine/platform/Application.h"
+
+namespace kivo::app {
+
+enum class ClockKind { Real, Virtual };
+enum class AdsMode { Test, Off };
+
+// What the command line asked for. Unset optionals are decided later, once it is known whether
+// the run is headless (headless runs default to the virtual clock and the offline audio device).
+struct Options {
+    std::filesystem::path dataDir;  // empty: the environment's choice
+    bool headless = false;
+    std::filesystem::path script;  // empty: no script
+    int width = 540;               // window or offscreen size, pixels
+    int height = 960;
+    bool fullscreen = false;
+    std::optional<std::uint64_t> seed;
+    AdsMode ads = AdsMode::Test;
+    engine::NetworkMode network = engine::NetworkMode::Auto;
+    std::optional<engine::AudioDeviceKind> audio;
+    std::optional<ClockKind> clock;
+    // Headless run without a script: frames to run before quitting.
+    int frames = 600;
+};
+
+// Parses the command line into `options`. Returns nothing when the program should go on, or
+// the exit status to end with right away (after --help, --version or an error, which are
+// printed to `out` and `err`).
+[[nodiscard]] std::optional<int> ParseOptions(int argc, const char* const* argv, Options& options,
+                                              std::ostream& out, std::ostream& err);
+
+}  // namespace kivo::app

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <string>
+
+#include "engine/core/Math.h"
+
+namespace kivo::app {
+
+// One parsed script line. Which fields count depends on the kind:
+//   Tap: target            Drag: target, then target2 or point
+//   Wait, WaitReal: seconds (game time / real time)
+//   WaitFor: target, state (Visible or Hidden), seconds (the timeout)
+//   Type: text             Key: text (the engine's key name)
+//   Screenshot: text (the file)
+//   Expect: target, state, and text for Text
+//   Background: seconds    Network: flag (on)
+struct ScriptCommand {
+    enum class Kind {
+        Tap,
+        Drag,
+        Wait,
+        WaitReal,
+        WaitFor,
+        Type,
+        Key,
+        Screenshot,
+        Expect,
+        Background,
+        Network,
+        Quit
+    };
+    enum class State { Visible, Hidden, Enabled, Disabled, Text };
+
+    Kind kind = Kind::Quit;
+    int line = 0;  // 1-based line in the script
+    std::string target;
+    std::string target2;
+    bool hasPoint = false;
+    engine::Vector2 point;  // drag end in screen pixels, origin top-left, y down
+    double seconds = 0.0;
+    State state = State::Visible;
+    std::string text;
+    bool flag = false;
+};
+
+}  // namespace kivo::app

@@ -1,0 +1,290 @@
+#include "app/ScriptRunner.h"
+
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "app/ScriptError.h"
+#include "app/ScriptParser.h"
+#include "app/TargetFinder.h"
+#include "engine/core/GameObject.h"
+#include "engine/platform/Application.h"
+#include "engine/time/Time.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Input.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Screen.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Visibility.h"
+#include "game/runtime/KivoButton.h"
+
+namespace kivo::app {
+
+namespace {
+
+using Kind = ScriptCommand::Kind;
+using State = ScriptCommand::State;
+using engine::GameObject;
+using engine::Input;
+using engine::TouchPhase;
+using engine::Vector2;
+
+// Waits end once the clock is this close to their end, so float steps cannot add a frame.
+constexpr double kTimeTolerance = 1e-6;
+
+Vector2 CenterOnScreen(const GameObject& object) {
+    const auto* rect = dynamic_cast<const engine::RectTransform*>(&object.GetTransform());
+    if (rect == nullptr) {
+        throw std::runtime_error("'" + object.GetPath() +
+                                 "' is not a UI object (no RectTransform)");
+    }
+    return rect->ScreenRect().Center();
+}
+
+bool IsEnabledControl(const GameObject& object) {
+    if (!object.ActiveInHierarchy()) {
+        return false;
+    }
+    if (const auto* control = object.GetComponent<engine::Selectable>()) {
+        return control->IsInteractable();
+    }
+    if (const auto* button = object.GetComponent<Kivo::Runtime::KivoButton>()) {
+        return button->interactable && button->IsActiveAndEnabled() &&
+               engine::CanvasGroup::EffectiveInteractable(object);
+    }
+    return engine::CanvasGroup::EffectiveInteractable(object);
+}
+
+// The text shown on the object: its input field or label, else the first in its children.
+std::string TextOf(const GameObject& object) {
+    if (const auto* field = object.GetComponent<engine::InputField>()) {
+        return field->GetText();
+    }
+    if (const auto* text = object.GetComponent<engine::Text>()) {
+        return text->GetText();
+    }
+    if (const auto* field = object.GetComponentInChildren<engine::InputField>(true)) {
+        return field->GetText();
+    }
+    if (const auto* text = object.GetComponentInChildren<engine::Text>(true)) {
+        return text->GetText();
+    }
+    throw std::runtime_error("'" + object.GetPath() + "' shows no text (no Text or InputField)");
+}
+
+const char* StateName(State state) {
+    switch (state) {
+        case State::Visible:
+            return "visible";
+        case State::Hidden:
+            return "hidden";
+        case State::Enabled:
+            return "enabled";
+        case State::Disabled:
+            return "disabled";
+        case State::Text:
+            return "text";
+    }
+    return "?";
+}
+
+}  // namespace
+
+ScriptRunner::ScriptRunner(std::vector<ScriptCommand> commands, Host host, std::string name)
+    : _commands(std::move(commands)), _host(std::move(host)), _name(std::move(name)) {}
+
+std::vector<ScriptCommand> ScriptRunner::LoadFile(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        throw ScriptError(0, "cannot read script '" + path.string() + "'");
+    }
+    std::ostringstream text;
+    text << file.rdbuf();
+    return ParseScript(text.str());
+}
+
+ScriptRunner::Status ScriptRunner::Step() {
+    if (_status != Status::Running) {
+        return _status;
+    }
+    try {
+        while (_index < _commands.size()) {
+            if (!Advance(_commands[_index])) {
+                return _status;
+            }
+            ++_index;
+            _phase = 0;
+            if (_quit) {
+                break;
+            }
+        }
+        _status = Status::Finished;
+    } catch (const std::exception& error) {
+        _status = Status::Failed;
+        _error = _name + ":" + std::to_string(_commands[_index].line) + ": " + error.what();
+    }
+    return _status;
+}
+
+bool ScriptRunner::Advance(const ScriptCommand& command) {
+    switch (command.kind) {
+        case Kind::Tap:
+            return AdvanceTap(command);
+        case Kind::Drag:
+            return AdvanceDrag(command);
+        case Kind::Wait:
+        case Kind::WaitReal: {
+            const double now = command.kind == Kind::Wait ? engine::Time::TimeSinceStart()
+                                                          : engine::Time::RealtimeSinceStartup();
+            if (_phase == 0) {
+                _phase = 1;
+                _until = now + command.seconds;
+            }
+            return now + kTimeTolerance >= _until;
+        }
+        case Kind::WaitFor:
+            return AdvanceWaitFor(command);
+        case Kind::Type:
+            if (_phase == 0) {
+                Type(command);
+                _phase = 1;
+                return false;
+            }
+            return true;
+        case Kind::Key:
+            if (_phase < 2) {
+                Input::FeedKey(command.text, _phase == 0);
+                ++_phase;
+                return false;
+            }
+            return true;
+        case Kind::Screenshot:
+            if (!_host.screenshot) {
+                throw std::runtime_error("screenshots are not available in this run");
+            }
+            _host.screenshot(command.text);
+            return true;
+        case Kind::Expect:
+            Expect(command);
+            return true;
+        case Kind::Background:
+            if (!_host.background) {
+                throw std::runtime_error("background is not available in this run");
+            }
+            _host.background(command.seconds);
+            return true;
+        case Kind::Network:
+            engine::Application::SetNetworkMode(command.flag ? engine::NetworkMode::On
+                                                             : engine::NetworkMode::Off);
+            return true;
+        case Kind::Quit:
+            _quit = true;
+            return true;
+    }
+    return true;
+}
+
+bool ScriptRunner::AdvanceTap(const ScriptCommand& command) {
+    if (_phase == 0) {
+        _from = CenterOnScreen(TargetFinder::FindOne(command.target));
+        Input::FeedTouch(0, TouchPhase::Began, _from);
+    } else if (_phase == 1) {
+        Input::FeedTouch(0, TouchPhase::Ended, _from);
+    } else {
+        return true;
+    }
+    ++_phase;
+    return false;
+}
+
+bool ScriptRunner::AdvanceDrag(const ScriptCommand& command) {
+    constexpr int kRelease = kDragSteps + 1;
+    if (_phase == 0) {
+        _from = CenterOnScreen(TargetFinder::FindOne(command.target));
+        if (command.hasPoint) {
+            // Script points are read off a screenshot: origin top-left, y down.
+            _to = {command.point.x, static_cast<float>(engine::Screen::Height()) - command.point.y};
+        } else {
+            _to = CenterOnScreen(TargetFinder::FindOne(command.target2));
+        }
+        Input::FeedTouch(0, TouchPhase::Began, _from);
+    } else if (_phase <= kDragSteps) {
+        const float t = static_cast<float>(_phase) / static_cast<float>(kDragSteps);
+        Input::FeedTouch(0, TouchPhase::Moved, _from + (_to - _from) * t);
+    } else if (_phase == kRelease) {
+        Input::FeedTouch(0, TouchPhase::Ended, _to);
+    } else {
+        return true;
+    }
+    ++_phase;
+    return false;
+}
+
+bool ScriptRunner::AdvanceWaitFor(const ScriptCommand& command) {
+    const double now = engine::Time::RealtimeSinceStartup();
+    if (_phase == 0) {
+        _phase = 1;
+        _until = now + command.seconds;
+    }
+    const GameObject* object = TargetFinder::FindOptional(command.target);
+    const bool visible = object != nullptr && engine::IsVisibleOnScreen(*object);
+    if (visible == (command.state == State::Visible)) {
+        return true;
+    }
+    if (now + kTimeTolerance >= _until) {
+        throw std::runtime_error("waited " + std::to_string(command.seconds) + " s for '" +
+                                 command.target + "' to be " + StateName(command.state) +
+                                 (object == nullptr ? " (no such object)" : ""));
+    }
+    return false;
+}
+
+void ScriptRunner::Expect(const ScriptCommand& command) const {
+    const GameObject& object = TargetFinder::FindOne(command.target);
+    bool holds = false;
+    std::string actual;
+    switch (command.state) {
+        case State::Visible:
+        case State::Hidden:
+            holds = engine::IsVisibleOnScreen(object) == (command.state == State::Visible);
+            actual =
+                holds ? StateName(command.state)
+                      : StateName(command.state == State::Visible ? State::Hidden : State::Visible);
+            break;
+        case State::Enabled:
+        case State::Disabled:
+            holds = IsEnabledControl(object) == (command.state == State::Enabled);
+            actual = holds ? StateName(command.state)
+                           : StateName(command.state == State::Enabled ? State::Disabled
+                                                                       : State::Enabled);
+            break;
+        case State::Text:
+            actual = TextOf(object);
+            holds = actual == command.text;
+            if (!holds) {
+                throw std::runtime_error("expected '" + command.target + "' to show text \"" +
+                                         command.text + "\", it shows \"" + actual + "\"");
+            }
+            break;
+    }
+    if (!holds) {
+        throw std::runtime_error("expected '" + command.target + "' to be " +
+                                 StateName(command.state) + ", it is " + actual);
+    }
+}
+
+void ScriptRunner::Type(const ScriptCommand& command) const {
+    const engine::EventSystem* events = engine::EventSystem::Current();
+    const GameObject* selected = events != nullptr ? events->Selected() : nullptr;
+    const auto* field =
+        selected != nullptr ? selected->GetComponent<engine::InputField>() : nullptr;
+    if (field == nullptr || !field->IsFocused()) {
+        throw std::runtime_error("no text field has the focus; tap one before typing");
+    }
+    Input::FeedText(command.text);
+}
+
+}  // namespace kivo::app
