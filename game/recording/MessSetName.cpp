@@ -1,0 +1,94 @@
+#include "game/recording/MessSetName.h"
+
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/platform/Debug.h"
+#include "engine/platform/PlayerPrefs.h"
+#include "game/recording/DataJson.h"
+#include "game/recording/InGameAudioRecorder.h"
+#include "game/recording/MixSoundManager.h"
+#include "game/recording/RecordDialogAds.h"
+#include "game/recording/RecordingKeys.h"
+#include "game/runtime/KivoPanel.h"
+#include "game/screens/PanelListMyBeat.h"
+#include "game/stage/SoundManager.h"
+
+namespace {
+
+// Characters as the player sees them: UTF-8 code points.
+std::size_t CharacterCount(const std::string& text) {
+    std::size_t count = 0;
+    for (unsigned char byte : text) {
+        count += (byte & 0xC0) != 0x80 ? 1 : 0;
+    }
+    return count;
+}
+
+}  // namespace
+
+void MessSetName::Awake() {
+    const engine::Ref<MessSetName> self(*this);
+    if (engine::Button* button = _btnSave.Get()) {
+        button->onClick.AddListener([self] {
+            if (self) {
+                self->OnClickSave();
+            }
+        });
+    }
+    if (engine::Button* button = _btnExit.Get()) {
+        button->onClick.AddListener([self] {
+            if (self) {
+                self->OnClickExit();
+            }
+        });
+    }
+}
+
+void MessSetName::OnEnable() {
+    if (engine::InputField* field = _txtNameSet.Get()) {
+        field->SetText("");
+    }
+    RecordDialogAds::OnDialogShown();
+}
+
+void MessSetName::OnDisable() {
+    RecordDialogAds::OnDialogHidden();
+}
+
+void MessSetName::OnClickSave() {
+    SoundManager::Instance().PlaySFXButtonUI();
+    const std::string name = _txtNameSet ? _txtNameSet->GetText() : std::string();
+    if (name.empty()) {
+        return;
+    }
+    engine::Debug::Log("Do Dai Text: " + std::to_string(CharacterCount(name)));
+
+    MixSoundManager::Instance().SetAptectRecord1(true);
+    engine::PlayerPrefs::SetInt(RecordingKeys::IsRecording, 0);
+
+    const int id = (engine::PlayerPrefs::HasKey(RecordingKeys::IdOfNameSong)
+                        ? engine::PlayerPrefs::GetInt(RecordingKeys::IdOfNameSong)
+                        : -1) +
+                   1;
+    engine::PlayerPrefs::SetInt(RecordingKeys::IdOfNameSong, id);
+    // Stored now: an id that came back after a crash would overwrite this beat's WAV file.
+    engine::PlayerPrefs::Save();
+
+    InGameAudioRecorder& recorder = InGameAudioRecorder::Instance();
+    recorder.StopRecording(false, false);
+    DataJson catalogue;
+    catalogue.AddPlayer(id, name, engine::PlayerPrefs::GetInt(RecordingKeys::IdThemeCurent, 0),
+                        recorder.TimeSecondRecordOfSound());
+
+    Kivo::Runtime::KivoPanel::GetPanel<PanelListMyBeat>().Show();
+    GetGameObject().SetActive(false);
+}
+
+void MessSetName::OnClickExit() {
+    SoundManager::Instance().PlaySFXButtonUI();
+    InGameAudioRecorder::Instance().StopRecording(true, false);
+    MixSoundManager::Instance().SetAptectRecord1(true);
+    engine::PlayerPrefs::SetInt(RecordingKeys::IsRecording, 0);
+    GetGameObject().SetActive(false);
+}

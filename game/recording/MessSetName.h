@@ -1,0 +1,27 @@
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/InputField.h"
+
+// The naming dialog: Save with a non-empty name takes the next beat id, has the recorder write
+// GameAudio.wav_<id>, appends the beat to the catalogue and opens My Beats; an empty name keeps
+// the dialog open. Close discards the pending recording. The name is kept as typed. Shown and
+// hidden by (de)activating its object; the field is emptied each time it shows. Main thread only.
+class MessSetName : public engine::Component {
+  public:
+    // Authored on the dialog's layout.
+    engine::Ref<engine::InputField> _txtNameSet;
+    engine::Ref<engine::Button> _btnSave;
+    engine::Ref<engine::Button> _btnExit;
+
+  protected:
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+  private:
+    void OnClickSave();
+    void OnClickExit();
+};
