@@ -1,5 +1,6 @@
 #include "game/stage/SoundBase.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/anim/SkeletonGraphic.h"
@@ -70,10 +71,22 @@ std::int64_t SoundBase::StartClip(const engine::AudioClipPtr& clip, float positi
     if (!source || !clip) {
         return -2;
     }
-    source->SetClip(clip);
+    engine::AudioClipPtr play = clip;
     if (position > 0.0f) {
-        source->SetTime(position);
+        // A seek on a sounding source would move the clip that is still finishing its loop, so a
+        // start part-way in plays the clip's tail as a clip of its own, made once.
+        auto& tail = _tails[clip.get()];
+        if (!tail) {
+            const auto from = std::min<std::int64_t>(
+                clip->Samples(), std::llround(static_cast<double>(position) * clip->Frequency()));
+            std::vector<float> data(clip->Data().begin() + from * clip->Channels(),
+                                    clip->Data().end());
+            tail = engine::AudioClip::Create(clip->Name() + "@tail", std::move(data),
+                                             clip->Channels(), clip->Frequency());
+        }
+        play = tail;
     }
+    source->SetClip(play);
     if (at >= 0) {
         source->PlayScheduled(at);
     } else {

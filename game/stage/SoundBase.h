@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -94,6 +95,8 @@ class SoundBase : public engine::Component {
     std::int64_t _specialOrigin = -1;
     std::int64_t _specialSteps = 0;
     bool _inSpecialChain = false;
+
+    std::map<const engine::AudioClip*, engine::AudioClipPtr> _tails;  // clip -> its second half
 
     engine::ListenerId _pauseListener = 0;
     engine::ListenerId _unpauseListener = 0;
