@@ -1,0 +1,165 @@
+#include "content/sounds/ThemeClips.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "content/synth/BuiltInThemes.h"
+#include "content/synth/ThemeSpecLoader.h"
+#include "content/synth/ThemeSynth.h"
+
+namespace content::sounds {
+namespace {
+
+using synth::ThemeMode;
+
+struct ThemeCase {
+    ThemeMode mode;
+    int index;
+    const char* name;
+};
+
+class ThemeClipsLength : public ::testing::TestWithParam<ThemeCase> {
+  protected:
+    void TearDown() override { DropThemeClips(); }
+};
+
+// Lengths come from the theme file, not from the synthesized bank, so a clip cut or padded on
+// the way into the engine shows.
+TEST_P(ThemeClipsLength, EverySoundHasItsClipsAtExactlyTheLoopOrItsOwnPeriod) {
+    const ThemeCase& c = GetParam();
+    const synth::ThemeSoundSpec spec = synth::LoadBuiltInThemeSoundSpec(c.mode, c.index);
+    const ThemeClipsPtr theme = ClipsForTheme(c.mode, c.index);
+    ASSERT_TRUE(theme);
+    EXPECT_EQ(theme->themeName, c.name);
+    EXPECT_EQ(theme->mode, c.mode);
+    EXPECT_EQ(theme->index, c.index);
+    const std::int64_t loop = std::llround(spec.bars * 4 * 60.0 * 48000.0 / spec.bpm);
+    EXPECT_EQ(theme->loopFrames, loop);
+    EXPECT_NEAR(theme->loopSeconds, static_cast<double>(loop) / 48000.0, 1e-9);
+    ASSERT_EQ(theme->sounds.size(), spec.sounds.size());
+
+    bool sawSpecial = false;
+    for (std::size_t i = 0; i < spec.sounds.size(); ++i) {
+        const synth::SoundRecipe& recipe = spec.sounds[i];
+        const SoundClips& sound = theme->sounds[i];
+        SCOPED_TRACE(recipe.name);
+        EXPECT_EQ(sound.id, static_cast<int>(i));
+        EXPECT_EQ(theme->Find(static_cast<int>(i)), &sound);
+        EXPECT_EQ(sound.name, recipe.name);
+        EXPECT_EQ(sound.halfClip, recipe.halfClip);
+        std::int64_t frames = loop * (recipe.halfClip ? 2 : 1);
+        if (recipe.periodBars > 0) {
+            frames = loop / spec.bars * recipe.periodBars;
+            EXPECT_NEAR(sound.periodSeconds, static_cast<double>(frames) / 48000.0, 1e-9);
+        }
+        sawSpecial = sawSpecial || sound.IsLoopSpecial();
+        ASSERT_EQ(sound.clips.size(), 1 + recipe.variations.size());
+        for (const engine::AudioClipPtr& clip : sound.clips) {
+            ASSERT_TRUE(clip);
+            EXPECT_EQ(clip->Samples(), frames);
+            EXPECT_EQ(clip->Channels(), 2);
+            EXPECT_EQ(clip->Frequency(), 48000);
+        }
+    }
+    // Both chosen themes have special loops; the table would prove less without them.
+    EXPECT_TRUE(sawSpecial);
+    EXPECT_EQ(theme->Find(-1), nullptr);
+    EXPECT_EQ(theme->Find(static_cast<int>(theme->sounds.size())), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BuiltIn, ThemeClipsLength,
+    ::testing::Values(ThemeCase{ThemeMode::Normal, 4, "marble"},   // two-loop clips
+                      ThemeCase{ThemeMode::Dj, 5, "DJ_Glacier"}),  // own periods
+    [](const ::testing::TestParamInfo<ThemeCase>& param) { return std::string(param.param.name); });
+
+class ThemeClipsCache : public ::testing::Test {
+  protected:
+    void TearDown() override { DropThemeClips(); }
+};
+
+TEST_F(ThemeClipsCache, ClipsCarryTheSynthesizedSamplesUnderTheirSoundsNames) {
+    synth::ThemeSoundBank bank =
+        synth::BuildThemeSounds(synth::LoadBuiltInThemeSoundSpec(ThemeMode::Dj, 5));
+    const ThemeClipsPtr theme = ClipsForTheme(ThemeMode::Dj, 5);
+    ASSERT_EQ(theme->sounds.size(), bank.sounds.size());
+    std::size_t bytes = 0;
+    for (std::size_t i = 0; i < bank.sounds.size(); ++i) {
+        const synth::SynthSound& expected = bank.sounds[i];
+        const SoundClips& sound = theme->sounds[i];
+        ASSERT_EQ(sound.clips.size(), expected.clips.size());
+        EXPECT_EQ(sound.family, expected.family);
+        for (std::size_t k = 0; k < expected.clips.size(); ++k) {
+            SCOPED_TRACE(expected.name + " clip " + std::to_string(k));
+            // Exact: the clip is the bank's buffer, moved.
+            EXPECT_TRUE(sound.clips[k]->Data() == expected.clips[k].samples);
+            std::string name = "DJ_Glacier/" + expected.name;
+            if (expected.clips.size() > 1) {
+                name += "#" + std::to_string(k);
+            }
+            EXPECT_EQ(sound.clips[k]->Name(), name);
+            bytes += expected.clips[k].samples.size() * sizeof(float);
+        }
+    }
+    EXPECT_EQ(theme->Bytes(), bytes);
+    EXPECT_EQ(bank.Bytes(), bytes);
+    EXPECT_FLOAT_EQ(theme->stageGain, bank.stageGain);
+}
+
+TEST_F(ThemeClipsCache, ASecondBuildReusesTheClipsUntilTheCacheIsDropped) {
+    EXPECT_FALSE(IsThemeCached(ThemeMode::Normal, 4));
+    const ThemeClipsPtr first = ClipsForTheme(ThemeMode::Normal, 4);
+    EXPECT_TRUE(IsThemeCached(ThemeMode::Normal, 4));
+    EXPECT_FALSE(IsThemeCached(ThemeMode::Dj, 4));  // the mode is part of the key
+    const ThemeClipsPtr again = ClipsForTheme(ThemeMode::Normal, 4);
+    EXPECT_EQ(again.get(), first.get());
+    EXPECT_EQ(again->sounds[0].clips[0].get(), first->sounds[0].clips[0].get());
+
+    const engine::AudioClipPtr held = first->sounds[0].clips[0];
+    const std::vector<float> heldSamples = held->Data();
+    DropThemeClips();
+    EXPECT_FALSE(IsThemeCached(ThemeMode::Normal, 4));
+    // A stage still playing keeps its clips.
+    EXPECT_EQ(held->Data(), heldSamples);
+    const ThemeClipsPtr rebuilt = ClipsForTheme(ThemeMode::Normal, 4);
+    EXPECT_NE(rebuilt.get(), first.get());
+    EXPECT_EQ(rebuilt->sounds[0].clips[0]->Data(), heldSamples);
+}
+
+TEST_F(ThemeClipsCache, ConcurrentFirstCallsShareOneBuild) {
+    constexpr int kThreads = 4;
+    std::vector<ThemeClipsPtr> results(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&results, t] {
+            // Two threads on another theme at the same time must not get in the way.
+            const bool other = t % 2 == 1;
+            results[t] = other ? ClipsForTheme(ThemeMode::Dj, 3) : ClipsForTheme(ThemeMode::Dj, 5);
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    EXPECT_EQ(results[0].get(), results[2].get());
+    EXPECT_EQ(results[1].get(), results[3].get());
+    EXPECT_EQ(results[0]->themeName, "DJ_Glacier");
+    EXPECT_EQ(results[1]->themeName, "DJ_Marble");
+    EXPECT_EQ(ClipsForTheme(ThemeMode::Dj, 5).get(), results[0].get());
+}
+
+TEST_F(ThemeClipsCache, AnUnknownThemeThrowsAndIsNotRemembered) {
+    for (int index : {-1, 99}) {
+        SCOPED_TRACE(index);
+        EXPECT_THROW((void)ClipsForTheme(ThemeMode::Normal, index), synth::ThemeDataError);
+        EXPECT_FALSE(IsThemeCached(ThemeMode::Normal, index));
+        // Asking again fails again instead of handing out a stale entry.
+        EXPECT_THROW((void)ClipsForTheme(ThemeMode::Normal, index), synth::ThemeDataError);
+    }
+}
+
+}  // namespace
+}  // namespace content::sounds
