@@ -7,11 +7,12 @@
 #include "engine/platform/PlayerPrefs.h"
 #include "game/data/UserData.h"
 #include "game/recording/InGameAudioRecorder.h"
+#include "game/recording/RecordingKeys.h"
 
 namespace {
 
 // 1 while a recording is being captured, so the stage keeps its click sounds out of it.
-constexpr const char* IsRecordingKey = "IsRecording";
+constexpr const char* IsRecordingKey = RecordingKeys::IsRecording;
 
 }  // namespace
 
