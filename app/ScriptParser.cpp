@@ -32,6 +32,18 @@ std::string_view Trim(std::string_view text) {
 }
 
 // The line without its comment.
+// Texts write a '#' after a space as "\\#".
+std::string Unescape(std::string_view text) {
+    std::string result;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == '#') {
+            continue;
+        }
+        result += text[i];
+    }
+    return result;
+}
+
 std::string_view StripComment(std::string_view line) {
     bool quoted = false;
     for (std::size_t i = 0; i < line.size(); ++i) {
@@ -180,7 +192,7 @@ ScriptCommand ParseLine(std::string_view content, int line) {
         words.ExpectEnd();
     } else if (name == "type") {
         command.kind = Kind::Type;
-        command.text = std::string(words.Rest());
+        command.text = Unescape(words.Rest());
         if (command.text.empty()) {
             throw ScriptError(line, "missing text to type");
         }
@@ -207,7 +219,7 @@ ScriptCommand ParseLine(std::string_view content, int line) {
         const std::string_view rest = words.Rest();
         if (rest.starts_with("text=")) {
             command.state = State::Text;
-            command.text = std::string(rest.substr(5));
+            command.text = Unescape(rest.substr(5));
         } else {
             const std::string what = words.Required("visible, hidden, enabled, disabled or text=");
             words.ExpectEnd();

@@ -169,20 +169,20 @@ GameObject& BuildPanel(engine::Transform* parent) {
     panel.banner = &slide;
 
     // The singer.
-    GameObject& stage = MakeRect(body, "_stage", {0, 180}, {640, 620});
+    GameObject& stage = MakeRect(body, "_stage", {0, 210}, {640, 560});
     AddRounded(stage, kPanelColor);
-    GameObject& singer = MakeRect(stage, "_character", {0, -120}, {400, 500});
+    GameObject& singer = MakeRect(stage, "_character", {0, -100}, {400, 460});
     auto& skeleton = singer.AddComponent<engine::SkeletonGraphic>();
     skeleton.Initialize(SingerSkeleton(), {}, "idle", true);
     skeleton.SetRaycastTarget(false);
     panel.character = &skeleton;
 
     // Drag the note onto the slot.
-    GameObject& slot = MakeRect(body, "_slotDrop", {250, -290}, {260, 260});
+    GameObject& slot = MakeRect(body, "_slotDrop", {250, -250}, {240, 240});
     panel.imgSlot = &AddRounded(slot, kSlotColor);
     // The caption sits under the slot, where the dropped note cannot cover it.
-    MakeLabel(slot, "_txtSlot", "Drop here", {0, -165}, {320, 60}, 40);
-    GameObject& note = MakeRect(body, "_iconNote", {-250, -290}, {190, 190});
+    MakeLabel(slot, "_txtSlot", "Drop here", {0, -155}, {320, 60}, 40);
+    GameObject& note = MakeRect(body, "_iconNote", {-250, -250}, {180, 180});
     AddRounded(note, {0.55f, 0.4f, 0.95f});
     AddLabel(MakeStretched(note, "Label"), "Note", 48);
     auto& drag = note.AddComponent<DragIcon>();
