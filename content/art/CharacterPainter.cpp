@@ -131,7 +131,7 @@ void PaintHeadphones(Painter& p, Vector2 head, const CharacterLook& look) {
 void PaintGoggles(Painter& p, Vector2 head, const CharacterLook& look) {
     // Antenna first, so the head-top band covers its foot.
     Vector2 top = head + Vector2{0.0f, -g::kHeadRadii.y + 6.0f};
-    Vector2 tip = top + Vector2{18.0f, -58.0f};
+    Vector2 tip = top + Vector2{16.0f, -46.0f};
     p.DrawLine(top, tip, 7.0f, kInk);
     p.FillCircle(tip, 14.0f, kInk);
     p.FillCircle(tip, 10.0f, Lighten(look.body, 0.35f));

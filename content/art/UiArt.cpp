@@ -46,12 +46,23 @@ std::vector<Vector2> Arc(Vector2 c, float r, float fromDeg, float toDeg, int ste
 void Glyph(Painter& p, Vector2 c, float s, synth::Family family, Color ink) {
     switch (family) {
         case synth::Family::Beats: {
-            // A drum: shell, head and two sticks.
-            Rect shell{c.x - 30 * s, c.y - 6 * s, 60 * s, 34 * s};
+            // A drum: shell with lacing, a lighter head and two crossed sticks with tips.
+            Rect shell{c.x - 32 * s, c.y - 4 * s, 64 * s, 36 * s};
             p.FillRoundedRect(shell, 8 * s, ink);
-            p.FillEllipse({c.x, c.y - 6 * s}, {30 * s, 11 * s}, ink);
-            p.DrawLine({c.x - 24 * s, c.y - 40 * s}, {c.x - 4 * s, c.y - 14 * s}, 6 * s, ink);
-            p.DrawLine({c.x + 24 * s, c.y - 40 * s}, {c.x + 4 * s, c.y - 14 * s}, 6 * s, ink);
+            std::vector<Vector2> lacing;
+            for (int i = 0; i <= 6; ++i) {
+                lacing.push_back(
+                    {shell.x + 4 * s + i * 9.3f * s, i % 2 ? c.y + 26 * s : c.y + 4 * s});
+            }
+            Color lace = ink == Color::White() ? Color::Black().WithAlpha(0.35f)
+                                               : Color::Black().WithAlpha(0.2f);
+            p.DrawPolyline(lacing, 3 * s, lace);
+            p.FillEllipse({c.x, c.y - 4 * s}, {32 * s, 11 * s}, ink);
+            p.StrokeEllipse({c.x, c.y - 4 * s}, {32 * s, 11 * s}, 2.5f * s, lace);
+            p.DrawLine({c.x - 30 * s, c.y - 42 * s}, {c.x + 10 * s, c.y - 10 * s}, 6 * s, ink);
+            p.DrawLine({c.x + 30 * s, c.y - 42 * s}, {c.x - 10 * s, c.y - 10 * s}, 6 * s, ink);
+            p.FillCircle({c.x - 30 * s, c.y - 42 * s}, 6 * s, ink);
+            p.FillCircle({c.x + 30 * s, c.y - 42 * s}, 6 * s, ink);
             break;
         }
         case synth::Family::Effects: {
