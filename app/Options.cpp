@@ -40,7 +40,9 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& opti
             },
             "WxH"));
     app.add_flag("--fullscreen", options.fullscreen, "Start the window in desktop fullscreen");
-    auto* seedOption = app.add_option("--seed", seed, "Seed of the game's random numbers");
+    // Without the check CLI11 would wrap "-3" round into a huge unsigned seed.
+    auto* seedOption = app.add_option("--seed", seed, "Seed of the game's random numbers")
+                           ->check(CLI::NonNegativeNumber);
     app.add_option("--ads", ads, "Advertisements: clearly marked test ads, or none")
         ->capture_default_str()
         ->check(CLI::IsMember({"test", "off"}));

@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/AppSession.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/platform/DataFolder.h"
+#include "engine/platform/PlayerPrefs.h"
+#include "engine/platform/Random.h"
+#include "engine/time/Time.h"
+#include "tests/support/TempDir.h"
+
+namespace kivo::test::app {
+
+using kivo::app::AppSession;
+using kivo::app::ClockKind;
+using kivo::app::Options;
+
+// Notes the application's pause and quit calls.
+class LifecycleLog : public engine::Component {
+  public:
+    explicit LifecycleLog(std::vector<std::string>& log) : _log(log) {}
+
+  protected:
+    void OnApplicationPause(bool paused) override { _log.push_back(paused ? "pause" : "resume"); }
+    void OnApplicationQuit() override { _log.push_back("quit"); }
+
+  private:
+    std::vector<std::string>& _log;
+};
+
+class AppSessionTest : public ::testing::Test {
+  protected:
+    AppSessionTest() { options.dataDir = folder.Path(); }
+    ~AppSessionTest() override { engine::DataFolder::Reset(); }
+
+    TempDir folder;
+    Options options;
+    std::vector<std::string> log;
+};
+
+TEST_F(AppSessionTest, HeadlessRunsDefaultToTheVirtualClockAndTheOfflineDevice) {
+    struct Case {
+        bool headless;
+        std::optional<engine::AudioDeviceKind> audio;
+        std::optional<ClockKind> clock;
+        bool virtualClock;
+        engine::AudioDeviceKind device;
+    };
+    const Case cases[] = {
+        {true, {}, {}, true, engine::AudioDeviceKind::Offline},
+        {true, engine::AudioDeviceKind::Null, ClockKind::Real, false,
+         engine::AudioDeviceKind::Null},
+        {false, engine::AudioDeviceKind::Offline, {}, false, engine::AudioDeviceKind::Offline},
+        {false, engine::AudioDeviceKind::Offline, ClockKind::Virtual, true,
+         engine::AudioDeviceKind::Offline},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "headless " << c.headless);
+        options.audio = c.audio;
+        options.clock = c.clock;
+        AppSession session(options, c.headless);
+        EXPECT_EQ(session.GetVirtualClock() != nullptr, c.virtualClock);
+        EXPECT_EQ(engine::AudioEngine::Current().DeviceKind(), c.device);
+        EXPECT_EQ(engine::DataFolder::Path(), folder.Path());
+    }
+}
+
+TEST_F(AppSessionTest, BackgroundPausesSavesPreferencesAndLetsTimePassBeforeResuming) {
+    AppSession session(options, true);
+    engine::GameObject::Create("Listener").AddComponent<LifecycleLog>(log);
+    session.GetEngine().Tick();
+    engine::PlayerPrefs::SetInt("IdThemeCurent", 3);
+    const double before = engine::Time::RealtimeSinceStartup();
+
+    session.Background(5.0);
+    EXPECT_EQ(log, (std::vector<std::string>{"pause", "resume"}));
+    std::ifstream file(folder.Path() / engine::PlayerPrefs::FileName);
+    std::stringstream text;
+    text << file.rdbuf();
+    EXPECT_NE(text.str().find("IdThemeCurent"), std::string::npos) << text.str();
+
+    session.GetEngine().Tick();
+    EXPECT_GE(engine::Time::RealtimeSinceStartup() - before, 5.0);
+    EXPECT_FALSE(session.GetEngine().IsApplicationPaused());
+}
+
+TEST_F(AppSessionTest, ShutdownSendsQuitOnceAndSavesPreferences) {
+    {
+        AppSession session(options, true);
+        engine::GameObject::Create("Listener").AddComponent<LifecycleLog>(log);
+        session.GetEngine().Tick();
+        engine::PlayerPrefs::SetString("NameSong", "Beat 1");
+        EXPECT_FALSE(session.QuitRequested());
+        session.Shutdown();
+        EXPECT_TRUE(session.QuitRequested());
+        session.Shutdown();
+    }
+    EXPECT_EQ(log, std::vector<std::string>{"quit"});
+    engine::PlayerPrefs::Discard();
+    EXPECT_EQ(engine::PlayerPrefs::GetString("NameSong"), "Beat 1");
+}
+
+TEST_F(AppSessionTest, TheSameSeedGivesTheSameRun) {
+    options.seed = 1234;
+    std::vector<int> first;
+    std::vector<int> second;
+    for (auto* draws : {&first, &second}) {
+        AppSession session(options, true);
+        for (int i = 0; i < 8; ++i) {
+            draws->push_back(engine::Random::Range(0, 1000));
+        }
+    }
+    EXPECT_EQ(first, second);
+}
+
+}  // namespace kivo::test::app

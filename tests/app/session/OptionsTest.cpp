@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/Options.h"
+
+namespace kivo::test::app {
+
+using kivo::app::Options;
+
+// Parses `args` (after the program name); the exit status when parsing ends the run.
+std::optional<int> Parse(std::vector<const char*> args, Options& options,
+                         std::string* out = nullptr, std::string* err = nullptr) {
+    args.insert(args.begin(), "kivobeats");
+    std::ostringstream outStream;
+    std::ostringstream errStream;
+    auto status = kivo::app::ParseOptions(static_cast<int>(args.size()), args.data(), options,
+                                          outStream, errStream);
+    if (out != nullptr) {
+        *out = outStream.str();
+    }
+    if (err != nullptr) {
+        *err = errStream.str();
+    }
+    return status;
+}
+
+TEST(Options, LeaveClockAndAudioOpenUntilTheRunKnowsItIsHeadless) {
+    Options options;
+    ASSERT_FALSE(Parse({}, options));
+    EXPECT_FALSE(options.headless);
+    EXPECT_FALSE(options.audio.has_value());
+    EXPECT_FALSE(options.clock.has_value());
+    EXPECT_FALSE(options.seed.has_value());
+    EXPECT_EQ(options.width, 540);
+    EXPECT_EQ(options.height, 960);
+    EXPECT_EQ(options.ads, kivo::app::AdsMode::Test);
+    EXPECT_EQ(options.network, engine::NetworkMode::Auto);
+    EXPECT_TRUE(options.script.empty());
+    EXPECT_TRUE(options.dataDir.empty());
+
+    Options all;
+    ASSERT_FALSE(Parse({"--headless", "--data-dir", "beats", "--size", "1080x1920", "--fullscreen",
+                        "--seed", "42", "--ads", "off", "--network", "off", "--audio", "null",
+                        "--clock", "virtual", "--frames", "30"},
+                       all));
+    EXPECT_TRUE(all.headless);
+    EXPECT_EQ(all.dataDir, "beats");
+    EXPECT_EQ(all.width, 1080);
+    EXPECT_EQ(all.height, 1920);
+    EXPECT_TRUE(all.fullscreen);
+    EXPECT_EQ(all.seed, 42u);
+    EXPECT_EQ(all.ads, kivo::app::AdsMode::Off);
+    EXPECT_EQ(all.network, engine::NetworkMode::Off);
+    EXPECT_EQ(all.audio, engine::AudioDeviceKind::Null);
+    EXPECT_EQ(all.clock, kivo::app::ClockKind::Virtual);
+    EXPECT_EQ(all.frames, 30);
+}
+
+TEST(Options, BadValuesEndTheRunWithAMessage) {
+    const std::vector<std::vector<const char*>> cases = {
+        {"--size", "0x960"},  {"--size", "wide"}, {"--audio", "loud"},
+        {"--clock", "fast"},  {"--ads", "maybe"}, {"--network", "sometimes"},
+        {"--frames", "0"},    {"--seed", "-3"},   {"--script", "no/such/file.kbs"},
+        {"--no-such-option"},
+    };
+    for (const auto& args : cases) {
+        SCOPED_TRACE(args.front());
+        Options options;
+        std::string err;
+        const auto status = Parse(args, options, nullptr, &err);
+        ASSERT_TRUE(status.has_value());
+        EXPECT_NE(*status, 0);
+        EXPECT_FALSE(err.empty());
+    }
+}
+
+TEST(Options, HelpAndVersionEndTheRunSuccessfully) {
+    Options options;
+    std::string out;
+    EXPECT_EQ(Parse({"--help"}, options, &out), 0);
+    for (const char* option :
+         {"--data-dir", "--headless", "--script", "--size", "--fullscreen", "--seed", "--ads",
+          "--network", "--audio", "--clock", "--frames", "--version"}) {
+        EXPECT_NE(out.find(option), std::string::npos) << option;
+    }
+    EXPECT_EQ(Parse({"--version"}, options, &out), 0);
+    EXPECT_EQ(out.rfind("kivobeats ", 0), 0u) << out;
+}
+
+}  // namespace kivo::test::app
