@@ -1,0 +1,209 @@
+// Starting a stage, from the engine's side: the synthesized theme turned into clips, a replay
+// served from the clip cache, and a full stage of the largest theme playing.
+// How to read:
+//   BM_ClipsForThemeCold   synthesis plus conversion into clips (the cache emptied first), with
+//                          x_synth = its time / synthesis alone (BuildThemeSounds) in the same
+//                          run: 1.0 means the conversion costs nothing (the samples are moved).
+//                          clip_bytes is what the cached theme holds, peak_bytes the heap it
+//                          needed at most while building.
+//   BM_ClipsForThemeReplay a second stage start of the same theme, x_cold = its time / a cold
+//                          build in the same run.
+//   BM_PlayFullStage       ten seconds of engine frames with the offline device while the most
+//                          sounds that can play at once loop; x_empty = time per frame / the same
+//                          frames with nothing playing; peak_bytes_playing is the heap peak while
+//                          it plays (clips included), play_overhead_bytes the part above the clips.
+
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "content/sounds/ThemeClips.h"
+#include "content/synth/BuiltInThemes.h"
+#include "content/synth/ThemeSynth.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/time/Clock.h"
+
+namespace {
+
+std::atomic<std::size_t> g_heapNow{0};
+std::atomic<std::size_t> g_heapPeak{0};
+
+void Track(void* p) {
+    const std::size_t now = g_heapNow += malloc_usable_size(p);
+    std::size_t peak = g_heapPeak.load();
+    while (now > peak && !g_heapPeak.compare_exchange_weak(peak, now)) {
+    }
+}
+
+}  // namespace
+
+// Counts every heap byte of this program, so that peaks can be read off.
+void* operator new(std::size_t size) {
+    void* p = std::malloc(size == 0 ? 1 : size);
+    if (p == nullptr) {
+        throw std::bad_alloc();
+    }
+    Track(p);
+    return p;
+}
+void operator delete(void* p) noexcept {
+    if (p != nullptr) {
+        g_heapNow -= malloc_usable_size(p);
+        std::free(p);
+    }
+}
+void operator delete(void* p, std::size_t) noexcept {
+    operator delete(p);
+}
+
+namespace {
+
+using content::synth::ThemeMode;
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+ThemeMode ModeOf(const benchmark::State& state) {
+    return static_cast<ThemeMode>(state.range(0));
+}
+int IndexOf(const benchmark::State& state) {
+    return static_cast<int>(state.range(1));
+}
+
+// Arguments: mode, theme index.
+void BM_ClipsForThemeCold(benchmark::State& state) {
+    const content::synth::ThemeSoundSpec spec =
+        content::synth::LoadBuiltInThemeSoundSpec(ModeOf(state), IndexOf(state));
+    double synthSeconds = 0.0;
+    double clipSeconds = 0.0;
+    std::size_t clipBytes = 0;
+    std::size_t peakBytes = 0;
+    for (auto _ : state) {
+        content::sounds::DropThemeClips();
+        auto start = Clock::now();
+        benchmark::DoNotOptimize(content::synth::BuildThemeSounds(spec));
+        synthSeconds += Seconds(start);
+
+        const std::size_t before = g_heapNow.load();
+        g_heapPeak = before;
+        start = Clock::now();
+        const content::sounds::ThemeClipsPtr theme =
+            content::sounds::ClipsForTheme(ModeOf(state), IndexOf(state));
+        clipSeconds += Seconds(start);
+        peakBytes = g_heapPeak.load() - before;
+        clipBytes = theme->Bytes();
+    }
+    content::sounds::DropThemeClips();
+    state.SetLabel(spec.name);
+    state.counters["x_synth"] = clipSeconds / synthSeconds;
+    state.counters["clip_bytes"] = static_cast<double>(clipBytes);
+    state.counters["peak_bytes"] = static_cast<double>(peakBytes);
+    state.SetIterationTime(clipSeconds / static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_ClipsForThemeCold)
+    ->ArgNames({"mode", "theme"})
+    ->Args({0, 3})  // Lantern: the most sample memory
+    ->Args({0, 2})  // rat: the most sounds
+    ->Args({1, 2})  // DJ_Lantern
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3);
+
+void BM_ClipsForThemeReplay(benchmark::State& state) {
+    content::sounds::DropThemeClips();
+    auto start = Clock::now();
+    benchmark::DoNotOptimize(content::sounds::ClipsForTheme(ModeOf(state), IndexOf(state)));
+    const double cold = Seconds(start);
+    double warm = 0.0;
+    for (auto _ : state) {
+        start = Clock::now();
+        benchmark::DoNotOptimize(content::sounds::ClipsForTheme(ModeOf(state), IndexOf(state)));
+        warm += Seconds(start);
+    }
+    content::sounds::DropThemeClips();
+    state.counters["x_cold"] = warm / static_cast<double>(state.iterations()) / cold;
+}
+BENCHMARK(BM_ClipsForThemeReplay)->ArgNames({"mode", "theme"})->Args({0, 3});
+
+// Runs `frames` engine frames with the offline device; with `theme`, the first `voices` sounds
+// loop on sources of their own. Returns seconds per frame; `peakAbove` gets the heap peak of the
+// run (engine, sources and mixing) above the heap before it.
+double RunFrames(const content::sounds::ThemeClips* theme, int voices, int frames,
+                 std::size_t* peakAbove) {
+    const std::size_t before = g_heapNow.load();
+    g_heapPeak = before;
+    engine::Engine engine(std::make_unique<engine::VirtualClock>());
+    engine::AudioEngine audio(
+        engine::AudioSettings{engine::AudioDeviceKind::Offline, 48000, 2, 512});
+    if (theme) {
+        for (int v = 0; v < voices; ++v) {
+            const content::sounds::SoundClips& sound =
+                theme->sounds[static_cast<std::size_t>(v) % theme->sounds.size()];
+            auto& source =
+                engine::GameObject::Create(sound.name).AddComponent<engine::AudioSource>();
+            source.SetClip(sound.clips.front());
+            source.SetLoop(true);
+            source.Play();
+        }
+    }
+    engine.Tick();  // sends the starts
+    const auto start = Clock::now();
+    for (int f = 0; f < frames; ++f) {
+        engine.Tick();
+    }
+    const double perFrame = Seconds(start) / frames;
+    if (peakAbove) {
+        *peakAbove = g_heapPeak.load() - before;
+    }
+    return perFrame;
+}
+
+void BM_PlayFullStage(benchmark::State& state) {
+    constexpr int kFrames = 600;  // ten seconds
+    const ThemeMode mode = ModeOf(state);
+    const content::synth::ThemeSoundSpec spec =
+        content::synth::LoadBuiltInThemeSoundSpec(mode, IndexOf(state));
+    const int voices = content::synth::MaxSimultaneousSounds(spec);
+    const std::size_t heapBefore = g_heapNow.load();
+    const content::sounds::ThemeClipsPtr theme =
+        content::sounds::ClipsForTheme(mode, IndexOf(state));
+    const std::size_t heapWithClips = g_heapNow.load();
+    double empty = 0.0;
+    double full = 0.0;
+    std::size_t growth = 0;
+    for (auto _ : state) {
+        empty += RunFrames(nullptr, 0, kFrames, nullptr);
+        full += RunFrames(theme.get(), voices, kFrames, &growth);
+    }
+    content::sounds::DropThemeClips();
+    const double iterations = static_cast<double>(state.iterations());
+    state.SetLabel(spec.name);
+    state.counters["voices"] = voices;
+    state.counters["frame_us"] = full / iterations * 1e6;
+    state.counters["x_empty"] = full / empty;
+    state.counters["clip_bytes"] = static_cast<double>(theme->Bytes());
+    state.counters["peak_bytes_playing"] = static_cast<double>(heapWithClips - heapBefore + growth);
+    state.counters["play_overhead_bytes"] =
+        static_cast<double>(heapWithClips - heapBefore + growth) -
+        static_cast<double>(theme->Bytes());
+}
+BENCHMARK(BM_PlayFullStage)
+    ->ArgNames({"mode", "theme"})
+    ->Args({0, 3})  // Lantern
+    ->Args({1, 2})  // DJ_Lantern: every sound at once
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+
+}  // namespace
