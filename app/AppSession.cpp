@@ -69,15 +69,23 @@ void AppSession::ComposeFrame(engine::RenderList& list) const {
     kivo::app::ComposeFrame(list, kClearColor);
 }
 
+void AppSession::SetPaused(bool paused) {
+    const bool changed = paused != _engine->IsApplicationPaused();
+    _engine->SetApplicationPaused(paused);
+    // A phone may end a paused game without another word, so what it knows is kept now.
+    if (paused && changed) {
+        engine::PlayerPrefs::Save();
+    }
+}
+
 void AppSession::Background(double seconds) {
-    _engine->SetApplicationPaused(true);
-    engine::PlayerPrefs::Save();
+    SetPaused(true);
     if (_virtualClock != nullptr) {
         _virtualClock->Advance(seconds);
     } else {
         std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
     }
-    _engine->SetApplicationPaused(false);
+    SetPaused(false);
 }
 
 bool AppSession::QuitRequested() const {

@@ -35,6 +35,9 @@ class AppSession {
     // The picture of the current frame.
     void ComposeFrame(engine::RenderList& list) const;
 
+    // The application goes to the background (true: pause calls, then the preferences saved)
+    // or comes back (false: resume calls).
+    void SetPaused(bool paused);
     // The application goes to the background for `seconds`, then returns: pause calls, the
     // preferences saved, time passing (at once under the virtual clock, by sleeping under the
     // real one), resume calls.

@@ -106,9 +106,9 @@ void DesktopRunner::PumpEvents(AppSession& session) {
                 if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                     AppSession::SetScreenSize(Width(), Height());
                 } else if (event.window.event == SDL_WINDOWEVENT_MINIMIZED) {
-                    session.GetEngine().SetApplicationPaused(true);
+                    session.SetPaused(true);
                 } else if (event.window.event == SDL_WINDOWEVENT_RESTORED) {
-                    session.GetEngine().SetApplicationPaused(false);
+                    session.SetPaused(false);
                 }
                 break;
             case SDL_MOUSEMOTION:
@@ -177,10 +177,10 @@ void DesktopRunner::PumpEvents(AppSession& session) {
                 Input::FeedText(event.text.text);
                 break;
             case SDL_APP_WILLENTERBACKGROUND:
-                session.GetEngine().SetApplicationPaused(true);
+                session.SetPaused(true);
                 break;
             case SDL_APP_DIDENTERFOREGROUND:
-                session.GetEngine().SetApplicationPaused(false);
+                session.SetPaused(false);
                 break;
             default:
                 break;
