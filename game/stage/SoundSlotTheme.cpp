@@ -564,6 +564,12 @@ void SoundSlotTheme::SetHighlight(bool isHighLight) {
 void SoundSlotTheme::SetFillLoop(float fill) {
     SoundBase* sound = _currentSound.Get();
     if (!sound || !sound->isStartSound) {
+        // A reset still applies, so a slot emptied mid-loop does not keep its old fill.
+        if (fill == 0.0f) {
+            if (engine::UiImage* image = _imgFillLoop.Get()) {
+                image->SetFillAmount(0.0f);
+            }
+        }
         return;
     }
     Show(_gbLoading, false);
