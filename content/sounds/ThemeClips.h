@@ -65,7 +65,8 @@ ThemeClipsPtr ClipsForTheme(synth::ThemeMode mode, int index);
 [[nodiscard]] bool IsThemeCached(synth::ThemeMode mode, int index);
 
 // Forgets every cached theme. Clips still held by stages, sources or the audio thread stay
-// alive until those let go; the next ClipsForTheme synthesizes again. Any thread.
+// alive until those let go; the next ClipsForTheme synthesizes again. A build running meanwhile
+// still answers its callers but is not kept. Any thread.
 void DropThemeClips();
 
 // Turns a synthesized bank into clips, moving the samples (the bank's clips end empty). Clip
