@@ -28,6 +28,18 @@ std::size_t CharacterCount(const std::string& text) {
 }  // namespace
 
 void MessSetName::Awake() {
+    Wire();
+}
+
+void MessSetName::Start() {
+    Wire();
+}
+
+void MessSetName::Wire() {
+    if (_wired || !(_btnExit || _btnSave)) {
+        return;
+    }
+    _wired = true;
     const engine::Ref<MessSetName> self(*this);
     if (engine::Button* button = _btnSave.Get()) {
         button->onClick.AddListener([self] {
@@ -46,6 +58,7 @@ void MessSetName::Awake() {
 }
 
 void MessSetName::OnEnable() {
+    Wire();
     if (engine::InputField* field = _txtNameSet.Get()) {
         field->SetText("");
     }

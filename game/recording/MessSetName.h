@@ -19,9 +19,13 @@ class MessSetName : public engine::Component {
   protected:
     void Awake() override;
     void OnEnable() override;
+    void Start() override;
     void OnDisable() override;
 
   private:
+    // Wired once, when the buttons are there: the layout may set them after adding this.
+    void Wire();
+    bool _wired = false;
     void OnClickSave();
     void OnClickExit();
 };

@@ -8,6 +8,18 @@
 #include "game/stage/SoundManager.h"
 
 void MessageRecord::Awake() {
+    Wire();
+}
+
+void MessageRecord::Start() {
+    Wire();
+}
+
+void MessageRecord::Wire() {
+    if (_wired || !(_btnExit || _btnSave)) {
+        return;
+    }
+    _wired = true;
     const engine::Ref<MessageRecord> self(*this);
     if (engine::Button* button = _btnSave.Get()) {
         button->onClick.AddListener([self] {
@@ -29,6 +41,7 @@ void MessageRecord::Awake() {
 }
 
 void MessageRecord::OnEnable() {
+    Wire();
     RecordDialogAds::OnDialogShown();
 }
 

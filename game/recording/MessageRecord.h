@@ -20,9 +20,13 @@ class MessageRecord : public engine::Component {
   protected:
     void Awake() override;
     void OnEnable() override;
+    void Start() override;
     void OnDisable() override;
 
   private:
+    // Wired once, when the buttons are there: the layout may set them after adding this.
+    void Wire();
+    bool _wired = false;
     void OnClickSave();
     void OnClickAbandon();
 };

@@ -9,6 +9,18 @@
 #include "game/stage/SoundManager.h"
 
 void MessageToShot::Awake() {
+    Wire();
+}
+
+void MessageToShot::Start() {
+    Wire();
+}
+
+void MessageToShot::Wire() {
+    if (_wired || !(_btnExit || _btnResume)) {
+        return;
+    }
+    _wired = true;
     const engine::Ref<MessageToShot> self(*this);
     if (engine::Button* button = _btnResume.Get()) {
         button->onClick.AddListener([self] {
@@ -34,6 +46,7 @@ void MessageToShot::Awake() {
 }
 
 void MessageToShot::OnEnable() {
+    Wire();
     RecordDialogAds::OnDialogShown();
 }
 

@@ -17,9 +17,13 @@ class MessageToShot : public engine::Component {
   protected:
     void Awake() override;
     void OnEnable() override;
+    void Start() override;
     void OnDisable() override;
 
   private:
+    // Wired once, when the buttons are there: the layout may set them after adding this.
+    void Wire();
+    bool _wired = false;
     void OnClickResume();
     void OnClickExit();
     void OnClickAbandon();

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Math.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiImage.h"
+
+// Small building steps shared by the record dialogs and the My Beats screens: rectangles on the
+// 1080 x 1920 reference canvas, positions in canvas units from the parent's centre.
+namespace content::layouts::kit {
+
+inline engine::RectTransform& Rect(engine::GameObject& object) {
+    return static_cast<engine::RectTransform&>(object.GetTransform());
+}
+
+inline engine::GameObject& MakeRect(engine::GameObject& parent, const std::string& name,
+                                    engine::Vector2 center, engine::Vector2 size) {
+    engine::GameObject& object = parent.CreateChild<engine::RectTransform>(name);
+    Rect(object).SetAnchoredPosition(center);
+    Rect(object).SetSizeDelta(size);
+    return object;
+}
+
+inline engine::UiImage& MakeImage(engine::GameObject& parent, const std::string& name,
+                                  engine::Vector2 center, engine::Vector2 size,
+                                  engine::Color color) {
+    auto& image = MakeRect(parent, name, center, size).AddComponent<engine::UiImage>();
+    image.SetColor(color);
+    return image;
+}
+
+inline engine::Text& MakeLabel(engine::GameObject& parent, const std::string& name,
+                               const std::string& text, engine::Vector2 center,
+                               engine::Vector2 size, float fontSize,
+                               engine::HorizontalAlign align = engine::HorizontalAlign::Center) {
+    auto& label = MakeRect(parent, name, center, size).AddComponent<engine::Text>();
+    label.SetText(text);
+    label.SetFontSize(fontSize);
+    label.SetAlignment(align, engine::VerticalAlign::Middle);
+    label.SetRaycastTarget(false);
+    return label;
+}
+
+// A coloured button with a centred caption (the caption takes no touches).
+inline engine::Button& MakeButton(engine::GameObject& parent, const std::string& name,
+                                  const std::string& caption, engine::Vector2 center,
+                                  engine::Vector2 size, engine::Color color) {
+    engine::GameObject& object = MakeRect(parent, name, center, size);
+    object.AddComponent<engine::UiImage>().SetColor(color);
+    auto& button = object.AddComponent<engine::Button>();
+    if (!caption.empty()) {
+        MakeLabel(object, "Text", caption, {0.0f, 0.0f}, size, size.y * 0.4f);
+    }
+    return button;
+}
+
+inline const engine::Color kDim{0.0f, 0.0f, 0.0f, 0.6f};
+inline const engine::Color kCard{0.14f, 0.12f, 0.22f, 1.0f};
+inline const engine::Color kAccent{0.98f, 0.55f, 0.18f, 1.0f};
+inline const engine::Color kQuiet{0.35f, 0.33f, 0.45f, 1.0f};
+inline const engine::Color kDanger{0.85f, 0.22f, 0.27f, 1.0f};
+
+}  // namespace content::layouts::kit

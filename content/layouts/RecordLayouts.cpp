@@ -1,0 +1,78 @@
+#include "content/layouts/RecordLayouts.h"
+
+#include "content/layouts/RecordLayoutKit.h"
+#include "engine/ui/InputField.h"
+#include "game/recording/MessSetName.h"
+#include "game/recording/MessageRecord.h"
+#include "game/recording/MessageToShot.h"
+#include "game/recording/MixSoundManager.h"
+
+namespace content::layouts {
+
+namespace {
+
+using engine::GameObject;
+using namespace kit;
+
+// A hidden dialog: the veil over the whole screen and a card in the middle; returns the card.
+GameObject& MakeDialog(GameObject& parent, const std::string& name, GameObject*& root) {
+    root = &MakeRect(parent, name, {0.0f, 0.0f}, {1080.0f, 1920.0f});
+    root->SetActive(false);
+    root->AddComponent<engine::UiImage>().SetColor(kDim);
+    GameObject& card = MakeRect(*root, "card", {0.0f, 0.0f}, {860.0f, 640.0f});
+    card.AddComponent<engine::UiImage>().SetColor(kCard);
+    return card;
+}
+
+}  // namespace
+
+void BuildRecordDialogs(GameObject& parent, MixSoundManager& manager) {
+    GameObject* tooShotObject = nullptr;
+    GameObject& tooShort = MakeDialog(parent, "MessageToShot", tooShotObject);
+    MakeLabel(tooShort, "_txtTitle", "Record at least 24 seconds", {0.0f, 170.0f}, {760.0f, 120.0f},
+              52.0f);
+    auto& toShot = tooShotObject->AddComponent<MessageToShot>();
+    toShot._btnResume =
+        MakeButton(tooShort, "_btnResume", "Resume", {-190.0f, -120.0f}, {340.0f, 130.0f}, kAccent);
+    toShot._btnAbandon =
+        MakeButton(tooShort, "_btnAbandon", "Abandon", {190.0f, -120.0f}, {340.0f, 130.0f}, kQuiet);
+    toShot._btnExit =
+        MakeButton(tooShort, "_btnExit", "X", {370.0f, 260.0f}, {100.0f, 100.0f}, kQuiet);
+    manager.MessageToShot = tooShotObject;
+
+    GameObject* recordObject = nullptr;
+    GameObject& save = MakeDialog(parent, "MessageRecord", recordObject);
+    MakeLabel(save, "_txtTitle", "Save your beat?", {0.0f, 170.0f}, {760.0f, 120.0f}, 56.0f);
+    auto& record = recordObject->AddComponent<MessageRecord>();
+    record._btnSave =
+        MakeButton(save, "_btnSave", "Save", {-190.0f, -120.0f}, {340.0f, 130.0f}, kAccent);
+    record._btnAbandon =
+        MakeButton(save, "_btnAbandon", "Abandon", {190.0f, -120.0f}, {340.0f, 130.0f}, kQuiet);
+    record._btnExit = MakeButton(save, "_btnExit", "X", {370.0f, 260.0f}, {100.0f, 100.0f}, kQuiet);
+    manager.MessageRecord = recordObject;
+
+    GameObject* namingObject = nullptr;
+    GameObject& naming = MakeDialog(parent, "MessSetName", namingObject);
+    MakeLabel(naming, "_txtTitle", "Name your beat", {0.0f, 190.0f}, {760.0f, 110.0f}, 56.0f);
+    GameObject& fieldObject = MakeRect(naming, "_txtNameSet", {0.0f, 30.0f}, {720.0f, 120.0f});
+    fieldObject.AddComponent<engine::UiImage>().SetColor({1.0f, 1.0f, 1.0f, 1.0f});
+    auto& field = fieldObject.AddComponent<engine::InputField>();
+    auto& fieldText = MakeLabel(fieldObject, "Text", "", {0.0f, 0.0f}, {680.0f, 110.0f}, 48.0f,
+                                engine::HorizontalAlign::Left);
+    fieldText.SetColor({0.1f, 0.1f, 0.12f, 1.0f});
+    auto& placeholder = MakeLabel(fieldObject, "Placeholder", "Beat name", {0.0f, 0.0f},
+                                  {680.0f, 110.0f}, 48.0f, engine::HorizontalAlign::Left);
+    placeholder.SetColor({0.5f, 0.5f, 0.55f, 1.0f});
+    field.SetTextComponent(&fieldText);
+    field.SetPlaceholder(&placeholder);
+    field.SetCharacterLimit(BeatNameCharacterLimit);
+    auto& setName = namingObject->AddComponent<MessSetName>();
+    setName._txtNameSet = field;
+    setName._btnSave =
+        MakeButton(naming, "_btnSave", "Save", {0.0f, -160.0f}, {400.0f, 130.0f}, kAccent);
+    setName._btnExit =
+        MakeButton(naming, "_btnExit", "X", {370.0f, 260.0f}, {100.0f, 100.0f}, kQuiet);
+    record._gbMessSetName = namingObject;
+}
+
+}  // namespace content::layouts
