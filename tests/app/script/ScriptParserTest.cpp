@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
+#include "app/KeyNames.h"
 #include "app/ScriptError.h"
 #include "app/ScriptParser.h"
 
@@ -143,6 +145,36 @@ TEST(ScriptParser, BadLinesNameTheirLineAndTheProblem) {
             EXPECT_NE(error.Message().find(c.message), std::string::npos) << error.Message();
             EXPECT_EQ(std::string(error.what()).rfind(std::to_string(c.line) + ": ", 0), 0u);
         }
+    }
+}
+
+}  // namespace kivo::test::app
+
+namespace kivo::test::app {
+
+TEST(KeyNames, ScriptAndSdlSpellingsMapToTheEngineNames) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> engine;
+    };
+    const Case cases[] = {
+        {"Return", "Return"},
+        {"Backspace", "BackSpace"},  // SDL spells it so
+        {"BACKSPACE", "BackSpace"},
+        {"Keypad Enter", "Return"},
+        {"AC Back", "Escape"},
+        {"escape", "Escape"},
+        {"q", "Q"},
+        {"Z", "Z"},
+        {"Home", "Home"},
+        {"F1", std::nullopt},
+        {"", std::nullopt},
+        {"1", std::nullopt},
+        {"Returns", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(kivo::app::EngineKeyName(c.name), c.engine);
     }
 }
 
