@@ -114,10 +114,7 @@ void ThemeManager::OnDestroy() {
 }
 
 std::int64_t ThemeManager::CurrentBoundarySample() const {
-    if (!_isPlaying || _originSample < 0) {
-        return -1;
-    }
-    return _originSample + _loopIndex * _loopSamples;
+    return _isPlaying ? BoundarySample(_loopIndex) : -1;
 }
 
 void ThemeManager::Update() {
@@ -141,21 +138,15 @@ void ThemeManager::StartLoop() {
     const bool continuing = _isPlaying && _loopIndex >= 0;
     _isPlaying = true;
     _everStarted = true;
-    engine::AudioEngine* audio = engine::AudioEngine::TryCurrent();
     const double now = engine::Time::TimeSinceStart();
     double startValue = 0.0;
     if (!continuing) {
-        // A timer made outside the tween pass moves by this whole frame already, so the loop
-        // begins at the start of this frame in game time and at the first sample of this frame's
-        // audio.
-        _originGame = now - engine::Time::DeltaTime();
+        // Where this loop begins is known once the timer has moved: a timer made before this
+        // frame's tween pass moves by the whole frame, one made after it (or between frames)
+        // first moves in the next frame. The end-of-frame restarts settle it.
         _loopIndex = 0;
-        if (audio) {
-            _loopSamples = std::llround(static_cast<double>(timeLoop) * audio->OutputSampleRate());
-            _originSample = audio->OutputSampleAt(_originGame);
-        } else {
-            _originSample = -1;
-        }
+        _originSample = -1;
+        _originPending = true;
     } else {
         // The timer of this loop starts where the boundary lies, not where the frame fell (a
         // little before it when the timer ended early), so the timer never drifts from the sound.
@@ -163,12 +154,18 @@ void ThemeManager::StartLoop() {
         startValue =
             std::clamp(startValue, -static_cast<double>(timeLoop), static_cast<double>(timeLoop));
     }
-    const std::int64_t boundary =
-        _originSample >= 0 ? _originSample + _loopIndex * _loopSamples : -1;
+    RunLoop(startValue);
 
+    engine::Ref<ThemeManager> self(*this);
+    const std::int64_t index = _loopIndex;
     const bool jingle = isThemeJingleBell;
     const bool marble = isThemeMarble;
     const int state = currentState;
+    Kivo::Runtime::DelayedActionExtensions::ActionWaitForEndOfFrame(*this, [self] {
+        if (ThemeManager* live = self.Get()) {
+            live->ResolveOrigin();
+        }
+    });
     for (const auto& slotRef : slots) {
         SoundSlotTheme* slot = slotRef.Get();
         engine::Ref<SoundBase> captured;
@@ -176,12 +173,13 @@ void ThemeManager::StartLoop() {
             captured = *slot->CurrentSound();
         }
         Kivo::Runtime::DelayedActionExtensions::ActionWaitForEndOfFrame(
-            *this, [captured, boundary, jingle, marble, state] {
+            *this, [self, captured, index, jingle, marble, state] {
                 SoundBase* sound = captured.Get();
-                if (!sound) {
+                ThemeManager* live = self.Get();
+                if (!sound || !live) {
                     return;
                 }
-                sound->SetScheduledStart(boundary);
+                sound->SetScheduledStart(live->BoundarySample(index));
                 if (jingle) {
                     sound->PlaySoundLoop(state);
                 } else if (marble) {
@@ -191,7 +189,27 @@ void ThemeManager::StartLoop() {
                 }
             });
     }
-    RunLoop(startValue);
+}
+
+void ThemeManager::ResolveOrigin() {
+    if (!_originPending) {
+        return;
+    }
+    _originPending = false;
+    _originGame = engine::Time::TimeSinceStart() - static_cast<double>(_tweenLoop.Elapsed());
+    if (engine::AudioEngine* audio = engine::AudioEngine::TryCurrent()) {
+        _loopSamples = std::llround(static_cast<double>(timeLoop) * audio->OutputSampleRate());
+        _originSample = audio->OutputSampleAt(_originGame);
+    } else {
+        _originSample = -1;
+    }
+}
+
+std::int64_t ThemeManager::BoundarySample(std::int64_t loopIndex) const {
+    if (_originSample < 0 || loopIndex < 0) {
+        return -1;
+    }
+    return _originSample + loopIndex * _loopSamples;
 }
 
 void ThemeManager::RunLoop(double startValue) {
@@ -242,6 +260,7 @@ void ThemeManager::StopLoop() {
     _isPlaying = false;
     _loopIndex = -1;
     _originSample = -1;
+    _originPending = false;
     SetGamePanelFill(0.0f);
     LoopProgress(0.0f);
 }

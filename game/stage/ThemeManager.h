@@ -104,6 +104,8 @@ class ThemeManager : public Kivo::Runtime::Singleton<ThemeManager> {
 
   private:
     void RunLoop(double startValue);
+    void ResolveOrigin();
+    [[nodiscard]] std::int64_t BoundarySample(std::int64_t loopIndex) const;
     void OnLoopComplete();
     void LoopProgress(float fill);
     void ChangeColorOfButtonUiSound(bool ModeNormal);
@@ -120,6 +122,7 @@ class ThemeManager : public Kivo::Runtime::Singleton<ThemeManager> {
     std::int64_t _originSample = -1;
     double _originGame = 0.0;
     std::int64_t _loopIndex = -1;
+    bool _originPending = false;
 
     engine::Ref<engine::Canvas> _canvasNativeAds;
     bool _nativeShown = true;
