@@ -34,6 +34,9 @@ using engine::Vector2;
 
 // Waits end once the clock is this close to their end, so float steps cannot add a frame.
 constexpr double kTimeTolerance = 1e-6;
+// A game-time wait fails when game time stands still this long (real seconds), rather than
+// hanging the run.
+constexpr double kStalledSeconds = 10.0;
 
 Vector2 CenterOnScreen(const GameObject& object) {
     const auto* rect = dynamic_cast<const engine::RectTransform*>(&object.GetTransform());
@@ -136,9 +139,9 @@ bool ScriptRunner::Advance(const ScriptCommand& command) {
         case Kind::Drag:
             return AdvanceDrag(command);
         case Kind::Wait:
+            return AdvanceWait(command);
         case Kind::WaitReal: {
-            const double now = command.kind == Kind::Wait ? engine::Time::TimeSinceStart()
-                                                          : engine::Time::RealtimeSinceStartup();
+            const double now = engine::Time::RealtimeSinceStartup();
             if (_phase == 0) {
                 _phase = 1;
                 _until = now + command.seconds;
@@ -185,6 +188,29 @@ bool ScriptRunner::Advance(const ScriptCommand& command) {
             return true;
     }
     return true;
+}
+
+bool ScriptRunner::AdvanceWait(const ScriptCommand& command) {
+    const double now = engine::Time::TimeSinceStart();
+    const double real = engine::Time::RealtimeSinceStartup();
+    if (_phase == 0) {
+        _phase = 1;
+        _until = now + command.seconds;
+        _lastGameTime = now;
+        _lastProgress = real;
+    }
+    if (now + kTimeTolerance >= _until) {
+        return true;
+    }
+    if (now > _lastGameTime) {
+        _lastGameTime = now;
+        _lastProgress = real;
+    } else if (real - _lastProgress >= kStalledSeconds) {
+        throw std::runtime_error("game time has stood still for " +
+                                 std::to_string(static_cast<int>(kStalledSeconds)) +
+                                 " s (time scale 0?); use waitreal to wait through it");
+    }
+    return false;
 }
 
 bool ScriptRunner::AdvanceTap(const ScriptCommand& command) {

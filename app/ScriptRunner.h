@@ -53,6 +53,7 @@ class ScriptRunner {
   private:
     // Carries the current command on; true when it is complete.
     bool Advance(const ScriptCommand& command);
+    bool AdvanceWait(const ScriptCommand& command);
     bool AdvanceTap(const ScriptCommand& command);
     bool AdvanceDrag(const ScriptCommand& command);
     bool AdvanceWaitFor(const ScriptCommand& command);
@@ -70,6 +71,8 @@ class ScriptRunner {
     // Progress of the current command.
     int _phase = 0;
     double _until = 0.0;
+    double _lastGameTime = 0.0;  // game-time waits: when game time last moved, in real time
+    double _lastProgress = 0.0;
     engine::Vector2 _from;
     engine::Vector2 _to;
 };

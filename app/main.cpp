@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -61,6 +62,9 @@ int Run(const Options& options) {
     if (!options.script.empty()) {
         ScriptRunner::Host host;
         host.screenshot = [&](const std::filesystem::path& file) {
+            if (file.has_parent_path()) {
+                std::filesystem::create_directories(file.parent_path());
+            }
             if (headless) {
                 headless->SaveScreenshot(file);
             } else {

@@ -203,6 +203,14 @@ TEST_F(ScriptRunnerTest, WaitCountsGameTimeAndWaitRealCountsRealTime) {
         ASSERT_EQ(Play(c.script), Status::Finished) << Error();
         EXPECT_EQ(engine::Time::FrameCount() - start, c.frames);
     }
+
+    // While game time stands still a game-time wait would never end: it fails instead.
+    engine::Time::SetTimeScale(0.0f);
+    const double realStart = engine::Time::RealtimeSinceStartup();
+    ASSERT_EQ(Play("waitreal 0.5\nwait 1\n"), Status::Failed);
+    EXPECT_NE(Error().find("test.kbs:2: game time has stood still for 10 s"), std::string::npos)
+        << Error();
+    EXPECT_NEAR(engine::Time::RealtimeSinceStartup() - realStart, 0.5 + 10.0, 0.05);
 }
 
 TEST_F(ScriptRunnerTest, WaitForEndsWhenTheTargetTurnsUpOrFailsAtItsTimeout) {
