@@ -255,19 +255,25 @@ engine::GameObject& Build(engine::Transform* parent, const Spec& spec) {
     return root;
 }
 
-void Register() {
-    auto builder = [](engine::Transform* parent) -> GameObject& {
+engine::PrefabBuilder Builder(bool dj) {
+    return [dj](engine::Transform* parent) -> GameObject& {
+        // The slots' controls depend on the play mode, so the stage sets it for itself.
+        UserData::ModeCurrentPlay = dj ? ModePlay::Dj : ModePlay::Normal;
         Spec spec;
         spec.name = "FixtureStage";
         spec.slotCount = 5;
         spec.timeLoop = 2.0f;
+        spec.performers = DefaultPerformers(5, spec.timeLoop);
         return Build(parent, spec);
     };
+}
+
+void Register() {
     if (!engine::Resources::Exists(ResourcePath)) {
-        engine::Resources::Register(ResourcePath, builder);
+        engine::Resources::Register(ResourcePath, Builder(false));
     }
     if (!engine::Resources::Exists(ResourcePathDj)) {
-        engine::Resources::Register(ResourcePathDj, builder);
+        engine::Resources::Register(ResourcePathDj, Builder(true));
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Resources.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Sprite.h"
 
@@ -75,7 +76,13 @@ struct Spec {
 // own root canvas named "Canvas". The play mode decides which controls a slot gets.
 engine::GameObject& Build(engine::Transform* parent, const Spec& spec);
 
-// Registers ResourcePath and ResourcePathDj (idempotent).
+// The development stage as a theme template (five slots, five sounds, a 2 s loop); it sets the
+// play mode (DJ or normal) before building, so it can be put in GameManager's theme lists or
+// instantiated on its own.
+[[nodiscard]] engine::PrefabBuilder Builder(bool dj);
+
+// Registers Builder(false) under ResourcePath and Builder(true) under ResourcePathDj
+// (idempotent).
 void Register();
 
 }  // namespace FixtureStage

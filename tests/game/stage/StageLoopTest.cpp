@@ -184,6 +184,37 @@ TEST_F(LoopSyncTest, NativeInterstitialFreezesPerformersAndTheLoopResumesOnTheSa
     EXPECT_EQ(FirstDifference(head, Expected(lays, capture->firstSample, head.size())), -1);
 }
 
+TEST_F(StageTest, ALoopStartedBetweenFramesIsAsExactAsOneStartedByADrop) {
+    // Scripts and the app place sounds between frames; the timer then first moves a frame later.
+    for (bool betweenFrames : {false, true}) {
+        FixtureStage::Spec spec;
+        spec.timeLoop = 0.5f;
+        spec.slotCount = 1;
+        ThemeManager& stage = MakeStage(spec);
+        if (betweenFrames) {
+            Slot(stage, 0).SetSound(0, nullptr);
+            StepFrames(1);
+        } else {
+            DragSoundToSlot(0, 0);
+        }
+        const std::int64_t origin = stage.LoopOriginSample();
+        StepSeconds(0.5 * 3 + 0.05);
+        std::vector<std::int64_t> onsets;
+        for (std::int64_t onset : Onsets(Mix(), capture->firstSample)) {
+            if (onset >= origin) {
+                onsets.push_back(onset);  // this stage's, not the previous case's
+            }
+        }
+        ASSERT_GE(onsets.size(), 4u) << "between frames " << betweenFrames;
+        for (std::size_t n = 0; n < 4; ++n) {
+            EXPECT_EQ(onsets[n], origin + static_cast<std::int64_t>(n) * 24000)
+                << "between frames " << betweenFrames << " loop " << n;
+        }
+        engine::Object::DestroyImmediate(stage.GetGameObject());
+        StepFrames(1);
+    }
+}
+
 TEST_F(StageTest, CountersAdvanceOncePerLoopByThemeKind) {
     struct Case {
         bool jingle;
