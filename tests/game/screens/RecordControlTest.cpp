@@ -61,6 +61,7 @@ TEST_F(RecordControlTest, ShowingTheGameScreenResetsTheFace) {
     EXPECT_TRUE(record.isOnRecord);
     EXPECT_FALSE(record.standbyState->ActiveSelf());
     EXPECT_TRUE(record.onRecordState->ActiveSelf());
+    StepSeconds(0.6);  // the zoom object shrinks over 0.5 s
     EXPECT_FLOAT_EQ(record.zoomObj->GetTransform().LocalScale().x, 0.5f);
 
     ShowGame();

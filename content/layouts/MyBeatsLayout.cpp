@@ -1,0 +1,218 @@
+#include "content/layouts/MyBeatsLayout.h"
+
+#include <array>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "content/art/ThemePalette.h"
+#include "content/layouts/RecordLayoutKit.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Resources.h"
+#include "engine/core/TypeName.h"
+#include "engine/render/Image.h"
+#include "engine/render/Painter.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/Texture.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/RectMask.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/VerticalLayoutGroup.h"
+#include "game/screens/GbSoundMusicBeat.h"
+#include "game/screens/PanelListMyBeat.h"
+#include "game/screens/PanelMessAttentionDeleteSound.h"
+
+namespace content::layouts {
+
+namespace {
+
+using engine::GameObject;
+using engine::Vector2;
+using namespace kit;
+
+constexpr int kIconPixels = 128;
+constexpr float kRowHeight = 200.0f;
+
+// Normal-mode theme names by index; their palettes colour the icons.
+constexpr std::array<const char*, ThemeIconCount> kThemeNames = {
+    "Nimbus", "harbor", "rat", "Lantern", "marble", "Ember", "glacier", "meadow"};
+
+engine::Sprite ToSprite(engine::Image image, const std::string& name) {
+    return engine::Sprite(engine::Texture(std::move(image), name));
+}
+
+// A disc in the theme's light colour with a ring of its accent and a note-like dot.
+engine::Sprite DrawThemeIcon(int index) {
+    const art::ThemePalette palette =
+        art::PaletteForTheme(kThemeNames[static_cast<std::size_t>(index)]);
+    engine::Image image(kIconPixels, kIconPixels);
+    engine::Painter painter(image);
+    const float c = kIconPixels / 2.0f;
+    painter.FillCircle({c, c}, c - 2.0f,
+                       engine::Paint::Radial({c, c * 0.8f}, c, palette.light, palette.stageBottom));
+    painter.StrokeCircle({c, c}, c - 6.0f, 6.0f, palette.accent);
+    painter.FillCircle({c - 10.0f, c + 18.0f}, 16.0f, palette.accentText);
+    painter.DrawLine({c + 4.0f, c + 18.0f}, {c + 4.0f, c - 30.0f}, 7.0f, palette.accentText);
+    return ToSprite(std::move(image), "MyBeats/ThemeIcon" + std::to_string(index));
+}
+
+engine::Sprite DrawPlaySprite() {
+    engine::Image image(kIconPixels, kIconPixels);
+    engine::Painter painter(image);
+    const float c = kIconPixels / 2.0f;
+    painter.FillCircle({c, c}, c - 2.0f, kAccent);
+    const std::array<Vector2, 3> triangle = {Vector2{c - 18.0f, c - 30.0f},
+                                             Vector2{c - 18.0f, c + 30.0f}, Vector2{c + 32.0f, c}};
+    painter.FillPolygon(triangle, engine::Color::White());
+    return ToSprite(std::move(image), "MyBeats/Play");
+}
+
+engine::Sprite DrawPauseSprite() {
+    engine::Image image(kIconPixels, kIconPixels);
+    engine::Painter painter(image);
+    const float c = kIconPixels / 2.0f;
+    painter.FillCircle({c, c}, c - 2.0f, kAccent);
+    painter.FillRect({c - 26.0f, c - 30.0f, 16.0f, 60.0f}, engine::Color::White());
+    painter.FillRect({c + 10.0f, c - 30.0f, 16.0f, 60.0f}, engine::Color::White());
+    return ToSprite(std::move(image), "MyBeats/Pause");
+}
+
+engine::Sprite DrawRing() {
+    engine::Image image(kIconPixels, kIconPixels);
+    engine::Painter painter(image);
+    const float c = kIconPixels / 2.0f;
+    painter.StrokeCircle({c, c}, c - 5.0f, 8.0f, engine::Color::White());
+    return ToSprite(std::move(image), "MyBeats/Ring");
+}
+
+// The pictures every row and the screen share, drawn once per run.
+struct MyBeatsArt {
+    std::vector<engine::Sprite> icons;
+    engine::Sprite play;
+    engine::Sprite pause;
+    engine::Sprite ring;
+};
+
+const MyBeatsArt& Art() {
+    static const MyBeatsArt art = [] {
+        MyBeatsArt drawn;
+        for (int i = 0; i < ThemeIconCount; ++i) {
+            drawn.icons.push_back(DrawThemeIcon(i));
+        }
+        drawn.play = DrawPlaySprite();
+        drawn.pause = DrawPauseSprite();
+        drawn.ring = DrawRing();
+        return drawn;
+    }();
+    return art;
+}
+
+// A hidden panel of kind T filling the screen, with its pop-in body "content".
+template <class T>
+GameObject& MakePanel(engine::Transform* parent, T*& panelOut) {
+    GameObject& object =
+        GameObject::Create<engine::RectTransform>(std::string(engine::SimpleTypeName<T>()), parent);
+    Rect(object).SetSizeDelta({1080.0f, 1920.0f});
+    auto& group = object.AddComponent<engine::CanvasGroup>();
+    group.SetAlpha(0.0f);
+    group.SetBlocksRaycasts(false);
+    group.SetInteractable(false);
+    T& panel = object.AddComponent<T>();
+    GameObject& content = MakeRect(object, "content", {0.0f, 0.0f}, {1080.0f, 1920.0f});
+    panel.contentTrans = &Rect(content);
+    panelOut = &panel;
+    return content;
+}
+
+GameObject& BuildPanelListMyBeat(engine::Transform* parent) {
+    PanelListMyBeat* panel = nullptr;
+    GameObject& content = MakePanel(parent, panel);
+    MakeImage(content, "background", {0.0f, 0.0f}, {1080.0f, 1920.0f}, {0.09f, 0.08f, 0.15f, 1.0f});
+    MakeLabel(content, "_txtTitle", "My Beats", {0.0f, 820.0f}, {700.0f, 140.0f}, 80.0f);
+    panel->_btnBack =
+        MakeButton(content, "_btnBack", "<", {-440.0f, 820.0f}, {140.0f, 140.0f}, kQuiet);
+
+    GameObject& scroll = MakeRect(content, "_scrollView", {0.0f, -80.0f}, {1000.0f, 1560.0f});
+    scroll.AddComponent<engine::UiImage>().SetColor({1.0f, 1.0f, 1.0f, 0.04f});
+    GameObject& viewport = MakeRect(scroll, "Viewport", {0.0f, 0.0f}, {1000.0f, 1560.0f});
+    viewport.AddComponent<engine::RectMask>();
+    GameObject& list = viewport.CreateChild<engine::RectTransform>("_contentScrollView");
+    // Anchored to the top of the viewport; it grows downwards with its rows.
+    Rect(list).SetAnchors({0.0f, 1.0f}, {1.0f, 1.0f});
+    Rect(list).SetPivot({0.5f, 1.0f});
+    Rect(list).SetAnchoredPosition({0.0f, 0.0f});
+    Rect(list).SetSizeDelta({0.0f, 0.0f});
+    auto& layout = list.AddComponent<engine::VerticalLayoutGroup>();
+    layout.SetSpacing(20.0f);
+    layout.SetFitContentHeight(true);
+    auto& scrollRect = scroll.AddComponent<engine::ScrollRect>();
+    scrollRect.SetViewport(&Rect(viewport));
+    scrollRect.SetContent(&Rect(list));
+    panel->_contentScrollView = list;
+
+    panel->_gbSoundMusic = BuildMyBeatRow;
+    panel->_listeIconTheme = Art().icons;
+    GameObject& source = content.CreateChild("ListAudioSource[0]");
+    panel->ListAudioSource.emplace_back(source.AddComponent<engine::AudioSource>());
+    return panel->GetGameObject();
+}
+
+GameObject& BuildPanelMessAttentionDeleteSound(engine::Transform* parent) {
+    PanelMessAttentionDeleteSound* panel = nullptr;
+    GameObject& content = MakePanel(parent, panel);
+    MakeImage(content, "veil", {0.0f, 0.0f}, {1080.0f, 1920.0f}, kDim);
+    GameObject& card = MakeRect(content, "card", {0.0f, 0.0f}, {860.0f, 600.0f});
+    card.AddComponent<engine::UiImage>().SetColor(kCard);
+    MakeLabel(card, "_txtTitle", "Delete this beat?", {0.0f, 150.0f}, {760.0f, 120.0f}, 56.0f);
+    panel->_btnDelete =
+        MakeButton(card, "_btnDelete", "Delete", {0.0f, -110.0f}, {400.0f, 130.0f}, kDanger);
+    panel->_btnExit = MakeButton(card, "_btnExit", "X", {370.0f, 240.0f}, {100.0f, 100.0f}, kQuiet);
+    return panel->GetGameObject();
+}
+
+}  // namespace
+
+GameObject& BuildMyBeatRow(engine::Transform* parent) {
+    const MyBeatsArt& art = Art();
+    GameObject& row = GameObject::Create<engine::RectTransform>("GbSoundMusicBeat", parent);
+    Rect(row).SetSizeDelta({960.0f, kRowHeight});
+    row.AddComponent<engine::UiImage>().SetColor({0.18f, 0.16f, 0.28f, 1.0f});
+    auto& beat = row.AddComponent<GbSoundMusicBeat>();
+
+    auto& icon =
+        MakeImage(row, "_iconTheme", {-390.0f, 0.0f}, {150.0f, 150.0f}, engine::Color::White());
+    icon.SetPreserveAspect(true);
+    icon.SetRaycastTarget(false);
+    beat._iconTheme = icon;
+    beat._txtNameSound = MakeLabel(row, "_txtNameSound", "", {-20.0f, 35.0f}, {560.0f, 80.0f},
+                                   48.0f, engine::HorizontalAlign::Left);
+    beat._txtTimeSound = MakeLabel(row, "_txtTimeSound", "", {-20.0f, -45.0f}, {560.0f, 60.0f},
+                                   36.0f, engine::HorizontalAlign::Left);
+
+    GameObject& play = MakeRect(row, "_btnPlayMusic", {300.0f, 0.0f}, {140.0f, 140.0f});
+    auto& playImage = play.AddComponent<engine::UiImage>();
+    playImage.SetSprite(art.play);
+    beat._btnPlayMusic = play.AddComponent<engine::Button>();
+    beat._playSprite = art.play;
+    beat._pauseSprite = art.pause;
+    auto& fill =
+        MakeImage(play, "_imageFill", {0.0f, 0.0f}, {170.0f, 170.0f}, engine::Color::White());
+    fill.SetSprite(art.ring);
+    fill.SetType(engine::UiImage::Type::Filled);
+    fill.SetFillMethod(engine::FillMethod::Radial360);
+    fill.SetFillAmount(0.0f);
+    fill.SetRaycastTarget(false);
+    beat._imageFill = fill;
+
+    beat._btnDeleteSound =
+        MakeButton(row, "_btnDeleteSound", "X", {430.0f, 0.0f}, {90.0f, 90.0f}, kDanger);
+    return row;
+}
+
+void RegisterMyBeatsLayouts() {
+    engine::Resources::Register("Panels/PanelListMyBeat", BuildPanelListMyBeat);
+    engine::Resources::Register("Panels/PanelMessAttentionDeleteSound",
+                                BuildPanelMessAttentionDeleteSound);
+}
+
+}  // namespace content::layouts

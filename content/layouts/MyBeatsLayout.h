@@ -1,0 +1,21 @@
+#pragma once
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+
+namespace content::layouts {
+
+// Registers the prefabs "Panels/PanelListMyBeat" (title, _btnBack, a scroll view whose content
+// is _contentScrollView, the row template, one theme icon per normal-mode theme index and the
+// shared source "ListAudioSource[0]") and "Panels/PanelMessAttentionDeleteSound" (_btnDelete,
+// _btnExit). Replaces stand-ins registered earlier. Call once per Engine. Main thread only.
+void RegisterMyBeatsLayouts();
+
+// One My Beats row (a GbSoundMusicBeat on its root) under `parent`: _iconTheme, _txtNameSound,
+// _txtTimeSound, _btnPlayMusic with _imageFill around it, _btnDeleteSound.
+engine::GameObject& BuildMyBeatRow(engine::Transform* parent);
+
+// Icons drawn for the theme indexes.
+inline constexpr int ThemeIconCount = 8;
+
+}  // namespace content::layouts

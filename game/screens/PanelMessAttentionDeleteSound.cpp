@@ -1,0 +1,66 @@
+#include "game/screens/PanelMessAttentionDeleteSound.h"
+
+#include "engine/platform/Debug.h"
+#include "game/recording/DataJson.h"
+#include "game/recording/InGameAudioRecorder.h"
+#include "game/recording/RecordDialogAds.h"
+#include "game/screens/PanelListMyBeat.h"
+#include "game/stage/GameManager.h"
+#include "game/stage/SoundManager.h"
+#include "game/stage/ThemeManager.h"
+
+void PanelMessAttentionDeleteSound::Start() {
+    KivoPanel::Start();
+    const engine::Ref<PanelMessAttentionDeleteSound> self(*this);
+    if (engine::Button* button = _btnDelete.Get()) {
+        button->onClick.AddListener([self] {
+            if (self) {
+                self->OnClickDelete();
+            }
+        });
+    }
+    if (engine::Button* button = _btnExit.Get()) {
+        button->onClick.AddListener([self] {
+            if (self) {
+                self->OnClickExit();
+            }
+        });
+    }
+}
+
+void PanelMessAttentionDeleteSound::Show() {
+    KivoPanel::Show();
+    if (ThemeManager* stage = GameManager::CurrentThemes.Get()) {
+        stage->SetActiveNative(false);
+    }
+    RecordDialogAds::OnDialogShown();
+}
+
+void PanelMessAttentionDeleteSound::Hide(bool isDestroy) {
+    KivoPanel::Hide(isDestroy);
+    if (ThemeManager* stage = GameManager::CurrentThemes.Get()) {
+        stage->SetActiveNative(true);
+    }
+    RecordDialogAds::OnDialogHidden();
+}
+
+void PanelMessAttentionDeleteSound::OnClickDelete() {
+    SoundManager::Instance().PlaySFXButtonUI();
+    const int id = idOfSoundWantDelete;
+    if (DataJson().RemovePlayer(id)) {
+        InGameAudioRecorder::Instance().DeleteFile(id);
+    } else {
+        // The record may still be in the unreadable file: its audio stays with it.
+        engine::Debug::LogError("The beat " + std::to_string(id) +
+                                " was not deleted because the catalogue could not be read");
+    }
+    auto& list = GetPanel<PanelListMyBeat>();
+    list.Hide(false);
+    list.Show();
+    Hide(false);
+}
+
+void PanelMessAttentionDeleteSound::OnClickExit() {
+    SoundManager::Instance().PlaySFXButtonUI();
+    Hide(false);
+}
