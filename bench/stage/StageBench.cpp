@@ -2,7 +2,9 @@
 // Frame cost: one engine frame (update, tweens, UI routing, audio publish; no drawing) of a
 // stage with 25 placed performers, against the same pipeline with nothing on it, both timed in
 // this run: ratio_vs_empty = stage frame / empty frame. "Offline" mixes the frame's audio on
-// the calling thread (so the mix is in the cost); "Null" mixes on the device's own thread.
+// the calling thread (so the mix is in the cost); "Null" mixes on the device's own thread;
+// "NullNoUi" also leaves out the UI system (its per-frame render list of the stage's ~400 UI
+// objects is most of the cost with it).
 // Loop seams: 100 loops of a stage of four impulse performers captured from the final mix.
 // seam_max_samples is the largest distance between a loop boundary and a performer's restart
 // (boundary n = first restart + n * loop length); mix_mismatch_samples counts samples that
@@ -66,7 +68,8 @@ struct Rig {
     Capture* capture = nullptr;
     ThemeManager* stage = nullptr;
 
-    Rig(bool realTime, engine::AudioDeviceKind device, std::size_t captureFrames) {
+    Rig(bool realTime, engine::AudioDeviceKind device, std::size_t captureFrames,
+        bool withUi = true) {
         engine::Screen::SetSize(1080, 1920);
         UserData::ModeCurrentPlay = ModePlay::Normal;
         std::unique_ptr<engine::Clock> clock;
@@ -76,7 +79,9 @@ struct Rig {
             clock = std::make_unique<engine::VirtualClock>();
         }
         engine = std::make_unique<engine::Engine>(std::move(clock));
-        ui = std::make_unique<engine::UiSystem>(*engine);
+        if (withUi) {
+            ui = std::make_unique<engine::UiSystem>(*engine);
+        }
         audio = std::make_unique<engine::AudioEngine>(engine::AudioSettings{device, kRate, 1, 512});
         engine::GameObject& listener = engine::GameObject::Create("Listener");
         listener.AddComponent<engine::AudioListener>();
@@ -125,11 +130,11 @@ struct DataDir {
     }
 };
 
-void StageFrame(benchmark::State& state, engine::AudioDeviceKind device) {
+void StageFrame(benchmark::State& state, engine::AudioDeviceKind device, bool withUi) {
     DataDir data;
     double emptyNs = 0.0;
     {
-        Rig empty(false, device, 0);
+        Rig empty(false, device, 0, withUi);
         FixtureStage::Spec spec;
         spec.slotCount = 0;
         spec.performers = FixtureStage::DefaultPerformers(1, 0.5f);
@@ -138,7 +143,7 @@ void StageFrame(benchmark::State& state, engine::AudioDeviceKind device) {
         empty.TimeFrames(60);
         emptyNs = empty.TimeFrames(600);
     }
-    Rig rig(false, device, 0);
+    Rig rig(false, device, 0, withUi);
     FixtureStage::Spec spec;
     spec.slotCount = 25;
     spec.performers = FixtureStage::DefaultPerformers(25, 0.5f);
@@ -238,9 +243,13 @@ void LoopSeams(benchmark::State& state, bool realTime, engine::AudioDeviceKind d
 
 }  // namespace
 
-BENCHMARK_CAPTURE(StageFrame, Offline, engine::AudioDeviceKind::Offline)
+BENCHMARK_CAPTURE(StageFrame, Offline, engine::AudioDeviceKind::Offline, true)
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(StageFrame, Null, engine::AudioDeviceKind::Null)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(StageFrame, Null, engine::AudioDeviceKind::Null, true)
+    ->Unit(benchmark::kMicrosecond);
+// Without the UI system: the stage's own update, timers and audio publishing, no UI lists.
+BENCHMARK_CAPTURE(StageFrame, NullNoUi, engine::AudioDeviceKind::Null, false)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(LoopSeams, Offline, false, engine::AudioDeviceKind::Offline, 0.5f)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);

@@ -5,7 +5,6 @@
 #include <cstdlib>
 
 #include "engine/audio/AudioEngine.h"
-#include "engine/core/FindObjects.h"
 #include "engine/platform/Debug.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/time/Time.h"
@@ -266,7 +265,19 @@ void ThemeManager::StopLoop() {
 }
 
 void ThemeManager::SetGamePanelFill(float fill) {
-    if (GamePanel* panel = engine::FindObjectOfType<GamePanel>(true)) {
+    // Found once through the panel registry: a search of the scene every frame costs more than
+    // the rest of the stage's frame together.
+    GamePanel* panel = _gamePanel.Get();
+    if (!panel) {
+        for (const auto& ref : Kivo::Runtime::KivoPanel::RegisteredPanels()) {
+            if (auto* found = dynamic_cast<GamePanel*>(ref.Get())) {
+                panel = found;
+                _gamePanel = *found;
+                break;
+            }
+        }
+    }
+    if (panel) {
         panel->SetFillLoop(fill);
     }
 }

@@ -16,6 +16,7 @@
 
 class SoundSlotTheme;
 class SoundButtonUI;
+class GamePanel;
 
 // The root of one theme's stage and its loop. The loop timer runs on game time and drives the
 // fills, counters and two-state changes; the performers' restarts are scheduled plays on the
@@ -124,6 +125,7 @@ class ThemeManager : public Kivo::Runtime::Singleton<ThemeManager> {
     std::int64_t _loopIndex = -1;
     bool _originPending = false;
 
+    engine::Ref<GamePanel> _gamePanel;
     engine::Ref<engine::Canvas> _canvasNativeAds;
     bool _nativeShown = true;
 };
