@@ -1,0 +1,95 @@
+#include "content/layouts/GameScene.h"
+
+#include "content/layouts/ThemeStages.h"
+#include "content/sounds/SoundResources.h"
+#include "engine/audio/AudioListener.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiImage.h"
+#include "game/ads/AdmobNativeIntertitial.h"
+#include "game/ads/AdsManager.h"
+#include "game/analytics/AnalyticsManager.h"
+#include "game/analytics/RemoteConfigControl.h"
+#include "game/data/ModePlay.h"
+#include "game/data/UserData.h"
+#include "game/runtime/DelayedActionExtensions.h"
+#include "game/runtime/KivoPanel.h"
+#include "game/screens/PanelTemplates.h"
+#include "game/stage/GameManager.h"
+
+namespace content::layouts {
+namespace {
+
+using engine::GameObject;
+using engine::RectTransform;
+
+std::optional<StartStage>& StartRequest() {
+    static std::optional<StartStage> request;
+    return request;
+}
+
+GameObject& MakeCanvas(const std::string& name, int order) {
+    GameObject& object = GameObject::Create<RectTransform>(name);
+    auto& canvas = object.AddComponent<engine::Canvas>();
+    canvas.SetSortingOrder(order);
+    return object;
+}
+
+void BuildScene(engine::Scene& /*scene*/) {
+    GameObject& services = GameObject::Create("Services");
+    auto& ads = services.AddComponent<AdsManager>();
+    services.AddComponent<AnalyticsManager>();
+    services.AddComponent<RemoteConfigControl>();
+    ads.nativeIntertitial = services.AddComponent<AdmobNativeIntertitial>();
+    GameObject::Create("AudioListener").AddComponent<engine::AudioListener>();
+
+    // Stage below, screens over it, native ads on top.
+    GameObject& stageCanvas = MakeCanvas("CanvasStage", 0);
+    GameObject& spawn = stageCanvas.CreateChild<RectTransform>("transSpawnTheme");
+    static_cast<RectTransform&>(spawn.GetTransform()).SetSizeDelta({1080, 1920});
+    GameObject& screens = MakeCanvas("CanvasScreens", 10);
+    Kivo::Runtime::KivoPanel::parent = screens.GetTransform();
+    GameObject& nativeAds = MakeCanvas("canvasNativeAds", 20);
+
+    GameObject& managerObject = GameObject::Create("GameManager");
+    auto& manager = managerObject.AddComponent<GameManager>();
+    FillThemeLists(manager);
+    manager.transSpawnTheme = spawn.GetTransform();
+    manager.canvasNativeAds = *nativeAds.GetComponent<engine::Canvas>();
+
+    if (const std::optional<StartStage> start = StartRequest()) {
+        // After the controller's own start (which opens the mode screen), as the mode screen
+        // and the home screen would: pick the mode, then the theme.
+        engine::Ref<GameManager> live(manager);
+        Kivo::Runtime::DelayedActionExtensions::ActionWaitForEndOfFrame(manager, [live, start] {
+            if (GameManager* game = live.Get()) {
+                UserData::ModeCurrentPlay =
+                    start->mode == synth::ThemeMode::Dj ? ModePlay::Dj : ModePlay::Normal;
+                // The mode screen has only begun to fade in: finish that first, or its fade
+                // would win over the hide.
+                for (const auto& panel : Kivo::Runtime::KivoPanel::RegisteredPanels()) {
+                    if (Kivo::Runtime::KivoPanel* shown = panel.Get()) {
+                        engine::Tween::Kill(*shown, true);
+                    }
+                }
+                Kivo::Runtime::KivoPanel::HideAll();
+                game->PlayTheme(start->index);
+            }
+        });
+    }
+}
+
+}  // namespace
+
+void RegisterGameScene(std::optional<StartStage> start) {
+    StartRequest() = start;
+    RegisterScreenTemplates();
+    RegisterThemeStages();
+    sounds::RegisterSoundResources();
+    engine::SceneManager::RegisterScene(GameSceneName, BuildScene);
+}
+
+}  // namespace content::layouts
