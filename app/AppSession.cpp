@@ -16,6 +16,7 @@
 #include "engine/time/Clock.h"
 #include "engine/ui/Screen.h"
 #include "engine/ui/UiSystem.h"
+#include "services/remote_config/RemoteConfigService.h"
 
 namespace kivo::app {
 
@@ -33,6 +34,7 @@ AppSession::AppSession(const Options& options, bool headless) {
     engine::Debug::Log("Random seed: " + std::to_string(seed));
 
     engine::Application::SetNetworkMode(options.network);
+    services::RemoteConfigService::Instance().LoadTemplateFromCommandLine(options.remoteConfig);
 
     const ClockKind clock = options.clock.value_or(headless ? ClockKind::Virtual : ClockKind::Real);
     if (clock == ClockKind::Virtual) {

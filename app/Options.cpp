@@ -24,6 +24,7 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& opti
     std::string network = "auto";
     std::string audio = "auto";
     std::string clock;
+    std::string remoteConfig;
 
     app.add_option("--data-dir", dataDir,
                    "Folder for preferences, recordings and the log (default: "
@@ -54,6 +55,10 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& opti
             ->check(CLI::IsMember({"auto", "sdl", "null", "offline"}));
     app.add_option("--clock", clock, "Time source (default: real, virtual when headless)")
         ->check(CLI::IsMember({"real", "virtual"}));
+    app.add_option("--remote-config", remoteConfig,
+                   "JSON file of the values the simulated remote configuration serves "
+                   "(default: remote_config.json in the data folder when present)")
+        ->check(CLI::ExistingFile);
     app.add_option("--frames", options.frames,
                    "Headless run without a script: frames to run before quitting")
         ->capture_default_str()
@@ -68,6 +73,7 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& opti
 
     options.dataDir = dataDir;
     options.script = script;
+    options.remoteConfig = remoteConfig;
     const auto parsedSize = engine::WindowOptions::ParseSize(size);
     options.width = parsedSize->first;
     options.height = parsedSize->second;

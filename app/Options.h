@@ -27,6 +27,9 @@ struct Options {
     engine::NetworkMode network = engine::NetworkMode::Auto;
     std::optional<engine::AudioDeviceKind> audio;
     std::optional<ClockKind> clock;
+    // Template of the simulated remote configuration; empty: remote_config.json in the data
+    // folder when present.
+    std::filesystem::path remoteConfig;
     // Headless run without a script: frames to run before quitting.
     int frames = 600;
 };
