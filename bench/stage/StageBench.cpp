@@ -94,10 +94,10 @@ struct Rig {
         ui.reset();
     }
 
-    void Build(FixtureStage::Spec spec) {
+    void Build(FixtureStage::Setup setup) {
         engine::GameObject& canvas = engine::GameObject::Create<engine::RectTransform>("Canvas");
         canvas.AddComponent<engine::Canvas>();
-        stage = FixtureStage::Build(&canvas.GetTransform(), spec).GetComponent<ThemeManager>();
+        stage = FixtureStage::Build(&canvas.GetTransform(), setup).GetComponent<ThemeManager>();
         engine->Tick();
     }
     void PlaceAll() {
@@ -135,19 +135,19 @@ void StageFrame(benchmark::State& state, engine::AudioDeviceKind device, bool wi
     double emptyNs = 0.0;
     {
         Rig empty(false, device, 0, withUi);
-        FixtureStage::Spec spec;
-        spec.slotCount = 0;
-        spec.performers = FixtureStage::DefaultPerformers(1, 0.5f);
-        spec.withNativeAd = false;
-        empty.Build(spec);
+        FixtureStage::Setup setup;
+        setup.slotCount = 0;
+        setup.performers = FixtureStage::DefaultPerformers(1, 0.5f);
+        setup.withNativeAd = false;
+        empty.Build(setup);
         empty.TimeFrames(60);
         emptyNs = empty.TimeFrames(600);
     }
     Rig rig(false, device, 0, withUi);
-    FixtureStage::Spec spec;
-    spec.slotCount = 25;
-    spec.performers = FixtureStage::DefaultPerformers(25, 0.5f);
-    rig.Build(spec);
+    FixtureStage::Setup setup;
+    setup.slotCount = 25;
+    setup.performers = FixtureStage::DefaultPerformers(25, 0.5f);
+    rig.Build(setup);
     UserData::SetIsDoneTutorial(true);
     rig.PlaceAll();
     rig.TimeFrames(60);
@@ -182,10 +182,10 @@ void LoopSeams(benchmark::State& state, bool realTime, engine::AudioDeviceKind d
     const auto loopSamples = static_cast<std::int64_t>(std::lround(timeLoop * kRate));
     for (auto _ : state) {
         Rig rig(realTime, device, static_cast<std::size_t>(loopSamples * (loops + 8)));
-        FixtureStage::Spec spec;
-        spec.timeLoop = timeLoop;
-        spec.performers = ImpulsePerformers(timeLoop);
-        rig.Build(spec);
+        FixtureStage::Setup setup;
+        setup.timeLoop = timeLoop;
+        setup.performers = ImpulsePerformers(timeLoop);
+        rig.Build(setup);
         rig.PlaceAll();
         while (rig.stage->LoopIndex() < loops) {
             rig.engine->Tick();

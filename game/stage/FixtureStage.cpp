@@ -111,26 +111,26 @@ std::vector<Performer> DefaultPerformers(int count, float timeLoop, int sampleRa
     return performers;
 }
 
-engine::GameObject& Build(engine::Transform* parent, const Spec& spec) {
+engine::GameObject& Build(engine::Transform* parent, const Setup& setup) {
     const bool dj = UserData::ModeCurrentPlay == ModePlay::Dj;
     if (!parent) {
         GameObject& canvas = GameObject::Create<RectTransform>("Canvas");
         canvas.AddComponent<engine::Canvas>();
         parent = &canvas.GetTransform();
     }
-    GameObject& root = GameObject::Create<RectTransform>(spec.name, parent);
+    GameObject& root = GameObject::Create<RectTransform>(setup.name, parent);
     Rt(root).SetSizeDelta({1080, 1920});
     // Fields first: the stage reads them in Start, after the whole tree exists.
     ThemeManager& stage = root.AddComponent<ThemeManager>();
-    stage.timeLoop = spec.timeLoop;
-    stage.isThemeJingleBell = spec.isThemeJingleBell;
-    stage.isThemeMarble = spec.isThemeMarble;
-    stage.isThemeDoiMau = spec.isThemeDoiMau;
+    stage.timeLoop = setup.timeLoop;
+    stage.isThemeJingleBell = setup.isThemeJingleBell;
+    stage.isThemeMarble = setup.isThemeMarble;
+    stage.isThemeDoiMau = setup.isThemeDoiMau;
 
     std::vector<Performer> performers =
-        spec.performers.empty()
-            ? DefaultPerformers(std::max(spec.slotCount, 1), spec.timeLoop, spec.sampleRate)
-            : spec.performers;
+        setup.performers.empty()
+            ? DefaultPerformers(std::max(setup.slotCount, 1), setup.timeLoop, setup.sampleRate)
+            : setup.performers;
     for (std::size_t k = 0; k < performers.size(); ++k) {
         Performer performer = performers[k];
         const int id = static_cast<int>(k);
@@ -141,7 +141,7 @@ engine::GameObject& Build(engine::Transform* parent, const Spec& spec) {
         stage.sprButtonUIOffs.push_back(MarkSprite(MarkOff + static_cast<float>(k), 160, 160));
     }
 
-    if (spec.isThemeDoiMau) {
+    if (setup.isThemeDoiMau) {
         stage._normalMode = MakeRect(root, "NormalLook", {0, 0}, {10, 10});
         stage._beatMode = MakeRect(root, "BeatLook", {0, 0}, {10, 10});
         stage._newBackgroundAtNormalMode = MakeRect(root, "NewBackground", {0, 0}, {10, 10});
@@ -152,8 +152,8 @@ engine::GameObject& Build(engine::Transform* parent, const Spec& spec) {
     }
 
     GameObject& slotRow = MakeRect(root, "Slots", {0, 300}, {1080, 400});
-    const float slotStep = 1000.0f / static_cast<float>(std::max(spec.slotCount, 1));
-    for (int i = 0; i < spec.slotCount; ++i) {
+    const float slotStep = 1000.0f / static_cast<float>(std::max(setup.slotCount, 1));
+    for (int i = 0; i < setup.slotCount; ++i) {
         const float x = -500.0f + slotStep * (static_cast<float>(i) + 0.5f);
         const float size = std::min(240.0f, slotStep - 10.0f);
         engine::Button& button =
@@ -185,8 +185,8 @@ engine::GameObject& Build(engine::Transform* parent, const Spec& spec) {
         slot.sprMuteOtherOn = MarkSprite(MarkSoloOn, 70, 70);
         slot.sprMuteOtherOff = MarkSprite(MarkSoloOff, 70, 70);
         controls.SetActive(false);
-        const bool lockable = std::find(spec.lockableSlots.begin(), spec.lockableSlots.end(), i) !=
-                              spec.lockableSlots.end();
+        const bool lockable = std::find(setup.lockableSlots.begin(), setup.lockableSlots.end(),
+                                        i) != setup.lockableSlots.end();
         if (dj) {
             GameObject& run = MakeRect(object, "Run", {0, -size / 2 - 20}, {size, 20});
             engine::UiImage& fill = MakeImage(run, "Fill", {0, 0}, {size, 20});
@@ -206,12 +206,12 @@ engine::GameObject& Build(engine::Transform* parent, const Spec& spec) {
                 slot._gbAdsModeDj =
                     MakeRect(object, "AdsDj", {size / 2 - 20, size / 2 - 20}, {40, 40});
             }
-            slot.BtnKeyChangeAllModeDJ = i == spec.changeAllSound;
-            slot.BtnKeyChangeBgModeDJ = i == spec.changeBgSound;
+            slot.BtnKeyChangeAllModeDJ = i == setup.changeAllSound;
+            slot.BtnKeyChangeBgModeDJ = i == setup.changeBgSound;
         } else if (lockable) {
             slot.objAds = MakeRect(object, "Ads", {size / 2 - 20, size / 2 - 20}, {40, 40});
         }
-        if (spec.isThemeDoiMau && !dj) {
+        if (setup.isThemeDoiMau && !dj) {
             engine::UiImage& second = MakeImage(object, "Visual2", {0, 0}, {size - 20, size - 20});
             second.SetRaycastTarget(false);
             slot._visual2InThemeDoiMau = Rt(second.GetGameObject());
@@ -238,17 +238,17 @@ engine::GameObject& Build(engine::Transform* parent, const Spec& spec) {
             GameObject& lock = MakeRect(object, "Lock", {size / 2 - 20, size / 2 - 20}, {40, 40});
             lock.SetActive(false);
             button.objLock = lock;
-            button.BtnKeyChangeAll = k == spec.changeAllSound;
-            button.BtnKeyChangeBg = k == spec.changeBgSound;
+            button.BtnKeyChangeAll = k == setup.changeAllSound;
+            button.BtnKeyChangeBg = k == setup.changeBgSound;
             stage.soundButtonUIs.push_back(button);
         }
     }
-    if (spec.withTutorial) {
+    if (setup.withTutorial) {
         GameObject& tutorial = MakeRect(root, "Tutorial", {0, -500}, {100, 100});
         tutorial.SetActive(false);
         stage._tutorial = tutorial;
     }
-    if (spec.withNativeAd) {
+    if (setup.withNativeAd) {
         GameObject& native = MakeRect(root, "NativeAd", {0, -880}, {1000, 150});
         stage.nativeAdHolder = native.AddComponent<Kivo::Runtime::NativeAdHolder>();
     }
@@ -259,12 +259,12 @@ engine::PrefabBuilder Builder(bool dj) {
     return [dj](engine::Transform* parent) -> GameObject& {
         // The slots' controls depend on the play mode, so the stage sets it for itself.
         UserData::ModeCurrentPlay = dj ? ModePlay::Dj : ModePlay::Normal;
-        Spec spec;
-        spec.name = "FixtureStage";
-        spec.slotCount = 5;
-        spec.timeLoop = 2.0f;
-        spec.performers = DefaultPerformers(5, spec.timeLoop);
-        return Build(parent, spec);
+        Setup setup;
+        setup.name = "FixtureStage";
+        setup.slotCount = 5;
+        setup.timeLoop = 2.0f;
+        setup.performers = DefaultPerformers(5, setup.timeLoop);
+        return Build(parent, setup);
     };
 }
 

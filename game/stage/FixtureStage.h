@@ -41,7 +41,7 @@ struct Performer {
     bool isLogEventRat = false;
 };
 
-struct Spec {
+struct Setup {
     std::string name = "Stage";
     int slotCount = 4;
     float timeLoop = 0.5f;
@@ -74,7 +74,7 @@ struct Spec {
 
 // Builds the stage under `parent` (a RectTransform under a Canvas); with no parent it makes its
 // own root canvas named "Canvas". The play mode decides which controls a slot gets.
-engine::GameObject& Build(engine::Transform* parent, const Spec& spec);
+engine::GameObject& Build(engine::Transform* parent, const Setup& setup);
 
 // The development stage as a theme template (five slots, five sounds, a 2 s loop); it sets the
 // play mode (DJ or normal) before building, so it can be put in GameManager's theme lists or

@@ -28,9 +28,9 @@ class FlowTest : public StageTest {
     }
     static engine::PrefabBuilder Builder(std::string name) {
         return [name](engine::Transform* parent) -> engine::GameObject& {
-            FixtureStage::Spec spec;
-            spec.name = name;
-            return FixtureStage::Build(parent, spec);
+            FixtureStage::Setup setup;
+            setup.name = name;
+            return FixtureStage::Build(parent, setup);
         };
     }
     // The ad-break panel, made and hidden up front so that its fade-in tells when it was shown.

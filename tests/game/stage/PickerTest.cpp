@@ -109,9 +109,9 @@ class TutorialTest : public StageTest {
 };
 
 TEST_F(TutorialTest, FirstPlayFreesOnlyButtonZeroUntilItIsDropped) {
-    FixtureStage::Spec spec;
-    spec.withTutorial = true;
-    ThemeManager& stage = MakeStage(spec);
+    FixtureStage::Setup setup;
+    setup.withTutorial = true;
+    ThemeManager& stage = MakeStage(setup);
     EXPECT_TRUE(stage._tutorial->ActiveSelf());
     EXPECT_TRUE(Button(stage, 0).IsInteractive());
     for (int k = 1; k < 4; ++k) {
@@ -143,11 +143,11 @@ TEST_F(TutorialTest, SpecialTutorialsPointAtTheirOwnButtonAndKey) {
         {false, false, true, "TutorialMode3D", 7},
     };
     for (const Case& c : cases) {
-        FixtureStage::Spec spec;
-        spec.withTutorial = true;
-        spec.slotCount = 10;
-        spec.performers = FixtureStage::DefaultPerformers(10, 0.5f);
-        engine::GameObject& root = FixtureStage::Build(&canvasObject->GetTransform(), spec);
+        FixtureStage::Setup setup;
+        setup.withTutorial = true;
+        setup.slotCount = 10;
+        setup.performers = FixtureStage::DefaultPerformers(10, 0.5f);
+        engine::GameObject& root = FixtureStage::Build(&canvasObject->GetTransform(), setup);
         ThemeManager& stage = *root.GetComponent<ThemeManager>();
         stage.SpecialTutorial = c.dauDai;
         stage.SpecialTutorialMarble = c.marble;

@@ -90,10 +90,10 @@ TEST_F(StageTest, TheSoundButtonPlaysItsPerformersOwnLoopWithAPlaybackFill) {
     FixtureStage::Performer performer;
     performer.clips = {FixtureStage::MakeBurstClip("b", 12000, 0, 0.2f, 300.0f, 12000, Rate)};
     performer.animationNames = {"b"};
-    FixtureStage::Spec spec;
-    spec.performers = {performer};
-    spec.slotCount = 1;
-    ThemeManager& stage = MakeStage(spec);
+    FixtureStage::Setup setup;
+    setup.performers = {performer};
+    setup.slotCount = 1;
+    ThemeManager& stage = MakeStage(setup);
     engine::GameObject& performerObject = stage.soundBasePrefabs[0](&object.GetTransform());
     auto& sound = *performerObject.GetComponent<SoundBase>();
     auto& fill = object.AddComponent<engine::UiImage>();
@@ -115,9 +115,9 @@ TEST_F(StageTest, TheSoundButtonPlaysItsPerformersOwnLoopWithAPlaybackFill) {
 }
 
 TEST_F(StageTest, ColourChangeSwitchesLooksAndMaterialsOnlyOnColourChangeStages) {
-    FixtureStage::Spec spec;
-    spec.isThemeDoiMau = true;
-    ThemeManager& stage = MakeStage(spec);
+    FixtureStage::Setup setup;
+    setup.isThemeDoiMau = true;
+    ThemeManager& stage = MakeStage(setup);
     EXPECT_TRUE(stage._normalMode->ActiveSelf());
     EXPECT_FALSE(stage._beatMode->ActiveSelf());
     stage.ChangeModeAtModeDoiMau(1);
@@ -137,7 +137,7 @@ TEST_F(StageTest, ColourChangeSwitchesLooksAndMaterialsOnlyOnColourChangeStages)
     EXPECT_EQ(Slot(stage, 1).ValueMaterial(), nullptr);
 
     // The change-all sound switches the look when placed and back when returned.
-    FixtureStage::Spec marked = spec;
+    FixtureStage::Setup marked = setup;
     marked.name = "Marked";
     marked.changeAllSound = 2;
     marked.changeBgSound = 3;
@@ -158,7 +158,7 @@ TEST_F(StageTest, ColourChangeSwitchesLooksAndMaterialsOnlyOnColourChangeStages)
     EXPECT_FALSE(other._newBackgroundAtNormalMode->ActiveSelf());
 
     // On other stages every value changes nothing.
-    FixtureStage::Spec plain;
+    FixtureStage::Setup plain;
     plain.name = "Plain";
     engine::GameObject& plainRoot = FixtureStage::Build(&canvasObject->GetTransform(), plain);
     StepFrames(1);

@@ -63,12 +63,12 @@ TEST_F(SlotTest, SoloingAMutedSlotUnmutesItFirst) {
 }
 
 TEST_F(SlotTest, MutingKeepsTheAudioRunningSilentlyAndUnmutingResumesInStep) {
-    FixtureStage::Spec spec;
+    FixtureStage::Setup setup;
     FixtureStage::Performer held;  // sounds through the whole loop
     held.clips = {FixtureStage::MakeBurstClip("held", 24000, 0, 0.2f, 200.0f, 24000, Rate)};
-    spec.performers = {held};
-    spec.slotCount = 1;
-    ThemeManager& stage = MakeStage(spec);
+    setup.performers = {held};
+    setup.slotCount = 1;
+    ThemeManager& stage = MakeStage(setup);
     DragSoundToSlot(0, 0);
     StepFrames(6);
     SoundBase& sound = *Slot(stage, 0).CurrentSound();
@@ -138,9 +138,9 @@ TEST_F(SlotTest, RemovalClicksOnlyWhenNoRecordingRuns) {
 }
 
 TEST_F(SlotTest, OneRewardedUnlockOpensEveryLockableSlotOfTheTheme) {
-    FixtureStage::Spec spec;
-    spec.lockableSlots = {1, 2};
-    ThemeManager& stage = MakeStage(spec);
+    FixtureStage::Setup setup;
+    setup.lockableSlots = {1, 2};
+    ThemeManager& stage = MakeStage(setup);
     EXPECT_TRUE(Slot(stage, 1).objAds->ActiveSelf());
     EXPECT_TRUE(Slot(stage, 1).GetIsLockByAds());
     EXPECT_FALSE(Slot(stage, 0).GetIsLockByAds());
@@ -163,9 +163,9 @@ class DjSlotTest : public StageTest {
 
 TEST_F(DjSlotTest, TheEighthSlotIsRefusedWithAShakeAndActiveSlotsStillShowTheirControls) {
     GlobalData::SetIsVibrateOn(true);
-    FixtureStage::Spec spec;
-    spec.slotCount = 9;
-    ThemeManager& stage = MakeStage(spec);
+    FixtureStage::Setup setup;
+    setup.slotCount = 9;
+    ThemeManager& stage = MakeStage(setup);
     for (int i = 0; i < 7; ++i) {
         Tap(SlotPath(i));
         ASSERT_TRUE(Slot(stage, i).IsActive()) << "slot " << i;
@@ -193,9 +193,9 @@ TEST_F(DjSlotTest, TheEighthSlotIsRefusedWithAShakeAndActiveSlotsStillShowTheirC
 }
 
 TEST_F(DjSlotTest, SlotFillsWaitForTheirPerformerAndEmptyingTheStageResetsThem) {
-    FixtureStage::Spec spec;
-    spec.timeLoop = 0.5f;
-    ThemeManager& stage = MakeStage(spec);
+    FixtureStage::Setup setup;
+    setup.timeLoop = 0.5f;
+    ThemeManager& stage = MakeStage(setup);
     Tap(SlotPath(0));
     StepSeconds(0.1);
     Tap(SlotPath(1));
@@ -219,9 +219,9 @@ TEST_F(DjSlotTest, SlotFillsWaitForTheirPerformerAndEmptyingTheStageResetsThem) 
 }
 
 TEST_F(DjSlotTest, ALockedSlotAsksForTheAdAndSwitchesOnAfterIt) {
-    FixtureStage::Spec spec;
-    spec.lockableSlots = {3};
-    ThemeManager& stage = MakeStage(spec);
+    FixtureStage::Setup setup;
+    setup.lockableSlots = {3};
+    ThemeManager& stage = MakeStage(setup);
     EXPECT_TRUE(Slot(stage, 3)._gbAdsModeDj->ActiveSelf());
     EXPECT_FALSE(Slot(stage, 3).GetIsLockByAds());  // DJ locks are the tap's business
     const int before = ads->RewardRequests();

@@ -66,9 +66,9 @@ class LoopSyncTest : public StageTest {
 
 TEST_F(LoopSyncTest, ThirtyLoopsOfFourPerformersLandOnTheBoundarySamples) {
     UserData::SetUnlockItem(0, 1);  // sound 1 is ad-locked on theme 0
-    FixtureStage::Spec spec;
-    spec.timeLoop = 0.5f;
-    ThemeManager& stage = MakeStage(spec);
+    FixtureStage::Setup setup;
+    setup.timeLoop = 0.5f;
+    ThemeManager& stage = MakeStage(setup);
     const std::int64_t loop = stage.LoopSamples() > 0 ? stage.LoopSamples() : 24000;
 
     DragSoundToSlot(0, 0);
@@ -117,9 +117,9 @@ TEST_F(LoopSyncTest, ThirtyLoopsOfFourPerformersLandOnTheBoundarySamples) {
 }
 
 TEST_F(LoopSyncTest, GameTimePausesMoveTheNextBoundaryByThePauseAndNothingElse) {
-    FixtureStage::Spec spec;
-    spec.timeLoop = 0.5f;
-    ThemeManager& stage = MakeStage(spec);
+    FixtureStage::Setup setup;
+    setup.timeLoop = 0.5f;
+    ThemeManager& stage = MakeStage(setup);
     DragSoundToSlot(0, 0);
     firstRestart = stage.LoopOriginSample();
     StepSeconds(0.7);
@@ -139,9 +139,9 @@ TEST_F(LoopSyncTest, GameTimePausesMoveTheNextBoundaryByThePauseAndNothingElse) 
 
 TEST_F(LoopSyncTest, NativeInterstitialFreezesPerformersAndTheLoopResumesOnTheSameSample) {
     UserData::SetUnlockItem(0, 1);
-    FixtureStage::Spec spec;
-    spec.timeLoop = 0.5f;
-    ThemeManager& stage = MakeStage(spec);
+    FixtureStage::Setup setup;
+    setup.timeLoop = 0.5f;
+    ThemeManager& stage = MakeStage(setup);
     DragSoundToSlot(0, 0);
     DragSoundToSlot(1, 1, 2);
     firstRestart = stage.LoopOriginSample();
@@ -187,10 +187,10 @@ TEST_F(LoopSyncTest, NativeInterstitialFreezesPerformersAndTheLoopResumesOnTheSa
 TEST_F(StageTest, ALoopStartedBetweenFramesIsAsExactAsOneStartedByADrop) {
     // Scripts and the app place sounds between frames; the timer then first moves a frame later.
     for (bool betweenFrames : {false, true}) {
-        FixtureStage::Spec spec;
-        spec.timeLoop = 0.5f;
-        spec.slotCount = 1;
-        ThemeManager& stage = MakeStage(spec);
+        FixtureStage::Setup setup;
+        setup.timeLoop = 0.5f;
+        setup.slotCount = 1;
+        ThemeManager& stage = MakeStage(setup);
         if (betweenFrames) {
             Slot(stage, 0).SetSound(0, nullptr);
             StepFrames(1);
@@ -228,11 +228,11 @@ TEST_F(StageTest, CountersAdvanceOncePerLoopByThemeKind) {
         {false, true, {1, 0, 1, 0}, 0},
     };
     for (const Case& c : cases) {
-        FixtureStage::Spec spec;
-        spec.timeLoop = 0.5f;
-        spec.isThemeJingleBell = c.jingle;
-        spec.isThemeMarble = c.marble;
-        ThemeManager& stage = MakeStage(spec);
+        FixtureStage::Setup setup;
+        setup.timeLoop = 0.5f;
+        setup.isThemeJingleBell = c.jingle;
+        setup.isThemeMarble = c.marble;
+        ThemeManager& stage = MakeStage(setup);
         EXPECT_FALSE(stage.IsPlaying());
         DragSoundToSlot(0, 0);
         // The first sound starts the loop and sounds at the end of that same frame.
@@ -254,17 +254,17 @@ TEST_F(StageTest, CountersAdvanceOncePerLoopByThemeKind) {
 }
 
 TEST_F(StageTest, PerformerWithSeveralClipsPlaysThemInTurnOnePerLoop) {
-    FixtureStage::Spec spec;
-    spec.timeLoop = 0.5f;
+    FixtureStage::Setup setup;
+    setup.timeLoop = 0.5f;
     FixtureStage::Performer performer;
     for (int k = 0; k < 3; ++k) {
         performer.clips.push_back(FixtureStage::MakeBurstClip(
             "abc" + std::to_string(k), 24000, 1000 * (k + 1), 0.2f, 300.0f, 500, Rate));
         performer.animationNames.push_back("a" + std::to_string(k));
     }
-    spec.performers = {performer};
-    spec.slotCount = 1;
-    ThemeManager& stage = MakeStage(spec);
+    setup.performers = {performer};
+    setup.slotCount = 1;
+    ThemeManager& stage = MakeStage(setup);
     DragSoundToSlot(0, 0);
     const std::int64_t origin = stage.LoopOriginSample();
     StepSeconds(0.5 * 4 + 0.05);
@@ -276,16 +276,16 @@ TEST_F(StageTest, PerformerWithSeveralClipsPlaysThemInTurnOnePerLoop) {
 }
 
 TEST_F(StageTest, SpecialLoopRestartsOnItsOwnRealTimePeriod) {
-    FixtureStage::Spec spec;
-    spec.timeLoop = 0.5f;
+    FixtureStage::Setup setup;
+    setup.timeLoop = 0.5f;
     FixtureStage::Performer special;
     special.clips = {FixtureStage::MakeBurstClip("special", 9600, 0, 0.2f, 440.0f, 600, Rate)};
     special.animationNames = {"s"};
     special.isLoopSpecial = true;
     special.timeExit = 0.3f;  // 14 400 samples, against a loop of 24 000
-    spec.performers = {special};
-    spec.slotCount = 1;
-    ThemeManager& stage = MakeStage(spec);
+    setup.performers = {special};
+    setup.slotCount = 1;
+    ThemeManager& stage = MakeStage(setup);
     DragSoundToSlot(0, 0);
     const std::int64_t origin = stage.LoopOriginSample();
     StepSeconds(0.9);
@@ -303,9 +303,9 @@ TEST_F(StageTest, SpecialLoopRestartsOnItsOwnRealTimePeriod) {
 }
 
 TEST_F(StageTest, HalfClipThemePlaysTheSecondHalfInOddLoops) {
-    FixtureStage::Spec spec;
-    spec.timeLoop = 0.5f;
-    spec.isThemeMarble = true;
+    FixtureStage::Setup setup;
+    setup.timeLoop = 0.5f;
+    setup.isThemeMarble = true;
     FixtureStage::Performer longClip;
     // Two loops long, with a burst at 1000 in each half.
     std::vector<float> data(48000, 0.0f);
@@ -314,9 +314,9 @@ TEST_F(StageTest, HalfClipThemePlaysTheSecondHalfInOddLoops) {
     longClip.clips = {engine::AudioClip::Create("long", data, 1, Rate)};
     longClip.animationNames = {"even", "odd"};
     longClip.isLoopSpecial = true;
-    spec.performers = {longClip};
-    spec.slotCount = 1;
-    ThemeManager& stage = MakeStage(spec);
+    setup.performers = {longClip};
+    setup.slotCount = 1;
+    ThemeManager& stage = MakeStage(setup);
     DragSoundToSlot(0, 0);
     const std::int64_t origin = stage.LoopOriginSample();
     StepSeconds(0.5 * 3 + 0.05);

@@ -114,8 +114,8 @@ class StageTest : public EngineTest {
         EngineTest::TearDown();
     }
 
-    ThemeManager& MakeStage(FixtureStage::Spec spec = {}) {
-        engine::GameObject& root = FixtureStage::Build(&canvasObject->GetTransform(), spec);
+    ThemeManager& MakeStage(FixtureStage::Setup setup = {}) {
+        engine::GameObject& root = FixtureStage::Build(&canvasObject->GetTransform(), setup);
         ThemeManager& stage = *root.GetComponent<ThemeManager>();
         GameManager::CurrentThemes = stage;
         StepFrames(1);
