@@ -1,11 +1,15 @@
 #include "content/layouts/RecordLayouts.h"
 
+#include "content/layouts/MyBeatsLayout.h"
 #include "content/layouts/RecordLayoutKit.h"
+#include "engine/core/Resources.h"
 #include "engine/ui/InputField.h"
 #include "game/recording/MessSetName.h"
 #include "game/recording/MessageRecord.h"
 #include "game/recording/MessageToShot.h"
 #include "game/recording/MixSoundManager.h"
+#include "game/screens/GamePanel.h"
+#include "game/screens/PanelTemplates.h"
 
 namespace content::layouts {
 
@@ -73,6 +77,19 @@ void BuildRecordDialogs(GameObject& parent, MixSoundManager& manager) {
     setName._btnExit =
         MakeButton(naming, "_btnExit", "X", {370.0f, 260.0f}, {100.0f, 100.0f}, kQuiet);
     record._gbMessSetName = namingObject;
+}
+
+void InstallRecordingLayouts() {
+    RegisterMyBeatsLayouts();
+    engine::Resources::Register("Panels/GamePanel", [](engine::Transform* parent) -> GameObject& {
+        GameObject& root = BuildGamePanelTemplate(parent);
+        GamePanel* panel = root.GetComponent<GamePanel>();
+        MixSoundManager* manager = root.GetComponentInChildren<MixSoundManager>(true);
+        if (panel != nullptr && panel->contentTrans && manager != nullptr) {
+            BuildRecordDialogs(panel->contentTrans->GetGameObject(), *manager);
+        }
+        return root;
+    });
 }
 
 }  // namespace content::layouts

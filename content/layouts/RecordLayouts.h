@@ -13,6 +13,11 @@ namespace content::layouts {
 // the screen with a dim veil that takes the touches. Main thread only.
 void BuildRecordDialogs(engine::GameObject& parent, MixSoundManager& manager);
 
+// The recording screens of the game scene, to call after RegisterScreenTemplates(): the My Beats
+// panels (RegisterMyBeatsLayouts) and "Panels/GamePanel" as the screens' game screen with the
+// record dialogs added to it. Main thread only.
+void InstallRecordingLayouts();
+
 // Characters a beat name may have.
 inline constexpr int BeatNameCharacterLimit = 30;
 

@@ -210,6 +210,10 @@ GameObject& BuildPlainPanel(engine::Transform* parent) {
 
 }  // namespace
 
+GameObject& BuildGamePanelTemplate(engine::Transform* parent) {
+    return BuildGamePanel(parent);
+}
+
 void RegisterScreenTemplates() {
     engine::Resources::Register("Panels/GamePanel", BuildGamePanel);
     engine::Resources::Register("Panels/HomePanel", BuildHomePanel);

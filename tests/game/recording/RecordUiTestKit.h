@@ -68,7 +68,7 @@ class RecordUiTest : public OfflineAudioTest {
         canvas.AddComponent<engine::Canvas>();
         Kivo::Runtime::KivoPanel::parent = &canvas.GetTransform();
         RegisterScreenTemplates();
-        content::layouts::RegisterMyBeatsLayouts();
+        content::layouts::InstallRecordingLayouts();
         ads = &engine::GameObject::Create("AdsManager").AddComponent<AdsManager>();
         engine::GameObject::Create("AnalyticsManager").AddComponent<AnalyticsManager>();
         services::AnalyticsService::Instance().SetWriteFile(false);
@@ -90,7 +90,6 @@ class RecordUiTest : public OfflineAudioTest {
 
         game = &Kivo::Runtime::KivoPanel::GetPanel<GamePanel>();
         mix = &MixSoundManager::Instance();
-        content::layouts::BuildRecordDialogs(game->contentTrans->GetGameObject(), *mix);
         StepFrames(1);
         game->Show();
         StepSeconds(0.5);
