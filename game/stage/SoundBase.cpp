@@ -294,7 +294,9 @@ void SoundBase::UnmuteSound() {
         const float length = animator->GetCurrentStateInfo(0).length;
         animator->SetBool(name, true);
         const float normalized = length > 0.0f ? std::fmod(audioTime, length) / length : 0.0f;
-        animator->Play(animator->GetCurrentStateInfo(0).name, 0, normalized);
+        if (animator->HasState(name)) {
+            animator->Play(name, 0, normalized);
+        }
     }
 }
 
