@@ -261,9 +261,11 @@ void SoundBase::MuteSound() {
 
 void SoundBase::UnmuteSound() {
     _isMute = false;
-    ForSources([](engine::AudioSource& source) { source.SetMute(false); });
+    // Read before the unmute goes out: until the audio thread has taken a change, the source
+    // answers with the position of its last play.
     engine::AudioSource* current = CurrentSource();
     const float audioTime = current ? current->Time() : 0.0f;
+    ForSources([](engine::AudioSource& source) { source.SetMute(false); });
     if (_currentSound < 0) {
         _currentSound = 0;
     }

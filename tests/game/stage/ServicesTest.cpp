@@ -1,6 +1,9 @@
 // Menu music, interface sounds, the haptic switch, the sound button and colour-change stages.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "game/data/GlobalData.h"
 #include "game/stage/BtnSound.h"
@@ -166,6 +169,49 @@ TEST_F(StageTest, ColourChangeSwitchesLooksAndMaterialsOnlyOnColourChangeStages)
     plainStage.ChangeModeAtModeDoiMau(1);
     EXPECT_FALSE(plainStage.IsChangingColor);
     EXPECT_EQ(plainStage.soundButtonUIs[0]->imgIcon->GetMaterial(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+using kivo::test::StageTest;
+
+TEST_F(StageTest, UnmutingMidLoopPutsTheAnimationAtTheAudiosPosition) {
+    FixtureStage::Setup setup;
+    setup.slotCount = 1;
+    setup.timeLoop = 0.5f;
+    ThemeManager& stage = MakeStage(setup);
+    // A 3D performer: an animator with one 0.2 s state per sound.
+    const auto clip = FixtureStage::MakeBurstClip("d", 24000, 0, 0.2f, 300.0f, 24000, Rate);
+    stage.soundBasePrefabs[0] = [clip](engine::Transform* parent) -> engine::GameObject& {
+        engine::GameObject& object =
+            engine::GameObject::Create<engine::RectTransform>("Dancer", parent);
+        auto& animator = object.AddComponent<engine::Animator>();
+        animator.AddState("idle", engine::AnimatorClip{1.0f, true, nullptr});
+        animator.AddState("dance", engine::AnimatorClip{0.2f, true, nullptr});
+        auto& source = object.AddComponent<engine::AudioSource>();
+        auto& sound = object.AddComponent<SoundBase>();
+        sound.anim3D = animator;
+        sound.audioSource = source;
+        sound._sounds = {clip};
+        sound._soundSpines = {"dance"};
+        return object;
+    };
+    DragSoundToSlot(0, 0);
+    SoundBase& sound = *Slot(stage, 0).CurrentSound();
+    engine::Animator& animator = *sound.anim3D;
+    EXPECT_TRUE(animator.GetBool("dance"));
+    EXPECT_EQ(animator.GetCurrentStateInfo().name, "dance");
+    Tap(SlotPath(0) + "/Controls/Mute");
+    EXPECT_FALSE(animator.GetBool("dance"));
+    StepFrames(15);
+    Tap(SlotPath(0) + "/Controls/Mute");
+    EXPECT_TRUE(animator.GetBool("dance"));
+    const float audioTime = sound.AudioSource()->Time();
+    const float expected = std::fmod(audioTime, 0.2f) / 0.2f;
+    EXPECT_NEAR(std::fmod(animator.GetCurrentStateInfo().normalizedTime, 1.0f), expected, 0.02f)
+        << "audio at " << audioTime;
 }
 
 }  // namespace
