@@ -374,8 +374,9 @@ void SoundSlotTheme::OnDelete() {
             PlayClick();
         }
         Detach();
-        // Released, not destroyed: a DJ performer stays where it is, stopped and unreferenced.
-        _currentSound.Reset();
+        // Nothing refers to a released DJ performer; destroying it keeps a long session from
+        // piling up stopped performers.
+        ReleasePerformer(true);
         StopLoopIfEmpty();
         TurnOnOffButtonParent(false);
         if (stage && stage->isThemeDoiMau) {
