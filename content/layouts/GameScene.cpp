@@ -1,5 +1,7 @@
 #include "content/layouts/GameScene.h"
 
+#include "content/layouts/GamePanelDress.h"
+#include "content/layouts/RecordLayouts.h"
 #include "content/layouts/ThemeStages.h"
 #include "content/sounds/SoundResources.h"
 #include "engine/audio/AudioListener.h"
@@ -17,6 +19,7 @@
 #include "game/data/UserData.h"
 #include "game/runtime/DelayedActionExtensions.h"
 #include "game/runtime/KivoPanel.h"
+#include "game/screens/GamePanel.h"
 #include "game/screens/PanelTemplates.h"
 #include "game/stage/GameManager.h"
 
@@ -59,6 +62,7 @@ void BuildScene(engine::Scene& /*scene*/) {
     FillThemeLists(manager);
     manager.transSpawnTheme = spawn.GetTransform();
     manager.canvasNativeAds = *nativeAds.GetComponent<engine::Canvas>();
+    DressGamePanel(Kivo::Runtime::KivoPanel::GetPanel<GamePanel>());
 
     if (const std::optional<StartStage> start = StartRequest()) {
         // After the controller's own start (which opens the mode screen), as the mode screen
@@ -87,6 +91,7 @@ void BuildScene(engine::Scene& /*scene*/) {
 void RegisterGameScene(std::optional<StartStage> start) {
     StartRequest() = start;
     RegisterScreenTemplates();
+    InstallRecordingLayouts();
     RegisterThemeStages();
     sounds::RegisterSoundResources();
     engine::SceneManager::RegisterScene(GameSceneName, BuildScene);

@@ -229,7 +229,18 @@ void BuildSlot(GameObject& row, ThemeManager& stage, const StageInputs& in, int 
                                             art::kSkinDefault, "idle", {0, -140});
         }
     }
-    slot.transSpawn = MakeRect(object, "transSpawn", {0, 0}, size).GetTransform();
+    if (dj) {
+        // The pad's icon lies under its performer.
+        engine::UiImage& icon =
+            MakeImage(object, "_imgDjSound", {0, 0}, {160, 160}, look.sounds[i].icons.off);
+        icon.SetRaycastTarget(false);
+        slot._imgDjSound = icon;
+    }
+    GameObject& spawn = MakeRect(object, "transSpawn", {0, dj ? 10.0f : 0.0f}, size);
+    if (dj) {
+        spawn.GetTransform().SetLocalScale({0.72f, 0.72f, 1.0f});
+    }
+    slot.transSpawn = spawn.GetTransform();
 
     GameObject& controls = MakeRect(object, "objButtonParent", {0, size.y / 2 + 55}, {size.x, 90});
     slot.objButtonParent = controls;
@@ -246,10 +257,6 @@ void BuildSlot(GameObject& row, ThemeManager& stage, const StageInputs& in, int 
 
     const bool lockable = Contains(in.spec.lockableSlots, i);
     if (dj) {
-        engine::UiImage& icon =
-            MakeImage(object, "_imgDjSound", {0, 0}, {160, 160}, look.sounds[i].icons.off);
-        icon.SetRaycastTarget(false);
-        slot._imgDjSound = icon;
         GameObject& run = MakeRect(object, "_gbRun", {0, 0}, size);
         engine::UiImage& fill = MakeImage(run, "_imgFillLoop", {0, 0}, size, look.ui.djRunningFill);
         fill.SetType(engine::UiImage::Type::Filled);
