@@ -41,6 +41,7 @@ inline engine::Text& MakeLabel(engine::GameObject& parent, const std::string& na
     label.SetText(text);
     label.SetFontSize(fontSize);
     label.SetAlignment(align, engine::VerticalAlign::Middle);
+    label.SetColor(engine::Color::White());
     label.SetRaycastTarget(false);
     return label;
 }
