@@ -161,7 +161,9 @@ GameObject& MakePerformer(engine::Transform* parent, const StageInputs& in, int 
         }
         case VisualKind::Animator: {
             // The animator poses the picture's object: lift, squash and sway.
-            GameObject& pivot = MakeRect(object, "Pivot3D", {0, -130}, {10, 10});
+            // The animator sets its object's local position, so the feet are placed one above.
+            GameObject& stand = MakeRect(object, "Feet3D", {0, -130}, {10, 10});
+            GameObject& pivot = MakeRect(stand, "Pivot3D", {0, 0}, {10, 10});
             engine::UiImage& image = MakeImage(pivot, "Body3D", {0, 130}, {230, 260}, look.still);
             image.SetRaycastTarget(false);
             auto& animator = pivot.AddComponent<engine::Animator>();
@@ -216,7 +218,8 @@ void BuildSlot(GameObject& row, ThemeManager& stage, const StageInputs& in, int 
         GameObject& visual = MakeRect(object, "rectVisualDefault", {0, 0}, size);
         slot.rectVisualDefault = Rt(visual);
         if (in.spec.threeD) {
-            GameObject& pivot = MakeRect(visual, "default3D", {0, -130}, {10, 10});
+            GameObject& feet = MakeRect(visual, "Feet3D", {0, -130}, {10, 10});
+            GameObject& pivot = MakeRect(feet, "default3D", {0, 0}, {10, 10});
             engine::UiImage& still =
                 MakeImage(pivot, "Still", {0, 130}, {230, 260}, look.defaultStill);
             still.SetRaycastTarget(false);
