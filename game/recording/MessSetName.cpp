@@ -59,6 +59,8 @@ void MessSetName::Wire() {
 
 void MessSetName::OnEnable() {
     Wire();
+    // Over everything else on the screen, whatever was added after it.
+    GetTransform().SetAsLastSibling();
     if (engine::InputField* field = _txtNameSet.Get()) {
         field->SetText("");
     }

@@ -42,6 +42,8 @@ void MessageRecord::Wire() {
 
 void MessageRecord::OnEnable() {
     Wire();
+    // Over everything else on the screen, whatever was added after it.
+    GetTransform().SetAsLastSibling();
     RecordDialogAds::OnDialogShown();
 }
 

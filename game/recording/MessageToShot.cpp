@@ -47,6 +47,8 @@ void MessageToShot::Wire() {
 
 void MessageToShot::OnEnable() {
     Wire();
+    // Over everything else on the screen, whatever was added after it.
+    GetTransform().SetAsLastSibling();
     RecordDialogAds::OnDialogShown();
 }
 
