@@ -74,9 +74,9 @@ class MixMeter final : public engine::AudioFilter {
 };
 
 // A whole game scene with the stage controller holding the built-in themes.
-class EveryStage : public kivo::test::StageTest, public ::testing::WithParamInterface<StageCase> {
+class StageScene : public kivo::test::StageTest {
   protected:
-    EveryStage() {
+    StageScene() {
         meter = &capture->GetGameObject().AddComponent<MixMeter>();
         Kivo::Runtime::KivoPanel::parent = canvasObject->GetTransform();
         RegisterScreenTemplates();
@@ -85,11 +85,11 @@ class EveryStage : public kivo::test::StageTest, public ::testing::WithParamInte
         game->transSpawnTheme = canvasObject->GetTransform();
     }
 
-    bool Dj() const { return GetParam().mode == ThemeMode::Dj; }
+    bool Dj() const { return current.mode == ThemeMode::Dj; }
 
     // Starts the stage as the home screen would, with every ad lock already opened.
-    ThemeManager& Play() {
-        const StageCase c = GetParam();
+    ThemeManager& Play(StageCase c) {
+        current = c;
         UserData::ModeCurrentPlay = Dj() ? ModePlay::Dj : ModePlay::Normal;
         spec = content::layouts::LoadBuiltInThemeStageSpec(c.mode, c.index);
         clips = content::sounds::ClipsForTheme(c.mode, c.index);
@@ -126,9 +126,15 @@ class EveryStage : public kivo::test::StageTest, public ::testing::WithParamInte
         return longest;
     }
 
+    StageCase current{ThemeMode::Normal, 0};
     MixMeter* meter = nullptr;
     ThemeStageSpec spec;
     content::sounds::ThemeClipsPtr clips;
+};
+
+class EveryStage : public StageScene, public ::testing::WithParamInterface<StageCase> {
+  protected:
+    ThemeManager& Play() { return StageScene::Play(GetParam()); }
 };
 
 TEST_P(EveryStage, StartsWithParallelListsAndLoopLengthClips) {
@@ -251,6 +257,48 @@ TEST_P(EveryStage, FullStageDoesNotClip) {
     StepSeconds(2.0 * stage.timeLoop);
     EXPECT_GT(meter->Rms(), 1e-3);
     EXPECT_LT(meter->Peak(), 1.0f);
+}
+
+// On a first play the hint shows and only the theme's tutorial button takes a finger.
+TEST_F(StageScene, FirstPlayLeavesOnlyTheTutorialButtonFree) {
+    const std::pair<int, int> themes[] = {{0, 0}, {1, 6}, {4, 9}, {7, 7}};
+    for (const auto& [index, target] : themes) {
+        UserData::SetIsDoneTutorial(false);
+        ThemeManager& stage = Play({ThemeMode::Normal, index});
+        ASSERT_TRUE(stage._tutorial) << index;
+        EXPECT_TRUE(stage._tutorial->ActiveSelf()) << index;
+        for (int k = 0; k < static_cast<int>(stage.soundButtonUIs.size()); ++k) {
+            EXPECT_EQ(Button(stage, k).IsInteractive(), k == target) << index << " button " << k;
+        }
+        game->ClearTheme();
+        StepFrames(2);
+    }
+}
+
+// The change-all sound turns the colour-change stage to its beat look, in both modes.
+TEST_F(StageScene, ChangeAllSoundShowsTheBeatLook) {
+    for (ThemeMode mode : {ThemeMode::Normal, ThemeMode::Dj}) {
+        ThemeManager& stage = Play({mode, mode == ThemeMode::Dj ? 4 : 5});
+        ASSERT_TRUE(stage.isThemeDoiMau);
+        ASSERT_TRUE(stage._beatMode && stage._normalMode && stage._Mat1 && stage._Mat2 &&
+                    stage._Mat3);
+        EXPECT_FALSE(stage._beatMode->ActiveSelf());
+        if (Dj()) {
+            Place(stage, spec.changeAllSound, 0);
+            StepSeconds(stage.timeLoop + 0.1);
+        } else {
+            const std::string root = "Canvas/" + spec.name;
+            driver.Drag(
+                kivo::test::UiDriver::CenterOf(root + "/Bar/soundButtonUIs[" +
+                                               std::to_string(spec.changeAllSound) + "]/imgIcon"),
+                kivo::test::UiDriver::CenterOf(root + "/Slots/slots[0]"), 4);
+            StepFrames(2);
+        }
+        EXPECT_TRUE(stage._beatMode->ActiveSelf()) << static_cast<int>(mode);
+        EXPECT_FALSE(stage._normalMode->ActiveSelf()) << static_cast<int>(mode);
+        game->ClearTheme();
+        StepFrames(2);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, EveryStage, ::testing::ValuesIn(AllStages()), CaseName);
