@@ -3,50 +3,14 @@
 // its stage plays (its clips) and needs at most while building.
 
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
-#include <atomic>
 #include <chrono>
-#include <cstdlib>
-#include <new>
 
+#include "bench/support/HeapCounter.h"
 #include "content/synth/BuiltInThemes.h"
 #include "content/synth/InterfaceSounds.h"
 #include "content/synth/ThemeSpecLoader.h"
 #include "content/synth/ThemeSynth.h"
-
-namespace {
-
-std::atomic<std::size_t> g_heapNow{0};
-std::atomic<std::size_t> g_heapPeak{0};
-
-void Track(void* p) {
-    const std::size_t now = g_heapNow += malloc_usable_size(p);
-    std::size_t peak = g_heapPeak.load();
-    while (now > peak && !g_heapPeak.compare_exchange_weak(peak, now)) {
-    }
-}
-
-}  // namespace
-
-// Counts every heap byte of this program, so a build's peak can be read off.
-void* operator new(std::size_t size) {
-    void* p = std::malloc(size == 0 ? 1 : size);
-    if (p == nullptr) {
-        throw std::bad_alloc();
-    }
-    Track(p);
-    return p;
-}
-void operator delete(void* p) noexcept {
-    if (p != nullptr) {
-        g_heapNow -= malloc_usable_size(p);
-        std::free(p);
-    }
-}
-void operator delete(void* p, std::size_t) noexcept {
-    operator delete(p);
-}
 
 namespace {
 
@@ -84,13 +48,12 @@ void BM_BuildTheme(benchmark::State& state) {
     std::size_t clipBytes = 0;
     std::size_t peakBytes = 0;
     for (auto _ : state) {
-        const std::size_t before = g_heapNow.load();
-        g_heapPeak = before;
+        const std::size_t before = kivo::bench::ResetHeapPeak();
         const auto start = std::chrono::steady_clock::now();
         const ThemeSoundBank bank = BuildThemeSounds(spec, options);
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         clipBytes = bank.Bytes();
-        peakBytes = g_heapPeak.load() - before;
+        peakBytes = kivo::bench::HeapPeak() - before;
         benchmark::DoNotOptimize(bank.sounds.data());
     }
     state.SetLabel(spec.name);

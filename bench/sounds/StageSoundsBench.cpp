@@ -14,16 +14,13 @@
 //                          it plays (clips included), play_overhead_bytes the part above the clips.
 
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <vector>
 
+#include "bench/support/HeapCounter.h"
 #include "content/sounds/ThemeClips.h"
 #include "content/synth/BuiltInThemes.h"
 #include "content/synth/ThemeSynth.h"
@@ -32,39 +29,6 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/time/Clock.h"
-
-namespace {
-
-std::atomic<std::size_t> g_heapNow{0};
-std::atomic<std::size_t> g_heapPeak{0};
-
-void Track(void* p) {
-    const std::size_t now = g_heapNow += malloc_usable_size(p);
-    std::size_t peak = g_heapPeak.load();
-    while (now > peak && !g_heapPeak.compare_exchange_weak(peak, now)) {
-    }
-}
-
-}  // namespace
-
-// Counts every heap byte of this program, so that peaks can be read off.
-void* operator new(std::size_t size) {
-    void* p = std::malloc(size == 0 ? 1 : size);
-    if (p == nullptr) {
-        throw std::bad_alloc();
-    }
-    Track(p);
-    return p;
-}
-void operator delete(void* p) noexcept {
-    if (p != nullptr) {
-        g_heapNow -= malloc_usable_size(p);
-        std::free(p);
-    }
-}
-void operator delete(void* p, std::size_t) noexcept {
-    operator delete(p);
-}
 
 namespace {
 
@@ -96,13 +60,12 @@ void BM_ClipsForThemeCold(benchmark::State& state) {
         benchmark::DoNotOptimize(content::synth::BuildThemeSounds(spec));
         synthSeconds += Seconds(start);
 
-        const std::size_t before = g_heapNow.load();
-        g_heapPeak = before;
+        const std::size_t before = kivo::bench::ResetHeapPeak();
         start = Clock::now();
         const content::sounds::ThemeClipsPtr theme =
             content::sounds::ClipsForTheme(ModeOf(state), IndexOf(state));
         clipSeconds += Seconds(start);
-        peakBytes = g_heapPeak.load() - before;
+        peakBytes = kivo::bench::HeapPeak() - before;
         clipBytes = theme->Bytes();
     }
     content::sounds::DropThemeClips();
@@ -142,8 +105,7 @@ BENCHMARK(BM_ClipsForThemeReplay)->ArgNames({"mode", "theme"})->Args({0, 3});
 // run (engine, sources and mixing) above the heap before it.
 double RunFrames(const content::sounds::ThemeClips* theme, int voices, int frames,
                  std::size_t* peakAbove) {
-    const std::size_t before = g_heapNow.load();
-    g_heapPeak = before;
+    const std::size_t before = kivo::bench::ResetHeapPeak();
     engine::Engine engine(std::make_unique<engine::VirtualClock>());
     engine::AudioEngine audio(
         engine::AudioSettings{engine::AudioDeviceKind::Offline, 48000, 2, 512});
@@ -165,7 +127,7 @@ double RunFrames(const content::sounds::ThemeClips* theme, int voices, int frame
     }
     const double perFrame = Seconds(start) / frames;
     if (peakAbove) {
-        *peakAbove = g_heapPeak.load() - before;
+        *peakAbove = kivo::bench::HeapPeak() - before;
     }
     return perFrame;
 }
@@ -176,10 +138,10 @@ void BM_PlayFullStage(benchmark::State& state) {
     const content::synth::ThemeSoundSpec spec =
         content::synth::LoadBuiltInThemeSoundSpec(mode, IndexOf(state));
     const int voices = content::synth::MaxSimultaneousSounds(spec);
-    const std::size_t heapBefore = g_heapNow.load();
+    const std::size_t heapBefore = kivo::bench::HeapNow();
     const content::sounds::ThemeClipsPtr theme =
         content::sounds::ClipsForTheme(mode, IndexOf(state));
-    const std::size_t heapWithClips = g_heapNow.load();
+    const std::size_t heapWithClips = kivo::bench::HeapNow();
     double empty = 0.0;
     double full = 0.0;
     std::size_t growth = 0;
