@@ -9,26 +9,12 @@
 
 #include "engine/platform/AppendStream.h"
 #include "engine/platform/Debug.h"
-#include "tests/engine/platform/TempFolder.h"
+#include "tests/engine/platform/PlatformFileTest.h"
 
 namespace engine {
 namespace {
 
-std::string ReadPlain(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WritePlain(const std::filesystem::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-class FileSystemTest : public ::testing::Test {
-  protected:
-    void SetUp() override { FileSystem::ResetFaults(); }
-    void TearDown() override { FileSystem::ResetFaults(); }
-    TempFolder folder;
-};
+class FileSystemTest : public PlatformFileTest {};
 
 TEST_F(FileSystemTest, ReplaceAtomicallyFailingAtAnyStepKeepsOldFileAndLeavesNoTemporary) {
     const std::filesystem::path target = folder / "prefs.json";

@@ -11,25 +11,13 @@
 #include "engine/platform/Debug.h"
 #include "engine/platform/FileSystem.h"
 #include "engine/platform/PlayerPrefs.h"
-#include "tests/engine/platform/TempFolder.h"
+#include "tests/engine/platform/PlatformFileTest.h"
 
 namespace engine {
 namespace {
 
-std::string ReadPlain(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WritePlain(const std::filesystem::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-class PreferenceStoreTest : public ::testing::Test {
+class PreferenceStoreTest : public PlatformFileTest {
   protected:
-    void SetUp() override { FileSystem::ResetFaults(); }
-    void TearDown() override { FileSystem::ResetFaults(); }
-
     // Names in the folder other than the preferences file itself.
     std::set<std::string> AsideNames() const {
         std::set<std::string> names = folder.Names();
@@ -37,7 +25,6 @@ class PreferenceStoreTest : public ::testing::Test {
         return names;
     }
 
-    TempFolder folder;
     std::filesystem::path file = folder / "prefs.json";
 };
 
