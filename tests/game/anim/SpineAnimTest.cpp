@@ -3,7 +3,6 @@
 #include <memory>
 #include <stdexcept>
 
-#include "engine/anim/SkeletonDataBuilder.h"
 #include "engine/anim/SkeletonGraphic.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -14,6 +13,7 @@
 #include "engine/ui/UiImage.h"
 #include "game/runtime/MultiSpineVisual.h"
 #include "game/runtime/SpineAnim.h"
+#include "tests/engine/anim/TestSkeletons.h"
 #include "tests/support/TestEngine.h"
 
 namespace {
@@ -24,28 +24,9 @@ using engine::Rgba8;
 using Kivo::Runtime::MultiSpineVisual;
 using Kivo::Runtime::SpineAnim;
 
-// "body" (2 x 2, grey in skin "0", white in "0_white") on root; "arm" on a bone 2 up. "raise"
-// holds the arm at 90 degrees, "wave" turns it 0 -> 60 over 0.5 s of its 1 s.
+// The shared two-bone test character, built once for the whole suite.
 std::shared_ptr<const engine::SkeletonData> Character() {
-    using B = engine::SkeletonDataBuilder;
-    static const auto data =
-        B("character")
-            .Bone("root")
-            .Bone("arm", "root", 0.0f, 2.0f)
-            .Slot("body", "root", "body")
-            .Slot("arm", "arm", "arm")
-            .Attach("0", "body", B::Rectangle("body", {2.0f, 2.0f}, Color::Gray()))
-            .Attach("0_white", "body", B::Rectangle("body", {2.0f, 2.0f}, Color::White()))
-            .Attach("arm", B::Rectangle("arm", {0.5f, 2.0f}, Color::White(), {0.0f, 1.0f}))
-            .Animation("raise", 1.0f,
-                       [](auto& a) {
-                           a.Rotate("arm", {{0.0f, 90.0f}});
-                       })
-            .Animation("wave", 1.0f,
-                       [](auto& a) {
-                           a.Rotate("arm", {{0.0f, 0.0f}, {0.5f, 60.0f}});
-                       })
-            .Build();
+    static const auto data = kivo::test::MakeTestSkeleton();
     return data;
 }
 
