@@ -94,7 +94,7 @@ struct Rig {
         ui.reset();
     }
 
-    void Build(FixtureStage::Setup setup) {
+    void Build(const FixtureStage::Setup& setup) {
         engine::GameObject& canvas = engine::GameObject::Create<engine::RectTransform>("Canvas");
         canvas.AddComponent<engine::Canvas>();
         stage = FixtureStage::Build(&canvas.GetTransform(), setup).GetComponent<ThemeManager>();

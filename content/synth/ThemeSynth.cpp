@@ -316,6 +316,7 @@ ThemeSoundBank BuildThemeSounds(const ThemeSoundSpec& spec, const BuildOptions& 
         work();
     } else {
         std::vector<std::jthread> pool;
+        pool.reserve(static_cast<std::size_t>(threads));
         for (int t = 0; t < threads; ++t) {
             pool.emplace_back(work);
         }

@@ -21,7 +21,7 @@ constexpr sf_count_t MaxSamples = sf_count_t{48000} * 60 * 30 * 8;
 
 // libsndfile reads from our bytes in memory, so the file itself went through the file layer.
 struct MemoryFile {
-    const std::string* bytes;
+    const std::string* bytes = nullptr;
     sf_count_t offset = 0;
 };
 
@@ -101,7 +101,7 @@ AudioClipPtr AudioClipRequest::Decode(const std::string& name, const std::string
     return clip;
 }
 
-std::shared_ptr<AudioClipRequest> AudioClipRequest::Load(std::string url) {
+std::shared_ptr<AudioClipRequest> AudioClipRequest::Load(const std::string& url) {
     auto request = std::make_shared<AudioClipRequest>(url);
     if (!url.starts_with(FilePrefix)) {
         std::string error = "cannot load audio from " + url + ": only file:// URLs are supported";

@@ -14,7 +14,7 @@ namespace engine {
 // garbage file gives an error, never a crash. Needs a live Engine to complete. Main thread only.
 class AudioClipRequest {
   public:
-    [[nodiscard]] static std::shared_ptr<AudioClipRequest> Load(std::string url);
+    [[nodiscard]] static std::shared_ptr<AudioClipRequest> Load(const std::string& url);
 
     [[nodiscard]] const std::string& Url() const { return _url; }
     [[nodiscard]] bool IsDone() const { return _done; }

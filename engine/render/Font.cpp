@@ -532,7 +532,7 @@ Font::Font(std::unique_ptr<Impl> impl) : _impl(std::move(impl)) {}
 
 Font::~Font() = default;
 
-std::shared_ptr<Font> Font::Load(std::vector<std::filesystem::path> files) {
+std::shared_ptr<Font> Font::Load(const std::vector<std::filesystem::path>& files) {
     auto impl = std::make_unique<Impl>();
     // SDL_ttf counts its users, so every font starts and stops it once.
     if (TTF_Init() != 0) {

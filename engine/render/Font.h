@@ -32,7 +32,7 @@ struct TextBlock {
 class Font {
   public:
     // Throws FontError naming the files when none of them opens.
-    static std::shared_ptr<Font> Load(std::vector<std::filesystem::path> files);
+    static std::shared_ptr<Font> Load(const std::vector<std::filesystem::path>& files);
     // The game's text font: the files in the KIVO_FONTS environment variable (paths separated
     // by ':') or set by SetDefaultFiles, else DejaVu Sans with a CJK fallback found in the usual
     // font folders. When none is found it logs one error and draws nothing.
