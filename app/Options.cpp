@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "content/layouts/ThemeStages.h"
 #include "engine/platform/Version.h"
 #include "engine/render/SdlWindowRenderer.h"
 
@@ -25,6 +26,8 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& opti
     std::string audio = "auto";
     std::string clock;
     std::string remoteConfig;
+    int theme = 0;
+    std::string mode = "normal";
 
     app.add_option("--data-dir", dataDir,
                    "Folder for preferences, recordings and the log (default: "
@@ -59,10 +62,20 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& opti
                    "JSON file of the values the simulated remote configuration serves "
                    "(default: remote_config.json in the data folder when present)")
         ->check(CLI::ExistingFile);
+    auto* themeOption =
+        app.add_option("--theme", theme, "Start straight on this theme's stage (index from 0)")
+            ->check(CLI::NonNegativeNumber);
+    auto* modeOption = app.add_option("--mode", mode, "Play mode of --theme (default normal)")
+                           ->check(CLI::IsMember({"normal", "dj"}));
+    app.add_flag("--showcase", options.showcase,
+                 "Open the engine showcase (panels, buttons, a dancing character) instead of the game");
     app.add_option("--frames", options.frames,
                    "Headless run without a script: frames to run before quitting")
         ->capture_default_str()
         ->check(CLI::PositiveNumber);
+
+    themeOption->excludes("--showcase");
+    modeOption->excludes("--showcase");
 
     try {
         // CLI11 wants mutable argv strings only to read them.
@@ -84,6 +97,19 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& opti
     options.network = *engine::Application::ParseNetworkMode(network);
     if (*audioOption) {
         options.audio = engine::ParseAudioDeviceKind(audio);
+    }
+    if (*modeOption) {
+        options.mode = mode == "dj" ? PlayMode::Dj : PlayMode::Normal;
+    }
+    if (*themeOption) {
+        const bool dj = options.mode == PlayMode::Dj;
+        const int count = dj ? content::layouts::DjThemeCount : content::layouts::NormalThemeCount;
+        if (theme >= count) {
+            err << "--theme: " << theme << " is past the last " << (dj ? "DJ" : "normal")
+                << " theme (" << count - 1 << ")\n";
+            return 2;
+        }
+        options.theme = theme;
     }
     if (!clock.empty()) {
         options.clock = clock == "virtual" ? ClockKind::Virtual : ClockKind::Real;

@@ -12,6 +12,7 @@ namespace kivo::app {
 
 enum class ClockKind { Real, Virtual };
 enum class AdsMode { Test, Off };
+enum class PlayMode { Normal, Dj };
 
 // What the command line asked for. Unset optionals are decided later, once it is known whether
 // the run is headless (headless runs default to the virtual clock and the offline audio device).
@@ -30,6 +31,11 @@ struct Options {
     // Template of the simulated remote configuration; empty: remote_config.json in the data
     // folder when present.
     std::filesystem::path remoteConfig;
+    // Development start: straight onto stage `theme` of `mode` (the mode alone opens the mode
+    // screen's game scene as usual); `showcase` opens the engine showcase instead of the game.
+    std::optional<int> theme;
+    std::optional<PlayMode> mode;
+    bool showcase = false;
     // Headless run without a script: frames to run before quitting.
     int frames = 600;
 };

@@ -1,13 +1,27 @@
 #include "app/Scenes.h"
 
+#include <optional>
+
 #include "app/showcase/ShowcaseScene.h"
+#include "content/layouts/GameScene.h"
 
 namespace kivo::app {
 
-std::string RegisterScenesAndChooseFirst(const Options& /*options*/) {
-    // Until the game's own screens exist, every run starts in the showcase.
+std::string RegisterScenesAndChooseFirst(const Options& options) {
     showcase::RegisterShowcaseScene();
-    return showcase::kShowcaseSceneName;
+    if (options.showcase) {
+        return showcase::kShowcaseSceneName;
+    }
+    // The game scene opens on the mode screen, or straight on a stage during development.
+    std::optional<content::layouts::StartStage> start;
+    if (options.theme) {
+        start = content::layouts::StartStage{options.mode == PlayMode::Dj
+                                                 ? content::synth::ThemeMode::Dj
+                                                 : content::synth::ThemeMode::Normal,
+                                             *options.theme};
+    }
+    content::layouts::RegisterGameScene(start);
+    return content::layouts::GameSceneName;
 }
 
 }  // namespace kivo::app

@@ -5,7 +5,6 @@
 
 #include "app/AppSession.h"
 #include "app/DesktopRunner.h"
-#include "app/DevOptions.h"
 #include "app/HeadlessRunner.h"
 #include "app/Options.h"
 #include "app/Scenes.h"
@@ -37,7 +36,7 @@ std::unique_ptr<DesktopRunner> OpenWindow(const Options& options) {
     }
 }
 
-int Run(const Options& options, const kivo::app::DevOptions& dev) {
+int Run(const Options& options) {
     // The script is read first, so a typo stops the run before anything starts.
     std::optional<ScriptRunner> script;
     std::vector<kivo::app::ScriptCommand> commands;
@@ -76,8 +75,7 @@ int Run(const Options& options, const kivo::app::DevOptions& dev) {
         script.emplace(std::move(commands), std::move(host), options.script.filename().string());
     }
 
-    engine::SceneManager::LoadScene(
-        kivo::app::ChooseFirstScene(dev, kivo::app::RegisterScenesAndChooseFirst(options)));
+    engine::SceneManager::LoadScene(kivo::app::RegisterScenesAndChooseFirst(options));
 
     ScriptRunner* steps = script ? &*script : nullptr;
     const int status =
@@ -89,16 +87,12 @@ int Run(const Options& options, const kivo::app::DevOptions& dev) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    kivo::app::DevOptions dev;
-    if (auto exitStatus = kivo::app::ExtractDevOptions(argc, argv, dev, std::cerr)) {
-        return *exitStatus;
-    }
     Options options;
     if (auto exitStatus = kivo::app::ParseOptions(argc, argv, options, std::cout, std::cerr)) {
         return *exitStatus;
     }
     try {
-        return Run(options, dev);
+        return Run(options);
     } catch (const std::exception& error) {
         engine::Debug::LogException(error);
         std::cerr << "kivobeats: " << error.what() << "\n";

@@ -59,12 +59,45 @@ TEST(Options, LeaveClockAndAudioOpenUntilTheRunKnowsItIsHeadless) {
     EXPECT_EQ(all.frames, 30);
 }
 
+TEST(Options, StageOptionsPickAThemeOfAMode) {
+    Options none;
+    ASSERT_FALSE(Parse({}, none));
+    EXPECT_FALSE(none.theme.has_value());
+    EXPECT_FALSE(none.mode.has_value());
+    EXPECT_FALSE(none.showcase);
+
+    struct Case {
+        std::vector<const char*> args;
+        std::optional<int> theme;
+        std::optional<kivo::app::PlayMode> mode;
+    };
+    const Case cases[] = {
+        {{"--theme", "3"}, 3, std::nullopt},
+        {{"--theme", "7"}, 7, std::nullopt},
+        {{"--mode=dj", "--theme", "6"}, 6, kivo::app::PlayMode::Dj},
+        {{"--mode", "normal"}, std::nullopt, kivo::app::PlayMode::Normal},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.front());
+        Options options;
+        ASSERT_FALSE(Parse(c.args, options));
+        EXPECT_EQ(options.theme, c.theme);
+        EXPECT_EQ(options.mode, c.mode);
+    }
+
+    Options showcase;
+    ASSERT_FALSE(Parse({"--showcase"}, showcase));
+    EXPECT_TRUE(showcase.showcase);
+}
+
 TEST(Options, BadValuesEndTheRunWithAMessage) {
     const std::vector<std::vector<const char*>> cases = {
         {"--size", "0x960"},  {"--size", "wide"}, {"--audio", "loud"},
         {"--clock", "fast"},  {"--ads", "maybe"}, {"--network", "sometimes"},
         {"--frames", "0"},    {"--seed", "-3"},   {"--script", "no/such/file.kbs"},
-        {"--no-such-option"},
+        {"--no-such-option"}, {"--theme", "x"}, {"--theme", "-1"}, {"--theme", "8"},
+        {"--theme", "7", "--mode", "dj"}, {"--mode", "disco"}, {"--theme"},
+        {"--showcase", "--theme", "1"}, {"--remote-config", "no/such/values.json"},
     };
     for (const auto& args : cases) {
         SCOPED_TRACE(args.front());
@@ -83,7 +116,8 @@ TEST(Options, HelpAndVersionEndTheRunSuccessfully) {
     EXPECT_EQ(Parse({"--help"}, options, &out), 0);
     for (const char* option :
          {"--data-dir", "--headless", "--script", "--size", "--fullscreen", "--seed", "--ads",
-          "--network", "--audio", "--clock", "--frames", "--version"}) {
+          "--network", "--audio", "--clock", "--frames", "--version", "--theme", "--mode",
+          "--showcase", "--remote-config"}) {
         EXPECT_NE(out.find(option), std::string::npos) << option;
     }
     EXPECT_EQ(Parse({"--version"}, options, &out), 0);
