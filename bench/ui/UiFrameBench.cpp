@@ -125,7 +125,9 @@ int BuildScreen(GameObject& canvas) {
     contentRect.SetAnchors({0.5f, 1.0f}, {0.5f, 1.0f});
     contentRect.SetPivot({0.5f, 1.0f});
     list.SetContent(&contentRect);
-    for (int row = 0; count < 199; ++row) {
+    // count grows inside the helpers, one per object made.
+    int row = 0;
+    while (count < 199) {
         const float y = 1950.0f - 130.0f * static_cast<float>(row);
         GameObject* item = image(content, "row" + std::to_string(row), {0, y}, {980, 120});
         if (count < 199) {
@@ -142,6 +144,7 @@ int BuildScreen(GameObject& canvas) {
         if (count < 199) {
             text(*item, "title", {100, 20}, {600, 50});
         }
+        ++row;
     }
     image(panel, "footer", {0, -900}, {1080, 120});
     return count;

@@ -114,7 +114,7 @@ class StageTest : public EngineTest {
         EngineTest::TearDown();
     }
 
-    ThemeManager& MakeStage(FixtureStage::Setup setup = {}) {
+    ThemeManager& MakeStage(const FixtureStage::Setup& setup = {}) {
         engine::GameObject& root = FixtureStage::Build(&canvasObject->GetTransform(), setup);
         ThemeManager& stage = *root.GetComponent<ThemeManager>();
         GameManager::CurrentThemes = stage;

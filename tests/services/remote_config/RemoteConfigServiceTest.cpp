@@ -186,7 +186,7 @@ TEST_F(RemoteConfigServiceTest, TemplateComesFromTheOptionElseTheDataFolder) {
     const auto chosen = DataDir() / "chosen.json";
     std::ofstream(chosen) << R"({"k": "option"})";
 
-    auto fetchK = [this](RemoteConfigService& s) {
+    auto fetchK = [](RemoteConfigService& s) {
         auto task = s.FetchAsync(std::chrono::seconds{0});
         s.WaitIdle();
         (void)s.ActivateAsync();
