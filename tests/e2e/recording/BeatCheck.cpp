@@ -1,7 +1,7 @@
 // Checks what a scripted recording session left in its data folder:
 //   kivo_e2e_beat_check DATA saved ID NAME   the catalogue holds exactly that beat, and its WAV
 //                                            file reads as 48 kHz stereo as long as its
-//                                            recorded time
+//                                            recorded time, and is not silent
 //   kivo_e2e_beat_check DATA deleted ID      the catalogue is an empty array and the WAV is gone
 #include <sndfile.h>
 
@@ -13,6 +13,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "game/recording/PlayerData.h"
 
@@ -76,7 +77,19 @@ int main(int argc, char** argv) {
     if (file == nullptr) {
         return Fail("libsndfile cannot read " + wav.string() + ": " + sf_strerror(nullptr));
     }
+    std::vector<float> samples(static_cast<std::size_t>(info.frames * info.channels));
+    const sf_count_t read = sf_readf_float(file, samples.data(), info.frames);
     sf_close(file);
+    double sumSquares = 0.0;
+    for (float sample : samples) {
+        sumSquares += static_cast<double>(sample) * sample;
+    }
+    const double rms = samples.empty() ? 0.0 : std::sqrt(sumSquares / samples.size());
+    // A stage with sounds on it is heard: well above the noise floor of 16-bit audio.
+    if (read != info.frames || rms < 1e-3) {
+        return Fail("the WAV is silent or short (rms " + std::to_string(rms) + ", " +
+                    std::to_string(read) + " of " + std::to_string(info.frames) + " frames)");
+    }
     if (info.samplerate != 48000 || info.channels != 2) {
         return Fail("the WAV is " + std::to_string(info.samplerate) + " Hz, " +
                     std::to_string(info.channels) + " channels; the mix is 48000 Hz stereo");
@@ -91,7 +104,7 @@ int main(int argc, char** argv) {
     if (recorded < 29.0 || recorded > 32.0) {
         return Fail("the beat should be about 30 s long, not " + std::to_string(recorded) + " s");
     }
-    std::printf("beat %d: %.3f s, %d Hz, %d channels\n", id, seconds, info.samplerate,
-                info.channels);
+    std::printf("beat %d: %.3f s, %d Hz, %d channels, rms %.4f\n", id, seconds, info.samplerate,
+                info.channels, rms);
     return 0;
 }
