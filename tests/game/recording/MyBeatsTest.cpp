@@ -3,6 +3,7 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -49,10 +50,14 @@ class MyBeatsTest : public kivo::test::RecordUiTest {
     GbSoundMusicBeat& Row(std::size_t index) { return *List().Rows().at(index); }
     engine::AudioSource& Source() { return *List().ListAudioSource.at(0); }
     void TapPlay(std::size_t index) { TapObject(Row(index)._btnPlayMusic->GetGameObject()); }
-    // Frames until the row's file has loaded and its fill rises.
+    // Frames until the row's file has loaded and its fill rises. The file is decoded on a worker
+    // thread, so a busy machine may need many more frames than the virtual clock's few ms.
     void WaitForBeat(std::size_t index) {
-        for (int i = 0; i < 40 && Row(index)._imageFill->FillAmount() == 0.0f; ++i) {
+        const auto giveUp = std::chrono::steady_clock::now() + 10s;
+        while (Row(index)._imageFill->FillAmount() == 0.0f &&
+               std::chrono::steady_clock::now() < giveUp) {
             StepFrames(1);
+            std::this_thread::sleep_for(1ms);
         }
         ASSERT_GT(Row(index)._imageFill->FillAmount(), 0.0f);
         ASSERT_TRUE(Source().IsPlaying());
