@@ -198,13 +198,8 @@ int DesktopRunner::Run(AppSession& session, ScriptRunner* script) {
             break;
         }
         if (script != nullptr) {
-            const ScriptRunner::Status status = script->Step();
-            if (status == ScriptRunner::Status::Failed) {
-                engine::Debug::LogError(script->ErrorMessage());
-                return 1;
-            }
-            if (status == ScriptRunner::Status::Finished) {
-                break;
+            if (const std::optional<int> exitCode = script->StepForExit()) {
+                return *exitCode;
             }
         }
         engine.Tick();

@@ -19,13 +19,8 @@ int HeadlessRunner::Run(ScriptRunner* script, int frames) {
     engine.Tick();
     for (int frame = 0; !_session.QuitRequested(); ++frame) {
         if (script != nullptr) {
-            const ScriptRunner::Status status = script->Step();
-            if (status == ScriptRunner::Status::Failed) {
-                engine::Debug::LogError(script->ErrorMessage());
-                return 1;
-            }
-            if (status == ScriptRunner::Status::Finished) {
-                break;
+            if (const std::optional<int> exitCode = script->StepForExit()) {
+                return *exitCode;
             }
         } else if (frame >= frames) {
             break;

@@ -9,6 +9,7 @@
 #include "app/TargetFinder.h"
 #include "engine/core/GameObject.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/Debug.h"
 #include "engine/time/Time.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
@@ -130,6 +131,19 @@ ScriptRunner::Status ScriptRunner::Step() {
         _error = _name + ":" + std::to_string(_commands[_index].line) + ": " + error.what();
     }
     return _status;
+}
+
+std::optional<int> ScriptRunner::StepForExit() {
+    switch (Step()) {
+        case Status::Running:
+            return std::nullopt;
+        case Status::Finished:
+            return 0;
+        case Status::Failed:
+            engine::Debug::LogError(ErrorMessage());
+            return 1;
+    }
+    return 1;
 }
 
 bool ScriptRunner::Advance(const ScriptCommand& command) {

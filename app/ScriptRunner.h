@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,9 @@ class ScriptRunner {
     [[nodiscard]] static std::vector<ScriptCommand> LoadFile(const std::filesystem::path& path);
 
     Status Step();
+    // Step() for a run loop: the exit code once the script has ended (0 finished, 1 failed,
+    // with its error logged), nothing while it runs on.
+    [[nodiscard]] std::optional<int> StepForExit();
 
     [[nodiscard]] Status GetStatus() const { return _status; }
     // "name:LINE: message" once Failed, else empty.
