@@ -103,17 +103,18 @@ engine::TweenHandle KivoButton::ReturnLeg(TypeAnimation kind, const TweenInfo& i
     return leg.SetDelay(info.startDelay).SetEase(info.ease);
 }
 
+bool KivoButton::Plays(TypeAnimation kind,
+                       const std::array<bool, kTypeAnimationCount>& status) const {
+    return status[Index(kind)] && (kind != TypeAnimation::Color || _imgTarget);
+}
+
 void KivoButton::StartIdleLoop() {
     _sequenceLoop = engine::Tween::NewSequence();
     _sequenceLoop.SetTarget(*this);
     for (TypeAnimation kind : kKinds) {
-        if (!loopButtonStatus[Index(kind)]) {
-            continue;
+        if (Plays(kind, loopButtonStatus)) {
+            _sequenceLoop.Insert(0.0f, Leg(kind, loopButtonInfo[Index(kind)], true));
         }
-        if (kind == TypeAnimation::Color && !_imgTarget) {
-            continue;
-        }
-        _sequenceLoop.Insert(0.0f, Leg(kind, loopButtonInfo[Index(kind)], true));
     }
 }
 
@@ -145,13 +146,9 @@ void KivoButton::OnPointerClick(engine::PointerEventData& eventData) {
     _sequence = engine::Tween::NewSequence();
     _sequence.SetTarget(*this);
     for (TypeAnimation kind : kKinds) {
-        if (!animatedButtonStatus[Index(kind)]) {
-            continue;
+        if (Plays(kind, animatedButtonStatus)) {
+            _sequence.Insert(0.0f, Leg(kind, animatedButtonInfo[Index(kind)], false));
         }
-        if (kind == TypeAnimation::Color && !_imgTarget) {
-            continue;
-        }
-        _sequence.Insert(0.0f, Leg(kind, animatedButtonInfo[Index(kind)], false));
     }
     const engine::Ref<KivoButton> self(*this);
     _sequence.OnComplete([self] {
@@ -165,13 +162,9 @@ void KivoButton::StartReturn() {
     _sequence = engine::Tween::NewSequence();
     _sequence.SetTarget(*this);
     for (TypeAnimation kind : kKinds) {
-        if (!animatedButtonStatus[Index(kind)]) {
-            continue;
+        if (Plays(kind, animatedButtonStatus)) {
+            _sequence.Insert(0.0f, ReturnLeg(kind, animatedButtonInfo[Index(kind)]));
         }
-        if (kind == TypeAnimation::Color && !_imgTarget) {
-            continue;
-        }
-        _sequence.Insert(0.0f, ReturnLeg(kind, animatedButtonInfo[Index(kind)]));
     }
     const engine::Ref<KivoButton> self(*this);
     _sequence.OnComplete([self] {

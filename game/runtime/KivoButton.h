@@ -59,6 +59,9 @@ class KivoButton : public engine::Component,
     [[nodiscard]] engine::TweenHandle Leg(TypeAnimation kind, const TweenInfo& info, bool loop);
     // The leg of `kind` back to its rest value.
     [[nodiscard]] engine::TweenHandle ReturnLeg(TypeAnimation kind, const TweenInfo& info);
+    // Whether `kind` plays where `status` switches it on; a colour leg needs an image to tint.
+    [[nodiscard]] bool Plays(TypeAnimation kind,
+                             const std::array<bool, kTypeAnimationCount>& status) const;
     void StartIdleLoop();
     void StartReturn();
     void FinishClick();
