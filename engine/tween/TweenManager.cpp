@@ -199,11 +199,8 @@ std::size_t TweenManager::ActiveCount() const {
     return count;
 }
 
-std::size_t TweenManager::KillAll(bool complete) {
-    // Copied first: end hooks may make new tweens.
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> victims;
-    ForEachTopLevel(
-        [&victims](TweenCore& tween) { victims.emplace_back(tween.slot, tween.serial); });
+std::size_t TweenManager::KillEach(
+    const std::vector<std::pair<std::uint32_t, std::uint32_t>>& victims, bool complete) {
     std::size_t killed = 0;
     for (const auto& [slot, serial] : victims) {
         if (TweenCore* tween = Find(slot, serial)) {
@@ -214,6 +211,14 @@ std::size_t TweenManager::KillAll(bool complete) {
     return killed;
 }
 
+std::size_t TweenManager::KillAll(bool complete) {
+    // Copied first: end hooks may make new tweens.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> victims;
+    ForEachTopLevel(
+        [&victims](TweenCore& tween) { victims.emplace_back(tween.slot, tween.serial); });
+    return KillEach(victims, complete);
+}
+
 std::size_t TweenManager::KillTarget(const Object& target, bool complete) {
     const detail::ObjectHandle handle = detail::HandleOf(target);
     std::vector<std::pair<std::uint32_t, std::uint32_t>> victims;
@@ -222,14 +227,7 @@ std::size_t TweenManager::KillTarget(const Object& target, bool complete) {
             victims.emplace_back(tween.slot, tween.serial);
         }
     });
-    std::size_t killed = 0;
-    for (const auto& [slot, serial] : victims) {
-        if (TweenCore* tween = Find(slot, serial)) {
-            tween->Kill(complete);
-            ++killed;
-        }
-    }
-    return killed;
+    return KillEach(victims, complete);
 }
 
 }  // namespace engine

@@ -78,6 +78,9 @@ class TweenManager {
     void Free(TweenCore& tween);
     template <class Visit>
     void ForEachTopLevel(Visit&& visit) const;
+    // Kills the (slot, serial) tweens still alive, in order; returns how many.
+    std::size_t KillEach(const std::vector<std::pair<std::uint32_t, std::uint32_t>>& victims,
+                         bool complete);
 
     std::vector<Slot> _slots;
     std::vector<std::uint32_t> _freeSlots;
