@@ -10,6 +10,22 @@ namespace engine {
 
 namespace {
 
+// The box around a non-empty run of points, in pixels.
+struct Bounds {
+    float xMin, yMin, xMax, yMax;
+};
+
+Bounds BoundsOf(std::span<const Vector2> points) {
+    Bounds b{points[0].x, points[0].y, points[0].x, points[0].y};
+    for (Vector2 p : points) {
+        b.xMin = std::min(b.xMin, p.x);
+        b.xMax = std::max(b.xMax, p.x);
+        b.yMin = std::min(b.yMin, p.y);
+        b.yMax = std::max(b.yMax, p.y);
+    }
+    return b;
+}
+
 float EdgeCoverage(float signedDistance) {
     return std::clamp(0.5f - signedDistance, 0.0f, 1.0f);
 }
@@ -191,17 +207,11 @@ void Painter::DrawPolyline(std::span<const Vector2> points, float thickness, con
     if (points.empty() || half <= 0.0f) {
         return;
     }
-    float x0 = points[0].x, x1 = points[0].x, y0 = points[0].y, y1 = points[0].y;
-    for (Vector2 p : points) {
-        x0 = std::min(x0, p.x);
-        x1 = std::max(x1, p.x);
-        y0 = std::min(y0, p.y);
-        y1 = std::max(y1, p.y);
-    }
+    const Bounds box = BoundsOf(points);
     std::size_t segments = closed ? points.size() : points.size() - 1;
     // One coverage from the nearest segment, so joints are not blended twice.
-    FillCoverage(x0 - half - 1.0f, y0 - half - 1.0f, x1 + half + 1.0f, y1 + half + 1.0f, paint,
-                 [&](float cx, float cy) {
+    FillCoverage(box.xMin - half - 1.0f, box.yMin - half - 1.0f, box.xMax + half + 1.0f,
+                 box.yMax + half + 1.0f, paint, [&](float cx, float cy) {
                      float best =
                          SegmentDistance(cx, cy, points[0], points[0], LineCap::Round, half);
                      for (std::size_t i = 0; i < segments; ++i) {
@@ -217,17 +227,11 @@ void Painter::FillPolygon(std::span<const Vector2> points, const Paint& paint) {
     if (points.size() < 3) {
         return;
     }
-    float minX = points[0].x, maxX = points[0].x, minY = points[0].y, maxY = points[0].y;
-    for (Vector2 p : points) {
-        minX = std::min(minX, p.x);
-        maxX = std::max(maxX, p.x);
-        minY = std::min(minY, p.y);
-        maxY = std::max(maxY, p.y);
-    }
-    int ix0 = std::max(0, static_cast<int>(std::floor(minX)));
-    int ix1 = std::min(_target.Width(), static_cast<int>(std::ceil(maxX)));
-    int iy0 = std::max(0, static_cast<int>(std::floor(minY)));
-    int iy1 = std::min(_target.Height(), static_cast<int>(std::ceil(maxY)));
+    const Bounds box = BoundsOf(points);
+    int ix0 = std::max(0, static_cast<int>(std::floor(box.xMin)));
+    int ix1 = std::min(_target.Width(), static_cast<int>(std::ceil(box.xMax)));
+    int iy0 = std::max(0, static_cast<int>(std::floor(box.yMin)));
+    int iy1 = std::min(_target.Height(), static_cast<int>(std::ceil(box.yMax)));
     if (ix0 >= ix1 || iy0 >= iy1) {
         return;
     }
