@@ -432,11 +432,11 @@ GameObject& BuildThemeStage(synth::ThemeMode mode, int index, engine::Transform*
         other.SetRaycastTarget(false);
         stage._newBackgroundAtNormalMode = other.GetGameObject();
         stage._newBackgroundAtNormalMode->SetActive(false);
-        stage._Mat1 = std::make_shared<engine::Material>("beat_even");
-        stage._Mat1->SetColor(look.palette.light);
-        stage._Mat2 = std::make_shared<engine::Material>("beat_odd");
-        stage._Mat2->SetColor(look.palette.accent);
-        stage._Mat3 = std::make_shared<engine::Material>("normal");
+        stage._mat1 = std::make_shared<engine::Material>("beat_even");
+        stage._mat1->SetColor(look.palette.light);
+        stage._mat2 = std::make_shared<engine::Material>("beat_odd");
+        stage._mat2->SetColor(look.palette.accent);
+        stage._mat3 = std::make_shared<engine::Material>("normal");
     }
 
     for (int k = 0; k < in.spec.soundCount; ++k) {

@@ -146,9 +146,9 @@ engine::GameObject& Build(engine::Transform* parent, const Setup& setup) {
         stage._beatMode = MakeRect(root, "BeatLook", {0, 0}, {10, 10});
         stage._newBackgroundAtNormalMode = MakeRect(root, "NewBackground", {0, 0}, {10, 10});
         stage._newBackgroundAtNormalMode->SetActive(false);
-        stage._Mat1 = std::make_shared<engine::Material>("beat_even");
-        stage._Mat2 = std::make_shared<engine::Material>("beat_odd");
-        stage._Mat3 = std::make_shared<engine::Material>("normal");
+        stage._mat1 = std::make_shared<engine::Material>("beat_even");
+        stage._mat2 = std::make_shared<engine::Material>("beat_odd");
+        stage._mat3 = std::make_shared<engine::Material>("normal");
     }
 
     GameObject& slotRow = MakeRect(root, "Slots", {0, 300}, {1080, 400});

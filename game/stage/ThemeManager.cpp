@@ -364,7 +364,7 @@ void ThemeManager::ChangeModeAtModeDoiMau(int value) {
 }
 
 void ThemeManager::ChangeColorOfButtonUiSound(bool ModeNormal) {
-    auto materialAt = [this](std::size_t i) { return i % 2 == 0 ? _Mat1 : _Mat2; };
+    auto materialAt = [this](std::size_t i) { return i % 2 == 0 ? _mat1 : _mat2; };
     if (IsDj()) {
         for (std::size_t i = 0; i < slots.size(); ++i) {
             SoundSlotTheme* slot = slots[i].Get();
@@ -385,7 +385,7 @@ void ThemeManager::ChangeColorOfButtonUiSound(bool ModeNormal) {
     for (std::size_t i = 0; i < slots.size(); ++i) {
         if (SoundSlotTheme* slot = slots[i].Get()) {
             if (ModeNormal) {
-                slot->ChangeMaterialSpine(_Mat3, true);
+                slot->ChangeMaterialSpine(_mat3, true);
             } else {
                 slot->ChangeMaterialSpine(materialAt(i), false);
             }

@@ -41,9 +41,9 @@ class ThemeManager : public Kivo::Runtime::Singleton<ThemeManager> {
     engine::Ref<engine::GameObject> _normalMode;
     engine::Ref<engine::GameObject> _beatMode;
     engine::Ref<engine::GameObject> _newBackgroundAtNormalMode;
-    std::shared_ptr<engine::Material> _Mat1;
-    std::shared_ptr<engine::Material> _Mat2;
-    std::shared_ptr<engine::Material> _Mat3;
+    std::shared_ptr<engine::Material> _mat1;
+    std::shared_ptr<engine::Material> _mat2;
+    std::shared_ptr<engine::Material> _mat3;
     bool SpecialTutorial = false;
     bool SpecialTutorialMarble = false;
     bool SpecialTutorial3D = false;

@@ -280,8 +280,8 @@ TEST_F(StageScene, ChangeAllSoundShowsTheBeatLook) {
     for (ThemeMode mode : {ThemeMode::Normal, ThemeMode::Dj}) {
         ThemeManager& stage = Play({mode, mode == ThemeMode::Dj ? 4 : 5});
         ASSERT_TRUE(stage.isThemeDoiMau);
-        ASSERT_TRUE(stage._beatMode && stage._normalMode && stage._Mat1 && stage._Mat2 &&
-                    stage._Mat3);
+        ASSERT_TRUE(stage._beatMode && stage._normalMode && stage._mat1 && stage._mat2 &&
+                    stage._mat3);
         EXPECT_FALSE(stage._beatMode->ActiveSelf());
         if (Dj()) {
             Place(stage, spec.changeAllSound, 0);

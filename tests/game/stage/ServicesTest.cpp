@@ -127,9 +127,9 @@ TEST_F(StageTest, ColourChangeSwitchesLooksAndMaterialsOnlyOnColourChangeStages)
     EXPECT_TRUE(stage._beatMode->ActiveSelf());
     EXPECT_FALSE(stage._normalMode->ActiveSelf());
     EXPECT_TRUE(stage.IsChangingColor);
-    EXPECT_EQ(Button(stage, 0).imgIcon->GetMaterial(), stage._Mat1);
-    EXPECT_EQ(Button(stage, 1).imgIcon->GetMaterial(), stage._Mat2);
-    EXPECT_EQ(Slot(stage, 1).ValueMaterial(), stage._Mat2);
+    EXPECT_EQ(Button(stage, 0).imgIcon->GetMaterial(), stage._mat1);
+    EXPECT_EQ(Button(stage, 1).imgIcon->GetMaterial(), stage._mat2);
+    EXPECT_EQ(Slot(stage, 1).ValueMaterial(), stage._mat2);
     // A sound placed while the beat look shows takes it on.
     DragSoundToSlot(0, 1);
     stage.ChangeModeAtModeDoiMau(2);  // no such look
