@@ -1,6 +1,7 @@
 #include "content/layouts/GameScene.h"
 
 #include "content/layouts/GamePanelDress.h"
+#include "content/layouts/MenuDress.h"
 #include "content/layouts/RecordLayouts.h"
 #include "content/layouts/ThemeStages.h"
 #include "content/sounds/SoundResources.h"
@@ -63,6 +64,7 @@ void BuildScene(engine::Scene& /*scene*/) {
     manager.transSpawnTheme = spawn.GetTransform();
     manager.canvasNativeAds = *nativeAds.GetComponent<engine::Canvas>();
     DressGamePanel(Kivo::Runtime::KivoPanel::GetPanel<GamePanel>());
+    DressMenuPanels();
 
     if (const std::optional<StartStage> start = StartRequest()) {
         // After the controller's own start (which opens the mode screen), as the mode screen

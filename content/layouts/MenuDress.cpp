@@ -1,0 +1,351 @@
+#include "content/layouts/MenuDress.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstddef>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "content/art/ThemePalette.h"
+#include "content/art/UiArt.h"
+#include "engine/core/GameObject.h"
+#include "engine/render/Image.h"
+#include "engine/render/Painter.h"
+#include "engine/render/Texture.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiImage.h"
+#include "game/runtime/KivoPanel.h"
+#include "game/screens/ButtonScaleEffect.h"
+#include "game/screens/HomePanel.h"
+#include "game/screens/PanelArtBreak.h"
+#include "game/screens/PanelMode.h"
+#include "game/screens/PanelTutInGamePlay.h"
+#include "game/screens/SettingPanel.h"
+
+namespace content::layouts {
+namespace {
+
+using engine::Color;
+using engine::GameObject;
+using engine::Painter;
+using engine::Vector2;
+
+constexpr const char* kMenuTheme = "Nimbus";
+constexpr const char* kDjTheme = "DJ_Ember";
+const Color kCardColor{0.12f, 0.10f, 0.20f, 0.96f};
+const Color kVeil{0.0f, 0.0f, 0.0f, 0.6f};
+
+engine::RectTransform& Rect(GameObject& object) {
+    return static_cast<engine::RectTransform&>(object.GetTransform());
+}
+
+const art::UiArt& MenuArt() {
+    static const art::UiArt ui = art::DrawUiArt(art::PaletteForTheme(kMenuTheme), "Menu");
+    return ui;
+}
+
+const art::UiArt& DjArt() {
+    static const art::UiArt ui = art::DrawUiArt(art::PaletteForTheme(kDjTheme), "MenuDj");
+    return ui;
+}
+
+template <class Painting>
+engine::Sprite Draw(int width, int height, const std::string& name, Painting&& draw) {
+    engine::Image image(width, height);
+    Painter painter(image);
+    draw(painter, Vector2{width * 0.5f, height * 0.5f});
+    return engine::Sprite(engine::Texture(std::move(image), name));
+}
+
+// A cog for the settings buttons, in the accent's glyph colour.
+engine::Sprite GearIcon() {
+    static const engine::Sprite sprite = Draw(80, 80, "Menu/Gear", [](Painter& p, Vector2 c) {
+        const Color ink = art::PaletteForTheme(kMenuTheme).accentText;
+        for (int i = 0; i < 8; ++i) {
+            const float a = static_cast<float>(i) * 3.14159265f / 4.0f;
+            const Vector2 d{std::cos(a), std::sin(a)};
+            p.DrawLine(c + d * 18.0f, c + d * 34.0f, 12.0f, ink);
+        }
+        p.FillCircle(c, 26.0f, ink);
+        p.FillCircle(c, 10.0f, art::PaletteForTheme(kMenuTheme).accent);
+    });
+    return sprite;
+}
+
+// A left arrow for the back buttons.
+engine::Sprite BackIcon() {
+    static const engine::Sprite sprite = Draw(80, 80, "Menu/Back", [](Painter& p, Vector2 c) {
+        const Color ink = art::PaletteForTheme(kMenuTheme).accentText;
+        p.DrawLine({c.x - 22.0f, c.y}, {c.x + 24.0f, c.y}, 12.0f, ink);
+        p.DrawLine({c.x - 26.0f, c.y}, {c.x - 4.0f, c.y - 22.0f}, 12.0f, ink);
+        p.DrawLine({c.x - 26.0f, c.y}, {c.x - 4.0f, c.y + 22.0f}, 12.0f, ink);
+    });
+    return sprite;
+}
+
+// A theme's card: its stage gradient and light in a rounded frame of its accent, with a disc
+// in its light colour on the left where the name does not reach.
+engine::Sprite ThemeCard(const std::string& theme) {
+    const art::ThemePalette palette = art::PaletteForTheme(theme);
+    return Draw(400, 220, "Menu/Card/" + theme, [&](Painter& p, Vector2 c) {
+        p.FillRoundedRect({4, 10, 392, 206}, 40, art::Lighten(palette.accent, -0.45f));
+        p.FillRoundedRect(
+            {4, 4, 392, 204}, 40,
+            engine::Paint::Linear({0, 4}, {0, 208}, palette.stageTop, palette.stageBottom));
+        // The stage light washing down from the top.
+        p.FillRoundedRect({4, 4, 392, 204}, 40,
+                          engine::Paint::Linear({0, 4}, {0, 150}, palette.light.WithAlpha(0.45f),
+                                                palette.light.WithAlpha(0.0f)));
+        p.StrokeRoundedRect({8, 8, 384, 196}, 36, 6, palette.accent);
+        p.FillCircle({70, c.y}, 40,
+                     engine::Paint::Radial({70, c.y - 12}, 40, palette.light, palette.floor));
+        p.FillCircle({62, c.y + 12}, 11, Color::White());
+        p.DrawLine({71, c.y + 12}, {71, c.y - 22}, 6, Color::White());
+    });
+}
+
+// A white rounded panel for dialogs, sliced and tinted where it is used.
+engine::Sprite CardSprite() {
+    static const engine::Sprite sprite = [] {
+        engine::Sprite card = Draw(200, 200, "Menu/Card", [](Painter& p, Vector2) {
+            p.FillRoundedRect({0, 0, 200, 200}, 60, Color::White());
+            p.StrokeRoundedRect({3, 3, 194, 194}, 57, 6, Color{0.8f, 0.8f, 0.9f, 1.0f});
+        });
+        card.border = {70, 70, 70, 70};
+        return card;
+    }();
+    return sprite;
+}
+
+// "DJ_rat" -> "DJ Rat", "harbor" -> "Harbor".
+std::string DisplayName(std::string name) {
+    bool wordStart = true;
+    for (char& ch : name) {
+        if (ch == '_') {
+            ch = ' ';
+        }
+        if (wordStart) {
+            ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        }
+        wordStart = ch == ' ';
+    }
+    return name;
+}
+
+engine::Text& AddLabel(GameObject& parent, const std::string& name, const std::string& text,
+                       Vector2 center, Vector2 size, float fontSize, Color color) {
+    GameObject& object = parent.CreateChild<engine::RectTransform>(name);
+    Rect(object).SetAnchoredPosition(center);
+    Rect(object).SetSizeDelta(size);
+    auto& label = object.AddComponent<engine::Text>();
+    label.SetText(text);
+    label.SetFontSize(fontSize);
+    label.SetColor(color);
+    label.SetAlignment(engine::HorizontalAlign::Center, engine::VerticalAlign::Middle);
+    label.SetRaycastTarget(false);
+    return label;
+}
+
+engine::UiImage& AddPicture(GameObject& parent, const std::string& name, Vector2 center,
+                            Vector2 size, Color color) {
+    GameObject& object = parent.CreateChild<engine::RectTransform>(name);
+    Rect(object).SetAnchoredPosition(center);
+    Rect(object).SetSizeDelta(size);
+    auto& image = object.AddComponent<engine::UiImage>();
+    image.SetColor(color);
+    image.SetRaycastTarget(false);
+    return image;
+}
+
+// A picture that fills `object` and sits under everything else in its parent.
+void Backdrop(GameObject& content, const engine::Sprite& sprite) {
+    engine::UiImage& image =
+        AddPicture(content, "Backdrop", {0.0f, 0.0f}, {1080.0f, 1920.0f}, Color::White());
+    image.SetSprite(sprite);
+    image.GetGameObject().GetTransform().SetAsFirstSibling();
+}
+
+GameObject* Find(GameObject& root, const std::string& path) {
+    return root.Find(path);
+}
+
+void AddPressEffect(GameObject& object) {
+    if (object.GetComponent<Kivo::Runtime::ButtonScaleEffect>() == nullptr) {
+        object.AddComponent<Kivo::Runtime::ButtonScaleEffect>();
+    }
+}
+
+// A wide rounded button in the accent colour with its caption.
+void WideButton(GameObject* object, const std::string& caption, float fontSize) {
+    if (object == nullptr) {
+        return;
+    }
+    if (auto* image = object->GetComponent<engine::UiImage>()) {
+        image->SetSprite(MenuArt().button);
+        image->SetType(engine::UiImage::Type::Sliced);
+        image->SetColor(Color::White());
+    }
+    AddLabel(*object, "Caption", caption, {0.0f, 4.0f}, Rect(*object).SizeDelta(), fontSize,
+             art::PaletteForTheme(kMenuTheme).accentText);
+    AddPressEffect(*object);
+}
+
+// A round button with a glyph and its caption underneath.
+void RoundButton(GameObject* object, const engine::Sprite& icon, const std::string& caption) {
+    if (object == nullptr) {
+        return;
+    }
+    if (auto* image = object->GetComponent<engine::UiImage>()) {
+        image->SetSprite(MenuArt().roundButton);
+        image->SetColor(Color::White());
+    }
+    AddPicture(*object, "Icon", {0.0f, 0.0f}, {80.0f, 80.0f}, Color::White()).SetSprite(icon);
+    AddLabel(*object, "Caption", caption, {0.0f, -100.0f}, {240.0f, 56.0f}, 34.0f, Color::White());
+    AddPressEffect(*object);
+}
+
+// The dark veil and the card of a dialog, under the dialog's own controls, with its title. The
+// card reaches the close button's corner (540 - 110 across, 700 up) when it is tall.
+GameObject& DialogCard(GameObject& content, const std::string& title, float height, float top) {
+    engine::UiImage& veil = AddPicture(content, "Veil", {0.0f, 0.0f}, {1080.0f, 1920.0f}, kVeil);
+    engine::UiImage& card =
+        AddPicture(content, "Card", {0.0f, top - height / 2.0f}, {860.0f, height}, kCardColor);
+    card.SetSprite(CardSprite());
+    card.SetType(engine::UiImage::Type::Sliced);
+    card.GetGameObject().GetTransform().SetAsFirstSibling();
+    veil.GetGameObject().GetTransform().SetAsFirstSibling();
+    AddLabel(card.GetGameObject(), "Title", title, {0.0f, height / 2.0f - 130.0f}, {700.0f, 120.0f},
+             72.0f, Color::White());
+    return card.GetGameObject();
+}
+
+void CloseButton(GameObject& content) {
+    GameObject* close = Find(content, "_btnClose");
+    if (close == nullptr) {
+        return;
+    }
+    if (auto* image = close->GetComponent<engine::UiImage>()) {
+        image->SetSprite(MenuArt().roundButton);
+        image->SetColor(Color::White());
+    }
+    AddLabel(*close, "Caption", "X", {0.0f, 0.0f}, {140.0f, 140.0f}, 64.0f,
+             art::PaletteForTheme(kMenuTheme).accentText);
+    AddPressEffect(*close);
+}
+
+GameObject& Content(Kivo::Runtime::KivoPanel& panel) {
+    GameObject* content = panel.GetGameObject().Find("content");
+    return content != nullptr ? *content : panel.GetGameObject();
+}
+
+void DressMode(PanelMode& panel) {
+    GameObject& content = Content(panel);
+    Backdrop(content, MenuArt().background);
+    AddLabel(content, "Title", "Kivo Beats", {0.0f, 600.0f}, {1000.0f, 200.0f}, 130.0f,
+             Color::White());
+    AddLabel(content, "Subtitle", "Pick a way to play", {0.0f, 440.0f}, {1000.0f, 90.0f}, 52.0f,
+             Color::White().WithAlpha(0.8f));
+    WideButton(Find(content, "_btnNormalMode"), "Normal", 84.0f);
+    WideButton(Find(content, "_btnDjMode"), "DJ", 84.0f);
+    RoundButton(Find(content, "_btnSettings"), GearIcon(), "Settings");
+    WideButton(Find(content, "_btnMybeats"), "My Beats", 56.0f);
+}
+
+void DressThemeButtons(const std::vector<engine::Ref<engine::Button>>& buttons,
+                       const std::vector<std::string>& names) {
+    // One size for the whole set, small enough for its longest name.
+    std::size_t longest = 0;
+    for (const std::string& name : names) {
+        longest = std::max(longest, name.size());
+    }
+    const float fontSize = longest > 8 ? 40.0f : 50.0f;
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        engine::Button* button = buttons[i].Get();
+        if (button == nullptr) {
+            continue;
+        }
+        GameObject& object = button->GetGameObject();
+        // A button past the names still gets a card, in the first theme's colours.
+        const std::string theme = i < names.size() ? names[i] : std::string(kMenuTheme);
+        if (auto* image = object.GetComponent<engine::UiImage>()) {
+            image->SetSprite(ThemeCard(theme));
+            image->SetColor(Color::White());
+        }
+        const std::string caption = DisplayName(theme);
+        AddLabel(object, "Caption", caption, {50.0f, 0.0f}, {280.0f, 120.0f}, fontSize,
+                 Color::White());
+        AddPressEffect(object);
+    }
+}
+
+void DressHome(HomePanel& panel) {
+    GameObject& content = Content(panel);
+    // Each mode's stage behind everything; they take no touches.
+    for (auto [object, art] :
+         {std::pair{panel._bgDj.Get(), &DjArt()}, std::pair{panel._bgNormal.Get(), &MenuArt()}}) {
+        if (object == nullptr) {
+            continue;
+        }
+        auto& image = object->AddComponent<engine::UiImage>();
+        image.SetSprite(art->background);
+        image.SetRaycastTarget(false);
+        object->GetTransform().SetAsFirstSibling();
+    }
+    if (GameObject* logo = panel._logoOfNormalMode.Get()) {
+        AddLabel(*logo, "Caption", "Normal mode", {0.0f, 0.0f}, {1000.0f, 200.0f}, 100.0f,
+                 Color::White());
+    }
+    if (GameObject* logo = panel._logoOfDjMode.Get()) {
+        AddLabel(*logo, "Caption", "DJ mode", {0.0f, 0.0f}, {1000.0f, 200.0f}, 100.0f,
+                 Color::White());
+    }
+    DressThemeButtons(panel._listeBtnBopli, panel.themeNames);
+    DressThemeButtons(panel._listeBtnBopliModeDj, panel.themeNamesModeDj);
+    RoundButton(Find(content, "_btnBackHome"), BackIcon(), "Back");
+    RoundButton(Find(content, "_btnSettings"), GearIcon(), "Settings");
+    WideButton(Find(content, "_btnMyBeats"), "My Beats", 56.0f);
+}
+
+void DressSettings(SettingPanel& panel) {
+    GameObject& content = Content(panel);
+    GameObject& card = DialogCard(content, "Settings", 1300.0f, 740.0f);
+    AddLabel(card, "Note", "Music, sound and vibration", {0.0f, 0.0f}, {800.0f, 300.0f}, 48.0f,
+             Color::White().WithAlpha(0.8f));
+    CloseButton(content);
+}
+
+void DressHelp(PanelTutInGamePlay& panel) {
+    GameObject& content = Content(panel);
+    GameObject& card = DialogCard(content, "How to play", 1300.0f, 740.0f);
+    auto& text = AddLabel(card, "Body",
+                          "Drag a sound onto a singer to add it to the song.\n\n"
+                          "In DJ mode tap a pad: it joins at the next loop start.\n\n"
+                          "Tap REC to record your beat, then find it in My Beats.",
+                          {0.0f, -60.0f}, {780.0f, 800.0f}, 50.0f, Color::White());
+    text.SetWrap(true);
+    CloseButton(content);
+}
+
+void DressAdBreak(PanelArtBreak& panel) {
+    GameObject& content = Content(panel);
+    GameObject& card = DialogCard(content, "Ad break", 600.0f, 300.0f);
+    AddLabel(card, "Body", "A short ad is on its way", {0.0f, -60.0f}, {780.0f, 200.0f}, 52.0f,
+             Color::White().WithAlpha(0.85f));
+}
+
+}  // namespace
+
+void DressMenuPanels() {
+    using Kivo::Runtime::KivoPanel;
+    DressMode(KivoPanel::GetPanel<PanelMode>());
+    DressHome(KivoPanel::GetPanel<HomePanel>());
+    DressSettings(KivoPanel::GetPanel<SettingPanel>());
+    DressHelp(KivoPanel::GetPanel<PanelTutInGamePlay>());
+    DressAdBreak(KivoPanel::GetPanel<PanelArtBreak>());
+}
+
+}  // namespace content::layouts
