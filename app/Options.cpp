@@ -67,8 +67,9 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& opti
             ->check(CLI::NonNegativeNumber);
     auto* modeOption = app.add_option("--mode", mode, "Play mode of --theme (default normal)")
                            ->check(CLI::IsMember({"normal", "dj"}));
-    app.add_flag("--showcase", options.showcase,
-                 "Open the engine showcase (panels, buttons, a dancing character) instead of the game");
+    app.add_flag(
+        "--showcase", options.showcase,
+        "Open the engine showcase (panels, buttons, a dancing character) instead of the game");
     app.add_option("--frames", options.frames,
                    "Headless run without a script: frames to run before quitting")
         ->capture_default_str()

@@ -92,12 +92,24 @@ TEST(Options, StageOptionsPickAThemeOfAMode) {
 
 TEST(Options, BadValuesEndTheRunWithAMessage) {
     const std::vector<std::vector<const char*>> cases = {
-        {"--size", "0x960"},  {"--size", "wide"}, {"--audio", "loud"},
-        {"--clock", "fast"},  {"--ads", "maybe"}, {"--network", "sometimes"},
-        {"--frames", "0"},    {"--seed", "-3"},   {"--script", "no/such/file.kbs"},
-        {"--no-such-option"}, {"--theme", "x"}, {"--theme", "-1"}, {"--theme", "8"},
-        {"--theme", "7", "--mode", "dj"}, {"--mode", "disco"}, {"--theme"},
-        {"--showcase", "--theme", "1"}, {"--remote-config", "no/such/values.json"},
+        {"--size", "0x960"},
+        {"--size", "wide"},
+        {"--audio", "loud"},
+        {"--clock", "fast"},
+        {"--ads", "maybe"},
+        {"--network", "sometimes"},
+        {"--frames", "0"},
+        {"--seed", "-3"},
+        {"--script", "no/such/file.kbs"},
+        {"--no-such-option"},
+        {"--theme", "x"},
+        {"--theme", "-1"},
+        {"--theme", "8"},
+        {"--theme", "7", "--mode", "dj"},
+        {"--mode", "disco"},
+        {"--theme"},
+        {"--showcase", "--theme", "1"},
+        {"--remote-config", "no/such/values.json"},
     };
     for (const auto& args : cases) {
         SCOPED_TRACE(args.front());
@@ -114,10 +126,9 @@ TEST(Options, HelpAndVersionEndTheRunSuccessfully) {
     Options options;
     std::string out;
     EXPECT_EQ(Parse({"--help"}, options, &out), 0);
-    for (const char* option :
-         {"--data-dir", "--headless", "--script", "--size", "--fullscreen", "--seed", "--ads",
-          "--network", "--audio", "--clock", "--frames", "--version", "--theme", "--mode",
-          "--showcase", "--remote-config"}) {
+    for (const char* option : {"--data-dir", "--headless", "--script", "--size", "--fullscreen",
+                               "--seed", "--ads", "--network", "--audio", "--clock", "--frames",
+                               "--version", "--theme", "--mode", "--showcase", "--remote-config"}) {
         EXPECT_NE(out.find(option), std::string::npos) << option;
     }
     EXPECT_EQ(Parse({"--version"}, options, &out), 0);
