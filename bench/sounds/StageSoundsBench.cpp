@@ -12,6 +12,8 @@
 //                          sounds that can play at once loop; x_empty = time per frame / the same
 //                          frames with nothing playing; peak_bytes_playing is the heap peak while
 //                          it plays (clips included), play_overhead_bytes the part above the clips.
+//   BM_ArtForTheme         drawing a theme's art from its cached clips (once: the art is cached);
+//                          peak_above_clips is the heap peak while drawing, above the clips.
 
 #include <benchmark/benchmark.h>
 
@@ -21,6 +23,7 @@
 #include <vector>
 
 #include "bench/support/HeapCounter.h"
+#include "content/layouts/ThemeStages.h"
 #include "content/sounds/ThemeClips.h"
 #include "content/synth/BuiltInThemes.h"
 #include "content/synth/ThemeSynth.h"
@@ -99,6 +102,27 @@ void BM_ClipsForThemeReplay(benchmark::State& state) {
     state.counters["x_cold"] = warm / static_cast<double>(state.iterations()) / cold;
 }
 BENCHMARK(BM_ClipsForThemeReplay)->ArgNames({"mode", "theme"})->Args({0, 3});
+
+void BM_ArtForTheme(benchmark::State& state) {
+    const content::sounds::ThemeClipsPtr theme =
+        content::sounds::ClipsForTheme(ModeOf(state), IndexOf(state));
+    std::size_t peakAbove = 0;
+    for (auto _ : state) {
+        const std::size_t before = kivo::bench::ResetHeapPeak();
+        benchmark::DoNotOptimize(
+            content::layouts::ArtForTheme(ModeOf(state), IndexOf(state), *theme));
+        peakAbove = kivo::bench::HeapPeak() - before;
+    }
+    content::sounds::DropThemeClips();
+    state.SetLabel(theme->themeName);
+    state.counters["clip_bytes"] = static_cast<double>(theme->Bytes());
+    state.counters["peak_above_clips"] = static_cast<double>(peakAbove);
+}
+BENCHMARK(BM_ArtForTheme)
+    ->ArgNames({"mode", "theme"})
+    ->Args({0, 3})  // Lantern: the most sample memory
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 // Runs `frames` engine frames with the offline device; with `theme`, the first `voices` sounds
 // loop on sources of their own. Returns seconds per frame; `peakAbove` gets the heap peak of the
