@@ -20,6 +20,7 @@ struct AppState {
     std::mutex mutex;  // guards the two lists
     std::deque<std::string> urls;
     std::deque<std::string> toasts;
+    std::deque<std::string> pendingToasts;  // not yet taken by a view
 };
 
 AppState& State() {
@@ -100,6 +101,14 @@ std::vector<std::string> Application::OpenedURLs() {
 void Application::ShowToast(std::string_view text) {
     Debug::Log("Toast: " + std::string(text));
     Remember(State().toasts, text);
+    Remember(State().pendingToasts, text);
+}
+
+std::vector<std::string> Application::TakePendingToasts() {
+    std::lock_guard lock(State().mutex);
+    std::vector<std::string> taken(State().pendingToasts.begin(), State().pendingToasts.end());
+    State().pendingToasts.clear();
+    return taken;
 }
 
 std::vector<std::string> Application::Toasts() {
@@ -111,6 +120,7 @@ void Application::ClearRemembered() {
     std::lock_guard lock(State().mutex);
     State().urls.clear();
     State().toasts.clear();
+    State().pendingToasts.clear();
 }
 
 std::string_view Application::PlatformName() {

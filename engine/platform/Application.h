@@ -15,8 +15,10 @@ enum class NetworkReachability {
 };
 
 // What the game asks of the device: reachability, opening a page, a short toast, quitting.
-// There is no browser or toast on the desktop build: both are logged and remembered (the last
-// few) so tests and scripts can check them. Thread-safe; main thread mostly.
+// There is no browser on the desktop build: pages are logged and remembered (the last few) so
+// tests and scripts can check them. Toasts are logged, remembered and queued for the on-screen
+// toast view (engine/ui/ToastOverlay), which shows them one after another over every screen.
+// Thread-safe; main thread mostly.
 class Application {
   public:
     static constexpr std::size_t RememberedCount = 32;
@@ -30,8 +32,13 @@ class Application {
 
     static void OpenURL(std::string_view url);
     [[nodiscard]] static std::vector<std::string> OpenedURLs();  // oldest first
+    // A short message for the player, shown for a few seconds of real time once the messages
+    // before it are done. Any thread.
     static void ShowToast(std::string_view text);
     [[nodiscard]] static std::vector<std::string> Toasts();  // oldest first
+    // Hands the toasts that no view has taken yet to the view, oldest first (at most
+    // RememberedCount wait; older ones are dropped). Main thread.
+    [[nodiscard]] static std::vector<std::string> TakePendingToasts();
     static void ClearRemembered();
 
     // "Linux", "Android", ... as the game's analytics and rating flow name the platform.
