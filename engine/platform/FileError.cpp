@@ -25,6 +25,8 @@ std::string_view ToString(FileStep step) {
             return "sync the folder of";
         case FileStep::CreateFolder:
             return "create the folder";
+        case FileStep::Lock:
+            return "lock";
     }
     return "use";
 }
@@ -35,7 +37,7 @@ std::string FileError::Message() const {
     text += " ";
     text += path.string();
     text += ": ";
-    text += std::strerror(errorNumber);
+    text += detail.empty() ? std::string(std::strerror(errorNumber)) : detail;
     if (injected) {
         text += " (injected)";
     }

@@ -7,9 +7,12 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <mutex>
+#include <optional>
+#include <random>
 #include <system_error>
 
 #include "engine/platform/Debug.h"
@@ -47,6 +50,73 @@ std::string UtcStamp() {
     char text[32];
     std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &utc);
     return text;
+}
+
+// A random part of this run's temporary names: the pid alone repeats from run to run (always
+// the same one in a container), so a leftover of an earlier run could block a save.
+const std::string& RunTag() {
+    static const std::string tag = [] {
+        std::random_device device;
+        const std::uint64_t mixed =
+            (static_cast<std::uint64_t>(device()) << 32) ^ device() ^
+            static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+        char text[17];
+        std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(mixed));
+        return std::string(text);
+    }();
+    return tag;
+}
+
+timespec Now() {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return now;
+}
+
+// When this run started (close enough: when the program was loaded). Temporaries older than it
+// cannot belong to a save of this run.
+const timespec RunStart = Now();
+
+bool IsBefore(const timespec& a, const timespec& b) {
+    return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
+}
+
+constexpr std::string_view TemporaryMark = ".tmp-";
+
+std::string DescribeSize(std::uint64_t bytes) {
+    std::string text = std::to_string(bytes) + " bytes";
+    if (bytes >= FileLimits::MiB && bytes % FileLimits::MiB == 0) {
+        text += " (" + std::to_string(bytes / FileLimits::MiB) + " MiB)";
+    }
+    return text;
+}
+
+FileError TooLarge(const std::filesystem::path& path, std::uint64_t size, std::uint64_t maxBytes,
+                   bool sizeIsLowerBound) {
+    FileError error{FileStep::Read, EFBIG, path, false};
+    error.refusal = FileRefusal::TooLarge;
+    error.detail = std::string("the file is ") + (sizeIsLowerBound ? "more than " : "") +
+                   std::to_string(size) + " bytes, over the limit of " + DescribeSize(maxBytes) +
+                   " for this kind of file";
+    return error;
+}
+
+// A folder, FIFO, device or socket: reading it could block forever or never end.
+std::optional<FileError> RefuseIfNotRegular(const struct stat& info,
+                                            const std::filesystem::path& path) {
+    if (S_ISREG(info.st_mode)) {
+        return std::nullopt;
+    }
+    const char* what = S_ISDIR(info.st_mode)    ? "a folder"
+                       : S_ISFIFO(info.st_mode) ? "a FIFO"
+                       : S_ISCHR(info.st_mode)  ? "a character device"
+                       : S_ISBLK(info.st_mode)  ? "a block device"
+                       : S_ISSOCK(info.st_mode) ? "a socket"
+                                                : "a special file";
+    FileError error{FileStep::Open, S_ISDIR(info.st_mode) ? EISDIR : EINVAL, path, false};
+    error.refusal = FileRefusal::NotRegular;
+    error.detail = std::string(what) + ", not a regular file";
+    return error;
 }
 
 }  // namespace
@@ -173,35 +243,50 @@ void RemoveQuietly(const std::filesystem::path& path) {
 
 namespace fs = file_steps;
 
-FileResult<std::string> FileSystem::ReadAll(const std::filesystem::path& path) {
-    FileResult<int> fd = fs::Open(path, O_RDONLY);
+FileResult<std::string> FileSystem::ReadAll(const std::filesystem::path& path,
+                                            std::uint64_t maxBytes) {
+    // Non-blocking, so opening a FIFO returns at once and the type check below refuses it.
+    FileResult<int> fd = fs::Open(path, O_RDONLY | O_NONBLOCK);
     if (!fd) {
         return Fail(fd.Error());
     }
-    std::string bytes;
+    auto refuse = [&](FileError error) -> FileResult<std::string> {
+        fs::CloseQuietly(fd.Value());
+        return Fail(std::move(error));
+    };
     struct stat info {};
-    if (::fstat(fd.Value(), &info) == 0 && info.st_size > 0) {
-        bytes.reserve(static_cast<std::size_t>(info.st_size));
+    if (::fstat(fd.Value(), &info) != 0) {
+        return refuse(fs::Error(FileStep::Read, errno, path, false));
     }
+    if (std::optional<FileError> special = RefuseIfNotRegular(info, path)) {
+        return refuse(*special);
+    }
+    const auto statedSize = static_cast<std::uint64_t>(info.st_size);
+    if (statedSize > maxBytes) {
+        return refuse(TooLarge(path, statedSize, maxBytes, false));
+    }
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(statedSize));
     char buffer[64 * 1024];
     for (;;) {
         if (const int injected = fs::Count(FileStep::Read)) {
-            fs::CloseQuietly(fd.Value());
-            return Fail(fs::Error(FileStep::Read, injected, path, true));
+            return refuse(fs::Error(FileStep::Read, injected, path, true));
         }
         const ssize_t got = ::read(fd.Value(), buffer, sizeof buffer);
         if (got < 0) {
             if (errno == EINTR) {
                 continue;
             }
-            const int error = errno;
-            fs::CloseQuietly(fd.Value());
-            return Fail(fs::Error(FileStep::Read, error, path, false));
+            return refuse(fs::Error(FileStep::Read, errno, path, false));
         }
         if (got == 0) {
             break;
         }
         bytes.append(buffer, static_cast<std::size_t>(got));
+        // The file may grow while it is read (or state no size at all).
+        if (bytes.size() > maxBytes) {
+            return refuse(TooLarge(path, maxBytes, maxBytes, true));
+        }
     }
     if (FileStatus closed = fs::Close(fd.Value(), path); !closed) {
         return Fail(closed.Error());
@@ -209,8 +294,9 @@ FileResult<std::string> FileSystem::ReadAll(const std::filesystem::path& path) {
     return bytes;
 }
 
-FileResult<std::vector<std::uint8_t>> FileSystem::ReadBytes(const std::filesystem::path& path) {
-    FileResult<std::string> text = ReadAll(path);
+FileResult<std::vector<std::uint8_t>> FileSystem::ReadBytes(const std::filesystem::path& path,
+                                                            std::uint64_t maxBytes) {
+    FileResult<std::string> text = ReadAll(path, maxBytes);
     if (!text) {
         return Fail(text.Error());
     }
@@ -218,15 +304,38 @@ FileResult<std::vector<std::uint8_t>> FileSystem::ReadBytes(const std::filesyste
     return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
 }
 
+FileStatus FileSystem::CheckReadableFile(const std::filesystem::path& path,
+                                         std::uint64_t maxBytes) {
+    // stat, not open: it never blocks on a FIFO and leaves no descriptor behind.
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        return Fail(fs::Error(FileStep::Open, errno, path, false));
+    }
+    if (std::optional<FileError> special = RefuseIfNotRegular(info, path)) {
+        return Fail(*special);
+    }
+    if (static_cast<std::uint64_t>(info.st_size) > maxBytes) {
+        return Fail(TooLarge(path, static_cast<std::uint64_t>(info.st_size), maxBytes, false));
+    }
+    return {};
+}
+
 FileStatus FileSystem::ReplaceAtomically(const std::filesystem::path& path,
                                          std::string_view bytes) {
     static std::atomic<std::uint64_t> counter{0};
-    // Hidden and unique per process and call, so two saves never share a temporary.
-    const std::filesystem::path temporary =
-        FolderOf(path) / ("." + path.filename().string() + ".tmp-" + std::to_string(::getpid()) +
-                          "-" + std::to_string(++counter));
-
-    FileResult<int> fd = fs::Open(temporary, O_WRONLY | O_CREAT | O_EXCL);
+    // Hidden and unique per run and call, so two saves never share a temporary; created
+    // exclusively, and a name that is taken all the same (a leftover nobody removed) is skipped.
+    const std::string prefix = "." + path.filename().string() + std::string(TemporaryMark) +
+                               std::to_string(::getpid()) + "-" + RunTag() + "-";
+    std::filesystem::path temporary;
+    FileResult<int> fd = Fail(FileError{});
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        temporary = FolderOf(path) / (prefix + std::to_string(++counter));
+        fd = fs::Open(temporary, O_WRONLY | O_CREAT | O_EXCL);
+        if (fd || fd.Error().injected || fd.Error().errorNumber != EEXIST) {
+            break;
+        }
+    }
     if (!fd) {
         return Fail(fd.Error());
     }
@@ -250,6 +359,36 @@ FileStatus FileSystem::ReplaceAtomically(const std::filesystem::path& path,
         return abandon(renamed.Error(), false);
     }
     return fs::SyncFolder(FolderOf(path));
+}
+
+std::vector<std::filesystem::path> FileSystem::RemoveStaleTemporaries(
+    const std::filesystem::path& folder) {
+    std::vector<std::filesystem::path> removed;
+    std::error_code error;
+    std::filesystem::directory_iterator entries(folder, error);
+    if (error) {
+        return removed;
+    }
+    const std::string ours = "-" + RunTag() + "-";
+    for (const std::filesystem::directory_entry& entry : entries) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() < 2 || name.front() != '.' ||
+            name.find(TemporaryMark) == std::string::npos || name.find(ours) != std::string::npos) {
+            continue;
+        }
+        struct stat info {};
+        if (::lstat(entry.path().c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
+            !IsBefore(info.st_mtim, RunStart)) {
+            continue;
+        }
+        if (FileStatus gone = Remove(entry.path()); !gone) {
+            Debug::LogWarning("A leftover temporary file could not be removed: " +
+                              gone.Error().Message());
+            continue;
+        }
+        removed.push_back(entry.path());
+    }
+    return removed;
 }
 
 FileStatus FileSystem::Append(const std::filesystem::path& path, std::string_view bytes) {

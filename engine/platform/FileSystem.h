@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/platform/FileError.h"
+#include "engine/platform/FileLimits.h"
 
 namespace engine {
 
@@ -23,17 +24,32 @@ namespace engine {
 // once after ResetFaults() and read StepCount() to learn how many steps it takes.
 class FileSystem {
   public:
-    // The whole file as bytes in a string. A missing file is an error with IsNotFound().
-    [[nodiscard]] static FileResult<std::string> ReadAll(const std::filesystem::path& path);
+    // The whole file as bytes in a string. A missing file is an error with IsNotFound(); a
+    // file bigger than `maxBytes` (pick the kind's limit from FileLimits.h) IsTooLarge(); a
+    // folder, FIFO or device IsNotRegular() (refused before reading, and a FIFO never blocks).
+    [[nodiscard]] static FileResult<std::string> ReadAll(
+        const std::filesystem::path& path, std::uint64_t maxBytes = FileLimits::Default);
     [[nodiscard]] static FileResult<std::vector<std::uint8_t>> ReadBytes(
-        const std::filesystem::path& path);
+        const std::filesystem::path& path, std::uint64_t maxBytes = FileLimits::Default);
+    // The checks of ReadAll without the reading, for code that opens the file by other means:
+    // the file exists, is a regular file and holds at most `maxBytes`. A plain query, not
+    // counted as a step.
+    [[nodiscard]] static FileStatus CheckReadableFile(const std::filesystem::path& path,
+                                                      std::uint64_t maxBytes);
 
-    // Writes a temporary file in the same folder, syncs it, renames it over `path` and syncs the
+    // Writes a temporary file in the same folder (".<name>.tmp-<pid>-<run>-<n>", never a name
+    // of another run or call; created exclusively), syncs it, renames it over `path` and syncs the
     // folder. On any failure before the rename the old file stays byte for byte and the
     // temporary is removed. A failure of the final folder sync is reported as well, but by then
     // the new content is in place (it may just not survive a power cut).
     [[nodiscard]] static FileStatus ReplaceAtomically(const std::filesystem::path& path,
                                                       std::string_view bytes);
+
+    // Removes the temporaries that saves of earlier runs left in `folder` (a crash or power cut
+    // between the temporary's creation and its rename) and returns their paths. Temporaries of
+    // this run, and any made after it started, are kept.
+    [[nodiscard]] static std::vector<std::filesystem::path> RemoveStaleTemporaries(
+        const std::filesystem::path& folder);
 
     // Appends to the end of the file, creating it if needed. Not synced: for logs and journals.
     [[nodiscard]] static FileStatus Append(const std::filesystem::path& path,

@@ -61,7 +61,7 @@ void PreferenceStore::Load() {
     _changed = false;
     _saveRefused.reset();
 
-    FileResult<std::string> text = FileSystem::ReadAll(_file);
+    FileResult<std::string> text = FileSystem::ReadAll(_file, FileLimits::Preferences);
     std::optional<std::string> problem;
     if (!text) {
         if (text.Error().IsNotFound()) {

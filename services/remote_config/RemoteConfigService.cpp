@@ -259,7 +259,7 @@ bool RemoteConfigService::SetTemplateJson(const std::string& jsonText) {
 }
 
 bool RemoteConfigService::LoadTemplateFile(const std::filesystem::path& file) {
-    auto text = engine::FileSystem::ReadAll(file);
+    auto text = engine::FileSystem::ReadAll(file, engine::FileLimits::RemoteValues);
     if (!text) {
         engine::Debug::LogError("Remote configuration template " + file.string() +
                                 " could not be read (" + text.Error().Message() +

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <fstream>
 #include <thread>
 #include <vector>
@@ -99,6 +104,93 @@ TEST_F(FileSystemTest, ReadAllReturnsExactBytesOrAClearError) {
         ASSERT_FALSE(broken) << "step " << step;
         EXPECT_EQ(broken.Error().errorNumber, EIO);
     }
+}
+
+TEST_F(FileSystemTest, ReadAllRefusesSpecialFilesAndFilesOverTheLimit) {
+    const std::filesystem::path fifo = folder / "prefs.fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    WritePlain(folder / "eleven.json", "12345678901");
+    WritePlain(folder / "ten.json", "1234567890");
+
+    struct Case {
+        std::filesystem::path path;
+        bool tooLarge;  // else not a regular file
+        const char* says;
+    };
+    const Case cases[] = {
+        {fifo, false, "a FIFO, not a regular file"},  // and no writer: it must not block
+        {folder.Path(), false, "a folder, not a regular file"},
+        {"/dev/zero", false, "a character device"},  // would never end
+        {folder / "eleven.json", true, "over the limit of 10 bytes"},
+        {"/proc/self/maps", true, "more than 10 bytes"},  // states a size of 0, then grows
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.string());
+        const FileResult<std::string> read = FileSystem::ReadAll(c.path, 10);
+        ASSERT_FALSE(read);
+        EXPECT_EQ(read.Error().IsTooLarge(), c.tooLarge);
+        EXPECT_EQ(read.Error().IsNotRegular(), !c.tooLarge);
+        EXPECT_NE(read.Error().Message().find(c.says), std::string::npos) << read.Error().Message();
+        EXPECT_NE(read.Error().Message().find(c.path.string()), std::string::npos);
+        EXPECT_FALSE(FileSystem::ReadBytes(c.path, 10));
+
+        // The same answer without reading, for code that opens files by other means.
+        if (c.path != "/proc/self/maps") {
+            const FileStatus checked = FileSystem::CheckReadableFile(c.path, 10);
+            ASSERT_FALSE(checked);
+            EXPECT_EQ(checked.Error().IsTooLarge(), c.tooLarge);
+            EXPECT_EQ(checked.Error().Message(), read.Error().Message());
+        }
+    }
+
+    ASSERT_TRUE(FileSystem::ReadAll(folder / "ten.json", 10));
+    EXPECT_EQ(FileSystem::ReadAll(folder / "ten.json", 10).Value(), "1234567890");
+    EXPECT_TRUE(FileSystem::CheckReadableFile(folder / "ten.json", 10));
+    EXPECT_TRUE(FileSystem::CheckReadableFile(folder / "missing", 10).Error().IsNotFound());
+}
+
+TEST_F(FileSystemTest, ASaveSucceedsOverLeftoverTemporariesOfAnEarlierRunWithTheSamePid) {
+    // Process ids repeat from run to run (in a container the game is always the same one), so
+    // an earlier run's leftovers may carry this run's pid and every counter it will use.
+    const std::string pid = std::to_string(::getpid());
+    for (int n = 1; n <= 4096; ++n) {
+        WritePlain(folder / (".prefs.json.tmp-" + pid + "-" + std::to_string(n)), "stale");
+    }
+    const std::size_t leftovers = folder.Names().size();
+    for (int save = 0; save < 3; ++save) {
+        const FileStatus saved = FileSystem::ReplaceAtomically(folder / "prefs.json", "{}");
+        ASSERT_TRUE(saved) << saved.Error().Message();
+    }
+    EXPECT_EQ(ReadPlain(folder / "prefs.json"), "{}");
+    EXPECT_EQ(folder.Names().size(), leftovers + 1);
+}
+
+TEST_F(FileSystemTest, RemoveStaleTemporariesTakesOnlyLeftoversOfEarlierRuns) {
+    auto writeAged = [&](const std::string& name, std::chrono::seconds age) {
+        WritePlain(folder / name, "x");
+        const auto when = std::filesystem::file_time_type::clock::now() - age;
+        std::filesystem::last_write_time(folder / name, when);
+    };
+    const std::chrono::hours earlier{1};
+    writeAged(".prefs.json.tmp-41-0123456789abcdef-2", earlier);  // an earlier run's
+    writeAged(".playerData.json.tmp-41-7", earlier);              // an older version's naming
+    writeAged(".prefs.json.tmp-42-fedcba9876543210-1", std::chrono::seconds(0));  // this run's
+    writeAged("prefs.json", earlier);                                             // not a temporary
+    writeAged("prefs.json.corrupt-20261222T213000Z", earlier);  // kept aside on purpose
+    std::filesystem::create_directory(folder / ".cache.tmp-1-a-1");
+    std::filesystem::last_write_time(folder / ".cache.tmp-1-a-1",
+                                     std::filesystem::file_time_type::clock::now() - earlier);
+
+    std::vector<std::filesystem::path> removed = FileSystem::RemoveStaleTemporaries(folder.Path());
+    std::sort(removed.begin(), removed.end());
+    EXPECT_EQ(removed, (std::vector<std::filesystem::path>{
+                           folder / ".playerData.json.tmp-41-7",
+                           folder / ".prefs.json.tmp-41-0123456789abcdef-2"}));
+    EXPECT_EQ(folder.Names(),
+              (std::set<std::string>{".cache.tmp-1-a-1", "prefs.json.corrupt-20261222T213000Z",
+                                     ".prefs.json.tmp-42-fedcba9876543210-1", "prefs.json"}));
+    EXPECT_TRUE(FileSystem::RemoveStaleTemporaries(folder.Path()).empty());
+    EXPECT_TRUE(FileSystem::RemoveStaleTemporaries(folder / "absent").empty());
 }
 
 TEST_F(FileSystemTest, AppendAddsToTheEndAndReportsInjectedErrors) {

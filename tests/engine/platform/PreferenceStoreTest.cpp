@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <climits>
 #include <fstream>
@@ -9,6 +11,7 @@
 
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/Debug.h"
+#include "engine/platform/FileLimits.h"
 #include "engine/platform/FileSystem.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "tests/engine/platform/PlatformFileTest.h"
@@ -152,6 +155,8 @@ TEST_F(PreferenceStoreTest, UnreadableFileIsMovedAsideReportedOnceAndDefaultsUse
         {"not utf-8", "{\"name\": \"\xFF\"}"},
         {"deep nesting", Nested(100000)},
         {"just too deep", Nested(PreferenceStore::MaxFileDepth)},
+        {"valid but over the size limit",
+         "{\"name\": \"" + std::string(FileLimits::Preferences, 'x') + "\"}"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -201,6 +206,18 @@ TEST_F(PreferenceStoreTest, ReadErrorAlsoMovesTheFileAside) {
     EXPECT_FALSE(store.HasKey("a"));
     ASSERT_EQ(AsideNames().size(), 1u);
     EXPECT_EQ(ReadPlain(folder / *AsideNames().begin()), "{\"a\": 1}");
+}
+
+TEST_F(PreferenceStoreTest, AFifoInPlaceOfTheFileIsRefusedWithoutWaitingForAWriter) {
+    ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+    LogCapture capture;
+    PreferenceStore store(file);
+    store.Load();
+    EXPECT_TRUE(capture.Contains(LogLevel::Error, "a FIFO, not a regular file"));
+    EXPECT_EQ(AsideNames().size(), 1u);
+    store.SetInt("a", 1);
+    ASSERT_TRUE(store.Save());
+    EXPECT_TRUE(std::filesystem::is_regular_file(file));
 }
 
 TEST_F(PreferenceStoreTest, CorruptFileThatCannotBeMovedIsNeverSavedOver) {

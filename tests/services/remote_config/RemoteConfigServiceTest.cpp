@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <fstream>
 #include <optional>
@@ -7,6 +9,7 @@
 
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/Debug.h"
+#include "engine/platform/FileLimits.h"
 #include "engine/time/Time.h"
 #include "services/remote_config/PlatformServices.h"
 #include "services/remote_config/RemoteConfigService.h"
@@ -178,6 +181,25 @@ TEST_F(RemoteConfigServiceTest, BadTemplateIsReportedAndEveryFetchFails) {
         auto again = local.FetchAsync(std::chrono::seconds{0});
         local.WaitIdle();
         EXPECT_EQ(again.State(), TaskState::Completed) << c.name;
+    }
+}
+
+TEST_F(RemoteConfigServiceTest, ATemplateTooLargeOrNotAFileIsRefusedUnread) {
+    const auto huge = DataDir() / "huge.json";
+    std::ofstream(huge) << R"({"a": ")" << std::string(engine::FileLimits::RemoteValues, 'x')
+                        << R"("})";
+    const auto fifo = DataDir() / "fifo.json";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::pair<std::filesystem::path, const char*> cases[] = {
+        {huge, "over the limit"}, {fifo, "a FIFO, not a regular file"}, {DataDir(), "a folder"}};
+    for (const auto& [file, says] : cases) {
+        RemoteConfigService local;
+        LogCapture log;
+        EXPECT_FALSE(local.LoadTemplateFile(file)) << file;
+        EXPECT_TRUE(log.Contains(LogLevel::Error, says)) << file;
+        auto task = local.FetchAsync(std::chrono::seconds{0});
+        local.WaitIdle();
+        EXPECT_EQ(task.State(), TaskState::Faulted) << file;
     }
 }
 
