@@ -11,6 +11,7 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/Debug.h"
+#include "engine/platform/FileSystem.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/platform/Random.h"
 #include "engine/time/Clock.h"
@@ -20,6 +21,32 @@
 
 namespace kivo::app {
 
+void AppSession::LockDataFolder(const std::filesystem::path& folder) {
+    engine::FileResult<engine::DataFolderLock> lock = engine::DataFolderLock::Acquire(folder);
+    if (!lock) {
+        const engine::FileError& error = lock.Error();
+        if (error.IsInUse()) {
+            // Two copies would take the same beat ids and write one scratch file.
+            const std::string message = "The data folder " + folder.string() +
+                                        " is in use: " + error.detail +
+                                        ". Quit that copy, or give this one another folder "
+                                        "with --data-dir.";
+            engine::Debug::LogError(message);
+            throw AppSessionError(message);
+        }
+        engine::Debug::LogWarning("The data folder could not be locked (" + error.Message() +
+                                  "); a second copy of the game on it would go unnoticed.");
+    } else {
+        _folderLock = std::make_unique<engine::DataFolderLock>(std::move(lock).Value());
+    }
+    // Only now: a temporary of the copy that holds the folder is never taken for a leftover.
+    for (const std::filesystem::path& leftover :
+         engine::FileSystem::RemoveStaleTemporaries(folder)) {
+        engine::Debug::Log("Removed a temporary file left by an interrupted save: " +
+                           leftover.string());
+    }
+}
+
 AppSession::AppSession(const Options& options, bool headless) {
     if (!options.dataDir.empty()) {
         engine::DataFolder::Set(options.dataDir);
@@ -27,6 +54,7 @@ AppSession::AppSession(const Options& options, bool headless) {
     // First use creates the folder and opens the log file in it.
     const auto folder = engine::DataFolder::Path();
     engine::Debug::Log("Data folder: " + folder.string());
+    LockDataFolder(folder);
 
     // A run without --seed still logs its seed, so it can be repeated.
     const std::uint64_t seed = options.seed ? *options.seed : std::random_device{}();

@@ -1,9 +1,13 @@
 #pragma once
 
+#include <filesystem>
 #include <memory>
+#include <stdexcept>
+#include <string>
 
 #include "app/Options.h"
 #include "engine/core/Math.h"
+#include "engine/platform/DataFolderLock.h"
 
 namespace engine {
 class AudioEngine;
@@ -15,10 +19,17 @@ class VirtualClock;
 
 namespace kivo::app {
 
+// The run cannot start; what() says why and what to do (it is in the log already).
+class AppSessionError : public std::runtime_error {
+  public:
+    explicit AppSessionError(const std::string& message) : std::runtime_error(message) {}
+};
+
 // One run of the game, the same for the window and headless: the data folder and its log, the
 // random seed, network reachability, the engine on its clock, the UI and the audio output, and
 // the first scene. Made once the run knows whether it is headless (which picks the defaults of
-// clock and audio). Main thread.
+// clock and audio). Main thread. The data folder is locked for the session's life: a second
+// session on the same folder, in this or another process, throws AppSessionError.
 class AppSession {
   public:
     AppSession(const Options& options, bool headless);
@@ -51,6 +62,11 @@ class AppSession {
     static constexpr engine::Color kClearColor{0.07f, 0.06f, 0.12f, 1.0f};
 
   private:
+    // Locks the folder (throws AppSessionError when another copy holds it), then removes the
+    // temporaries that interrupted saves of earlier runs left there.
+    void LockDataFolder(const std::filesystem::path& folder);
+
+    std::unique_ptr<engine::DataFolderLock> _folderLock;
     engine::VirtualClock* _virtualClock = nullptr;  // owned by _engine
     std::unique_ptr<engine::Engine> _engine;
     std::unique_ptr<engine::UiSystem> _ui;

@@ -93,6 +93,10 @@ int main(int argc, char** argv) {
     }
     try {
         return Run(options);
+    } catch (const kivo::app::AppSessionError& error) {
+        // Logged already, where the session found it.
+        std::cerr << "kivobeats: " << error.what() << "\n";
+        return 1;
     } catch (const std::exception& error) {
         engine::Debug::LogException(error);
         std::cerr << "kivobeats: " << error.what() << "\n";

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -10,6 +11,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/platform/DataFolder.h"
+#include "engine/platform/Debug.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/platform/Random.h"
 #include "engine/time/Time.h"
@@ -117,6 +119,44 @@ TEST_F(AppSessionTest, TheSameSeedGivesTheSameRun) {
         }
     }
     EXPECT_EQ(first, second);
+}
+
+TEST_F(AppSessionTest, ASecondSessionOnTheSameDataFolderStopsWithAClearError) {
+    engine::LogCapture capture;
+    {
+        AppSession first(options, true);
+        try {
+            AppSession second(options, true);
+            ADD_FAILURE() << "two sessions share one data folder";
+        } catch (const kivo::app::AppSessionError& error) {
+            const std::string message = error.what();
+            EXPECT_NE(message.find(folder.Path().string() + " is in use"), std::string::npos)
+                << message;
+            EXPECT_NE(message.find("another running copy"), std::string::npos) << message;
+            EXPECT_NE(message.find("--data-dir"), std::string::npos) << message;
+        }
+        EXPECT_EQ(capture.Count(engine::LogLevel::Error, "another running copy"), 1u);
+    }
+    // The first one's lock went with it.
+    AppSession again(options, true);
+    EXPECT_EQ(engine::DataFolder::Path(), folder.Path());
+}
+
+TEST_F(AppSessionTest, StartRemovesTemporariesThatInterruptedSavesOfEarlierRunsLeft) {
+    const std::filesystem::path earlier = folder.Path() / ".prefs.json.tmp-7-0011223344556677-1";
+    const std::filesystem::path current = folder.Path() / ".playerData.json.tmp-7-8899aabb-2";
+    for (const auto& path : {earlier, current}) {
+        std::ofstream(path) << "half a save";
+    }
+    std::filesystem::last_write_time(
+        earlier, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+
+    engine::LogCapture capture;
+    AppSession session(options, true);
+    EXPECT_FALSE(std::filesystem::exists(earlier));
+    EXPECT_TRUE(std::filesystem::exists(current));
+    EXPECT_TRUE(capture.Contains(engine::LogLevel::Log, earlier.string()));
+    EXPECT_FALSE(capture.Contains(current.string()));
 }
 
 }  // namespace kivo::test::app
