@@ -16,6 +16,8 @@ using Kind = ScriptCommand::Kind;
 using State = ScriptCommand::State;
 
 constexpr double kDefaultWaitForTimeout = 10.0;
+// A longer wait is a typo (minutes for seconds) that would stall a headless run for days.
+constexpr double kLongestWait = 3600.0;
 
 bool IsSpace(char c) {
     return c == ' ' || c == '\t' || c == '\r';
@@ -179,7 +181,11 @@ ScriptCommand ParseLine(std::string_view content, int line) {
         command.kind = name == "wait"       ? Kind::Wait
                        : name == "waitreal" ? Kind::WaitReal
                                             : Kind::Background;
-        command.seconds = ParseSeconds(words.Required("seconds"), line);
+        const std::string seconds = words.Required("seconds");
+        command.seconds = ParseSeconds(seconds, line);
+        if (command.seconds > kLongestWait) {
+            throw ScriptError(line, name + " " + seconds + ": at most 3600 seconds (one hour)");
+        }
         words.ExpectEnd();
     } else if (name == "waitfor") {
         command.kind = Kind::WaitFor;
@@ -257,12 +263,19 @@ ScriptCommand ParseLine(std::string_view content, int line) {
 
 std::vector<ScriptCommand> ParseScript(std::string_view text) {
     std::vector<ScriptCommand> commands;
+    // Editors on some systems start a UTF-8 file with a byte-order mark.
+    if (text.starts_with("\xEF\xBB\xBF")) {
+        text.remove_prefix(3);
+    }
     int line = 0;
     while (!text.empty() || line == 0) {
         ++line;
         const std::size_t end = text.find('\n');
         const std::string_view raw = text.substr(0, end);
         text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+        if (raw.find('\0') != std::string_view::npos) {
+            throw ScriptError(line, "NUL byte in the line (is the script a text file?)");
+        }
         const std::string_view content = Trim(StripComment(raw));
         if (!content.empty()) {
             commands.push_back(ParseLine(content, line));

@@ -1,7 +1,5 @@
 #include "app/ScriptRunner.h"
 
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 #include "app/ScriptError.h"
@@ -10,6 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Debug.h"
+#include "engine/platform/FileSystem.h"
 #include "engine/time/Time.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
@@ -101,13 +100,13 @@ ScriptRunner::ScriptRunner(std::vector<ScriptCommand> commands, Host host, std::
     : _commands(std::move(commands)), _host(std::move(host)), _name(std::move(name)) {}
 
 std::vector<ScriptCommand> ScriptRunner::LoadFile(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        throw ScriptError(0, "cannot read script '" + path.string() + "'");
+    const engine::FileResult<std::string> text =
+        engine::FileSystem::ReadAll(path, engine::FileLimits::Script);
+    if (!text) {
+        throw ScriptError(
+            0, "cannot read script '" + path.string() + "' (" + text.Error().Message() + ")");
     }
-    std::ostringstream text;
-    text << file.rdbuf();
-    return ParseScript(text.str());
+    return ParseScript(text.Value());
 }
 
 ScriptRunner::Status ScriptRunner::Step() {

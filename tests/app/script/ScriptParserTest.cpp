@@ -134,6 +134,10 @@ TEST(ScriptParser, BadLinesNameTheirLineAndTheProblem) {
         {"tap \"Home Panel", 1, "missing closing quote"},
         {"tap \"a\"b", 1, "space after the closing quote"},
         {"tap a\n\n\nwait x", 4, "not a number"},
+        {"wait 3600.5", 1, "at most 3600 seconds"},
+        {"tap a\nwaitreal 86400", 2, "at most 3600 seconds"},
+        {"background 1e9", 1, "at most 3600 seconds"},
+        {"\xEF\xBB\xBFtapp a", 1, "unknown command 'tapp'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
@@ -144,6 +148,33 @@ TEST(ScriptParser, BadLinesNameTheirLineAndTheProblem) {
             EXPECT_EQ(error.Line(), c.line);
             EXPECT_NE(error.Message().find(c.message), std::string::npos) << error.Message();
             EXPECT_EQ(std::string(error.what()).rfind(std::to_string(c.line) + ": ", 0), 0u);
+        }
+    }
+}
+
+TEST(ScriptParser, WaitsUpToAnHourAndAByteOrderMarkAreAccepted) {
+    const auto commands = ParseScript("\xEF\xBB\xBFwait 3600\nwaitreal 3600\nbackground 3600.0\n");
+    ASSERT_EQ(commands.size(), 3u);
+    for (const auto& command : commands) {
+        EXPECT_EQ(command.seconds, 3600.0);
+    }
+    EXPECT_EQ(commands[0].kind, kivo::app::ScriptCommand::Kind::Wait);
+    EXPECT_EQ(commands[0].line, 1);
+}
+
+TEST(ScriptParser, ANulByteIsReportedWithItsLine) {
+    // Inside a command, inside a comment, and a line of nothing else: all the same mistake.
+    const std::string scripts[] = {std::string("tap a\nwait 1\0\n", 14),
+                                   std::string("tap a\n# note\0\n", 14),
+                                   std::string("tap a\n\0", 7)};
+    for (const std::string& script : scripts) {
+        SCOPED_TRACE(script.size());
+        try {
+            (void)ParseScript(script);
+            ADD_FAILURE() << "parsed without an error";
+        } catch (const ScriptError& error) {
+            EXPECT_EQ(error.Line(), 2);
+            EXPECT_NE(error.Message().find("NUL byte"), std::string::npos) << error.Message();
         }
     }
 }
