@@ -2,6 +2,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include <charconv>
+#include <limits>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -11,6 +13,39 @@
 #include "engine/render/SdlWindowRenderer.h"
 
 namespace kivo::app {
+
+namespace {
+
+// A whole number from `min` to `max`. CLI11's own ranges are over doubles and print the
+// largest double in full, 309 digits, when a value is out of range.
+template <typename T>
+CLI::Validator WholeNumber(T min, T max) {
+    const std::string bounds =
+        "a whole number from " + std::to_string(min) + " to " + std::to_string(max);
+    return CLI::Validator(
+        [min, max, bounds](std::string& text) -> std::string {
+            T value{};
+            const char* end = text.data() + text.size();
+            const auto parsed = std::from_chars(text.data(), end, value);
+            if (parsed.ec == std::errc() && parsed.ptr == end && value >= min && value <= max) {
+                return {};
+            }
+            // The bound in words when the value is a number past it, else what was given.
+            if (parsed.ptr == end && parsed.ec == std::errc()) {
+                return value < min ? "must be at least " + std::to_string(min) + ", not " + text
+                                   : "must be at most " + std::to_string(max) + ", not " + text;
+            }
+            if (parsed.ptr == end && parsed.ec == std::errc::result_out_of_range) {
+                return text.starts_with('-') ? "must be at least " + std::to_string(min)
+                                             : "must be at most " + std::to_string(max);
+            }
+            const std::string shown = text.size() > 24 ? text.substr(0, 24) + "..." : text;
+            return "expected " + bounds + ", not '" + shown + "'";
+        },
+        bounds);
+}
+
+}  // namespace
 
 std::optional<int> ParseOptions(int argc, const char* const* argv, Options& options,
                                 std::ostream& out, std::ostream& err) {
@@ -29,9 +64,10 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& opti
     int theme = 0;
     std::string mode = "normal";
 
-    app.add_option("--data-dir", dataDir,
-                   "Folder for preferences, recordings and the log (default: "
-                   "$XDG_DATA_HOME/kivobeats, else ~/.local/share/kivobeats)");
+    auto* dataDirOption =
+        app.add_option("--data-dir", dataDir,
+                       "Folder for preferences, recordings and the log (default: "
+                       "$XDG_DATA_HOME/kivobeats, else ~/.local/share/kivobeats)");
     app.add_flag("--headless", options.headless, "Run without a window, drawing offscreen");
     app.add_option("--script", script, "Play the commands of this file, then quit")
         ->check(CLI::ExistingFile);
@@ -39,14 +75,17 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& opti
         ->capture_default_str()
         ->check(CLI::Validator(
             [](std::string& text) -> std::string {
-                return engine::WindowOptions::ParseSize(text) ? std::string()
-                                                              : "expected WxH, e.g. 540x960";
+                return engine::WindowOptions::ParseSize(text)
+                           ? std::string()
+                           : "expected WxH, each side a whole number of pixels from 1 to 16384, "
+                             "e.g. 540x960";
             },
             "WxH"));
     app.add_flag("--fullscreen", options.fullscreen, "Start the window in desktop fullscreen");
     // Without the check CLI11 would wrap "-3" round into a huge unsigned seed.
-    auto* seedOption = app.add_option("--seed", seed, "Seed of the game's random numbers")
-                           ->check(CLI::NonNegativeNumber);
+    auto* seedOption =
+        app.add_option("--seed", seed, "Seed of the game's random numbers")
+            ->check(WholeNumber<std::uint64_t>(0, std::numeric_limits<std::uint64_t>::max()));
     app.add_option("--ads", ads, "Advertisements: clearly marked test ads, or none")
         ->capture_default_str()
         ->check(CLI::IsMember({"test", "off"}));
@@ -64,7 +103,7 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& opti
         ->check(CLI::ExistingFile);
     auto* themeOption =
         app.add_option("--theme", theme, "Start straight on this theme's stage (index from 0)")
-            ->check(CLI::NonNegativeNumber);
+            ->check(WholeNumber<int>(0, std::numeric_limits<int>::max()));
     auto* modeOption = app.add_option("--mode", mode, "Play mode of --theme (default normal)")
                            ->check(CLI::IsMember({"normal", "dj"}));
     app.add_flag(
@@ -73,7 +112,7 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& opti
     app.add_option("--frames", options.frames,
                    "Headless run without a script: frames to run before quitting")
         ->capture_default_str()
-        ->check(CLI::PositiveNumber);
+        ->check(WholeNumber<int>(1, std::numeric_limits<int>::max()));
 
     themeOption->excludes("--showcase");
     modeOption->excludes("--showcase");
@@ -85,6 +124,11 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& opti
         return app.exit(error, out, err);
     }
 
+    // An empty folder name would quietly mean "the default folder", or the working folder.
+    if (*dataDirOption && dataDir.empty()) {
+        err << "--data-dir: needs a folder name; leave the option out to use the default folder\n";
+        return 2;
+    }
     options.dataDir = dataDir;
     options.script = script;
     options.remoteConfig = remoteConfig;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -119,6 +121,56 @@ TEST(Options, BadValuesEndTheRunWithAMessage) {
         ASSERT_TRUE(status.has_value());
         EXPECT_NE(*status, 0);
         EXPECT_FALSE(err.empty());
+    }
+}
+
+TEST(Options, AnEmptyDataFolderIsAnErrorNotTheDefault) {
+    for (const std::vector<const char*>& args :
+         {std::vector<const char*>{"--data-dir", ""}, std::vector<const char*>{"--data-dir="}}) {
+        Options options;
+        std::string err;
+        const auto status = Parse(args, options, nullptr, &err);
+        ASSERT_TRUE(status.has_value());
+        EXPECT_NE(*status, 0);
+        EXPECT_NE(err.find("--data-dir"), std::string::npos) << err;
+    }
+}
+
+TEST(Options, NumbersOutOfRangeNameTheirBoundsReadably) {
+    struct Case {
+        std::vector<const char*> args;
+        const char* says;
+    };
+    const std::string huge(300, '9');
+    const Case cases[] = {
+        {{"--frames", "0"}, "at least 1"},
+        {{"--frames", "-5"}, "at least 1"},
+        {{"--frames", huge.c_str()}, "at most 2147483647"},
+        {{"--frames", "ten"}, "from 1 to 2147483647"},
+        {{"--seed", "-3"}, "from 0 to 18446744073709551615"},
+        {{"--seed", huge.c_str()}, "at most 18446744073709551615"},
+        {{"--theme", "-1"}, "at least 0"},
+        {{"--theme", huge.c_str()}, "at most 2147483647"},
+        {{"--theme", "1e400"}, "from 0 to 2147483647"},
+        {{"--size", "99999x960"}, "from 1 to 16384"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.args[0]) + " " + std::string(c.args[1]).substr(0, 12));
+        Options options;
+        std::string err;
+        const auto status = Parse(c.args, options, nullptr, &err);
+        ASSERT_TRUE(status.has_value());
+        EXPECT_NE(*status, 0);
+        EXPECT_NE(err.find(c.says), std::string::npos) << err;
+        EXPECT_NE(err.find(c.args[0]), std::string::npos) << err;
+        // Never a bound (or an echo) hundreds of digits long.
+        std::size_t run = 0;
+        std::size_t longest = 0;
+        for (const char ch : err) {
+            run = std::isdigit(static_cast<unsigned char>(ch)) ? run + 1 : 0;
+            longest = std::max(longest, run);
+        }
+        EXPECT_LE(longest, 24u) << err;
     }
 }
 
