@@ -1,10 +1,12 @@
 #include "game/recording/InGameAudioRecorder.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/Pcm16.h"
+#include "engine/core/Engine.h"
 #include "engine/platform/AppendStream.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/Debug.h"
@@ -126,18 +128,19 @@ std::vector<std::uint8_t> InGameAudioRecorder::ConvertToByteArray(std::span<cons
     return bytes;
 }
 
-void InGameAudioRecorder::StartRecording() {
+RecordingOutcome InGameAudioRecorder::StartRecording() {
     if (isRecording) {
         engine::Debug::LogWarning("Already recording. Stop the current recording first.");
-        return;
+        return RecordingOutcome::Success();
     }
+    ForgetBackgroundPause();
     if (_fileOpen) {
         // Left open by a discard.
         _fileOpen = false;
         SyncCapture();
         if (auto closed = AskWriter(Request::Close); !closed) {
             engine::Debug::LogError("Failed to start recording: " + closed.Error().Message());
-            return;
+            return RecordingOutcome::Failed(closed.Error());
         }
     }
     if (!_tapAttached && IsActiveAndEnabled()) {
@@ -147,19 +150,26 @@ void InGameAudioRecorder::StartRecording() {
     _totalTimeReCord = TimeSpan{0};
     if (auto opened = AskWriter(Request::Open); !opened) {
         engine::Debug::LogError("Failed to start recording: " + opened.Error().Message());
-        return;
+        return RecordingOutcome::Failed(opened.Error());
     }
     _fileOpen = true;
     isRecording = true;
     SyncCapture();
     engine::Debug::Log("Recording started...");
+    return RecordingOutcome::Success();
 }
 
 void InGameAudioRecorder::PauseRecording() {
     if (!isRecording || isPaused) {
+        if (isPaused) {
+            // A dialog or the ad break pauses while away: its pause outlives the return.
+            ForgetBackgroundPause();
+        }
         engine::Debug::LogWarning("Recording is not active or already paused.");
         return;
     }
+    // The pause is now also the caller's: coming back must not lift it.
+    ForgetBackgroundPause();
     isPaused = true;
     SyncCapture();
     _totalTimeReCord += std::chrono::duration_cast<TimeSpan>(Now() - startTime);
@@ -171,20 +181,23 @@ void InGameAudioRecorder::ResumeRecording() {
         engine::Debug::LogWarning("Recording is not paused or not active.");
         return;
     }
+    ForgetBackgroundPause();
     startTime = Now();
     isPaused = false;
     SyncCapture();
     engine::Debug::Log("Recording resumed. Data writing continues.");
 }
 
-void InGameAudioRecorder::StopRecording(bool Destroy, bool DungChuaSave) {
+RecordingOutcome InGameAudioRecorder::StopRecording(bool Destroy, bool DungChuaSave) {
+    ForgetBackgroundPause();
     if (Destroy) {
         isRecording = false;
         isPaused = false;
         SyncCapture();
-        return;
+        return RecordingOutcome::Success();
     }
     if (DungChuaSave) {
+        RecordingOutcome outcome;
         if (_fileOpen) {
             _fileOpen = false;
             SyncCapture();
@@ -192,15 +205,19 @@ void InGameAudioRecorder::StopRecording(bool Destroy, bool DungChuaSave) {
             endTime = Now();
             if (!closed) {
                 engine::Debug::LogError("Failed to stop recording: " + closed.Error().Message());
+                outcome = RecordingOutcome::Failed(closed.Error());
             }
         }
         isPaused = false;
         SyncCapture();
-        return;
+        return outcome;
     }
     if (!isRecording) {
         engine::Debug::LogWarning("No active recording to stop.");
-        return;
+        return RecordingOutcome::Failed(engine::FileError{.step = engine::FileStep::Open,
+                                                          .errorNumber = ENOENT,
+                                                          .path = rawFilePath,
+                                                          .detail = "no recording to save"});
     }
     isRecording = false;
     isPaused = false;
@@ -209,7 +226,7 @@ void InGameAudioRecorder::StopRecording(bool Destroy, bool DungChuaSave) {
         _fileOpen = false;
         if (auto closed = AskWriter(Request::Close); !closed) {
             engine::Debug::LogError("Failed to stop recording: " + closed.Error().Message());
-            return;
+            return RecordingOutcome::Failed(closed.Error());
         }
     }
     engine::Debug::Log("Recording stopped. RAW file saved to: " + rawFilePath);
@@ -221,8 +238,46 @@ void InGameAudioRecorder::StopRecording(bool Destroy, bool DungChuaSave) {
         sampleRate = audio->OutputSampleRate();
         mode = audio->SpeakerMode();
     }
-    WavConverter::ConvertRawToWav(rawFilePath, wavPath, sampleRate, GetChannelCount(mode));
+    RecordingOutcome converted =
+        WavConverter::ConvertRawToWav(rawFilePath, wavPath, sampleRate, GetChannelCount(mode));
+    if (!converted) {
+        return converted;  // the converter has logged why
+    }
     engine::Debug::Log("WAV file saved to: " + wavFilePath);
+    return converted;
+}
+
+void InGameAudioRecorder::OnApplicationPause(bool paused) {
+    if (paused) {
+        if (isRecording && _fileOpen && !isPaused) {
+            PauseRecording();
+            _pausedByBackground = true;
+        }
+        _resumeAfterBackground = false;
+        return;
+    }
+    if (_pausedByBackground) {
+        // The first frame back renders the whole time away at once (offline and virtual
+        // clocks); capture resumes after it.
+        _resumeAfterBackground = true;
+        _backgroundReturnFrame = engine::Engine::TryCurrent() ? engine::Time::FrameCount() : 0;
+    }
+}
+
+void InGameAudioRecorder::Update() {
+    if (!_resumeAfterBackground || engine::Time::FrameCount() < _backgroundReturnFrame + 2) {
+        return;
+    }
+    _resumeAfterBackground = false;
+    if (_pausedByBackground && isRecording && isPaused) {
+        ResumeRecording();
+    }
+    _pausedByBackground = false;
+}
+
+void InGameAudioRecorder::ForgetBackgroundPause() {
+    _pausedByBackground = false;
+    _resumeAfterBackground = false;
 }
 
 InGameAudioRecorder::TimeSpan InGameAudioRecorder::TimeSecondRecordOfSound() {

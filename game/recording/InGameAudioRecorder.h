@@ -17,6 +17,7 @@
 #include "engine/audio/FinalMixTap.h"
 #include "engine/platform/FileError.h"
 #include "engine/time/Clock.h"
+#include "game/recording/RecordingOutcome.h"
 #include "game/runtime/Singleton.h"
 
 // Records what the player hears: while a recording runs, every buffer of the final mix is
@@ -28,6 +29,11 @@
 // close for saving, save and discard wait until a buffer in progress is done and (for closing)
 // until the writer has written everything captured, so no write overlaps a close and a save
 // converts every captured byte.
+//
+// Going to the background pauses a capturing recording with PauseRecording(); coming back
+// resumes it, but only a pause that the background made (one made by a dialog or the ad break
+// stays), and only from the second frame after the return, so the audio that the mix renders to
+// catch up with the time away never reaches the file.
 class InGameAudioRecorder : public Kivo::Runtime::Singleton<InGameAudioRecorder>,
                             public engine::FinalMixTap {
   public:
@@ -37,12 +43,15 @@ class InGameAudioRecorder : public Kivo::Runtime::Singleton<InGameAudioRecorder>
     InGameAudioRecorder();
     ~InGameAudioRecorder() override;
 
-    void StartRecording();
+    // Fails (logged, and the error returned) when the scratch file cannot be opened; no
+    // recording is open then. A call while a recording is open only warns.
+    RecordingOutcome StartRecording();
     void PauseRecording();
     void ResumeRecording();
     // Destroy: discard. DungChuaSave (without Destroy): close the scratch file for saving, the
-    // recording stays open. Neither: save to GameAudio.wav_<IdOfNameSong>.
-    void StopRecording(bool Destroy, bool DungChuaSave);
+    // recording stays open. Neither: save to GameAudio.wav_<IdOfNameSong>; fails when there is
+    // no recording to save or the WAV file could not be written (the error says why).
+    RecordingOutcome StopRecording(bool Destroy, bool DungChuaSave);
     // Adds the last segment (end - start) to the recorded time and returns the sum; calling it
     // twice adds the segment twice.
     TimeSpan TimeSecondRecordOfSound();
@@ -54,6 +63,8 @@ class InGameAudioRecorder : public Kivo::Runtime::Singleton<InGameAudioRecorder>
 
     [[nodiscard]] bool IsRecording() const { return isRecording; }
     [[nodiscard]] bool IsPaused() const { return isPaused; }
+    // Paused by going to the background, and to be resumed on the way back.
+    [[nodiscard]] bool IsPausedByBackground() const { return _pausedByBackground; }
     [[nodiscard]] bool HasOpenFile() const { return _fileOpen; }
     [[nodiscard]] const std::string& RawFilePath() const { return rawFilePath; }
     [[nodiscard]] const std::string& WavFilePath() const { return wavFilePath; }
@@ -74,11 +85,15 @@ class InGameAudioRecorder : public Kivo::Runtime::Singleton<InGameAudioRecorder>
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
+    void Update() override;
+    void OnApplicationPause(bool paused) override;
 
   private:
     enum class Request { None, Open, Close, Quit };
 
     void ComputePaths();
+    // A pause or stop by anyone else makes the pause theirs.
+    void ForgetBackgroundPause();
     // Publishes the capture flag to the audio thread and waits for a buffer in progress.
     void SyncCapture();
     // Asks the writer to open (truncate) or close the scratch file and waits for the answer.
@@ -97,6 +112,9 @@ class InGameAudioRecorder : public Kivo::Runtime::Singleton<InGameAudioRecorder>
     TimeSpan _totalTimeReCord{0};
     engine::LocalTime startTime{};
     engine::LocalTime endTime{};
+    bool _pausedByBackground = false;
+    bool _resumeAfterBackground = false;
+    std::int64_t _backgroundReturnFrame = 0;
     bool _tapAttached = false;
     std::uint64_t _audioSerial = 0;
 

@@ -1,10 +1,14 @@
 #include "game/recording/MessSetName.h"
 
+#include <optional>
 #include <string>
 
 #include "engine/core/GameObject.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/DataFolder.h"
 #include "engine/platform/Debug.h"
 #include "engine/platform/PlayerPrefs.h"
+#include "game/recording/BeatIds.h"
 #include "game/recording/DataJson.h"
 #include "game/recording/InGameAudioRecorder.h"
 #include "game/recording/MixSoundManager.h"
@@ -15,6 +19,12 @@
 #include "game/stage/SoundManager.h"
 
 namespace {
+
+// What the player reads when a beat could not be kept.
+constexpr const char* NotSavedPrefix = "Beat not saved: ";
+constexpr const char* NoIdLeftMessage = "Beat not saved: there is no beat number left.";
+constexpr const char* CatalogueFailedMessage =
+    "Beat not saved: the list of beats could not be written.";
 
 // Characters as the player sees them: UTF-8 code points.
 std::size_t CharacterCount(const std::string& text) {
@@ -79,22 +89,45 @@ void MessSetName::OnClickSave() {
     }
     engine::Debug::Log("Do Dai Text: " + std::to_string(CharacterCount(name)));
 
+    // Before anything changes: a refused save leaves the player naming, free to close.
+    const std::optional<int> next = BeatIds::Next(engine::DataFolder::Path());
+    if (!next) {
+        engine::Debug::LogError("Beat not saved: every beat id is taken");
+        engine::Application::ShowToast(NoIdLeftMessage);
+        return;
+    }
+    const int id = *next;
+
     MixSoundManager::Instance().SetAptectRecord1(true);
     engine::PlayerPrefs::SetInt(RecordingKeys::IsRecording, 0);
 
-    const int id = (engine::PlayerPrefs::HasKey(RecordingKeys::IdOfNameSong)
-                        ? engine::PlayerPrefs::GetInt(RecordingKeys::IdOfNameSong)
-                        : -1) +
-                   1;
+    const bool hadCounter = engine::PlayerPrefs::HasKey(RecordingKeys::IdOfNameSong);
+    const int oldCounter = engine::PlayerPrefs::GetInt(RecordingKeys::IdOfNameSong);
     engine::PlayerPrefs::SetInt(RecordingKeys::IdOfNameSong, id);
     // Stored now: an id that came back after a crash would overwrite this beat's WAV file.
     engine::PlayerPrefs::Save();
 
     InGameAudioRecorder& recorder = InGameAudioRecorder::Instance();
-    recorder.StopRecording(false, false);
-    DataJson catalogue;
-    catalogue.AddPlayer(id, name, engine::PlayerPrefs::GetInt(RecordingKeys::IdThemeCurent, 0),
-                        recorder.TimeSecondRecordOfSound());
+    if (RecordingOutcome saved = recorder.StopRecording(false, false); !saved) {
+        // No WAV file holds the id, so it is handed out again.
+        if (hadCounter) {
+            engine::PlayerPrefs::SetInt(RecordingKeys::IdOfNameSong, oldCounter);
+        } else {
+            engine::PlayerPrefs::DeleteKey(RecordingKeys::IdOfNameSong);
+        }
+        engine::PlayerPrefs::Save();
+        engine::Application::ShowToast(std::string(NotSavedPrefix) + StorageReason(*saved.error) +
+                                       ".");
+    } else {
+        DataJson catalogue;
+        if (!catalogue.AddPlayer(id, name,
+                                 engine::PlayerPrefs::GetInt(RecordingKeys::IdThemeCurent, 0),
+                                 recorder.TimeSecondRecordOfSound())) {
+            // A WAV file without a record would never be listed; give its room back.
+            recorder.DeleteFile(id);
+            engine::Application::ShowToast(CatalogueFailedMessage);
+        }
+    }
 
     Kivo::Runtime::KivoPanel::GetPanel<PanelListMyBeat>().Show();
     GetGameObject().SetActive(false);

@@ -5,10 +5,13 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/InputField.h"
 
-// The naming dialog: Save with a non-empty name takes the next beat id, has the recorder write
-// GameAudio.wav_<id>, appends the beat to the catalogue and opens My Beats; an empty name keeps
-// the dialog open. Close discards the pending recording. The name is kept as typed. Shown and
-// hidden by (de)activating its object; the field is emptied each time it shows. Main thread only.
+// The naming dialog: Save with a non-empty name takes the next beat id (new to the counter, the
+// catalogue and the WAV files: see BeatIds), has the recorder write GameAudio.wav_<id>, appends
+// the beat to the catalogue and opens My Beats; an empty name keeps the dialog open. A WAV file
+// or catalogue that could not be written adds no record and shows a toast saying why; with no
+// id left the save is refused with a toast and the dialog stays. Close discards the pending
+// recording. The name is kept as typed. Shown and hidden by (de)activating its object; the field is
+// emptied each time it shows. Main thread only.
 class MessSetName : public engine::Component {
   public:
     // Authored on the dialog's layout.

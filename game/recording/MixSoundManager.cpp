@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "engine/core/FindObjects.h"
+#include "engine/platform/Application.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/time/Time.h"
 #include "engine/tween/Tween.h"
@@ -169,13 +170,17 @@ void MixSoundManager::BeginRecording() {
             return;
         }
         manager->_pending.reset();
+        // Before the timer, so a capture that cannot start is never timed.
+        if (RecordingOutcome started = InGameAudioRecorder::Instance().StartRecording(); !started) {
+            manager->BackToIdleAfterFailedStart(*started.error);
+            return;
+        }
         manager->_elapsedTime = 0.0f;
         manager->_aptectCountingDown = true;
         manager->ShowTimeArea(true);
         manager->_isPauseCoutingTime = false;
         manager->StartTimer();
         manager->_aptectRecord = false;
-        InGameAudioRecorder::Instance().StartRecording();
         manager->RunOfPauseFxBtnRecord(true);
     });
 }
@@ -191,7 +196,7 @@ void MixSoundManager::StartTimer() {
 
 engine::Routine MixSoundManager::Timer() {
     while (_aptectCountingDown) {
-        if (_isPauseCoutingTime) {
+        if (_isPauseCoutingTime || engine::Time::FrameCount() == _frameBackFromBackground) {
             co_await engine::NextFrame{};
             continue;
         }
@@ -309,6 +314,22 @@ void MixSoundManager::CancelPending() {
         StopCoroutine(*_pending);
         _pending.reset();
     }
+}
+
+void MixSoundManager::OnApplicationPause(bool paused) {
+    if (!paused) {
+        _frameBackFromBackground = engine::Time::FrameCount() + 1;
+    }
+}
+
+void MixSoundManager::BackToIdleAfterFailedStart(const engine::FileError& error) {
+    RunOfPauseFxBtnRecord(false);
+    _aptectRecord = true;
+    engine::PlayerPrefs::SetInt(RecordingKeys::IsRecording, 0);
+    _aptectCountingDown = false;
+    ShowTimeArea(false);
+    SetDefaultBtnRecordOnShowGamePanel();
+    engine::Application::ShowToast("Recording could not start: " + StorageReason(error) + ".");
 }
 
 void MixSoundManager::DiscardCapture() {

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
+#include "engine/platform/FileError.h"
 #include "engine/time/Routine.h"
 #include "engine/tween/TweenHandle.h"
 #include "engine/ui/Button.h"
@@ -18,8 +20,10 @@
 // or abandon through MessageRecord). Every mode-dependent step acts on the
 // normal-mode object in mode Normal, on the DJ one in mode Dj, and does nothing
 // for another value. The counted time is game time without the suspended
-// stretches; the record button ignores taps for 1 s of real time after each
-// tap. Main thread only; times in seconds.
+// stretches and the time spent in the background; the record button ignores
+// taps for 1 s of real time after each tap. When the recorder cannot start, the
+// controls go back to idle and a toast says why. Main thread only; times in
+// seconds.
 class MixSoundManager : public Kivo::Runtime::Singleton<MixSoundManager> {
   public:
     // Authored on the game screen (normal / DJ pairs).
@@ -93,6 +97,8 @@ class MixSoundManager : public Kivo::Runtime::Singleton<MixSoundManager> {
 
   protected:
     void Start() override;
+    // Coming back from the background: the first frame's time is the time away, not counted.
+    void OnApplicationPause(bool paused) override;
 
   private:
     // Current mode's object of a normal / DJ pair; null for another mode value.
@@ -110,6 +116,8 @@ class MixSoundManager : public Kivo::Runtime::Singleton<MixSoundManager> {
     // running).
     void DiscardCapture();
     void CancelPending();
+    // The recorder could not start: back to idle, and the player reads why.
+    void BackToIdleAfterFailedStart(const engine::FileError& error);
 
     bool _aptectRecord = true;
     bool _aptectCountingDown = false;
@@ -118,6 +126,8 @@ class MixSoundManager : public Kivo::Runtime::Singleton<MixSoundManager> {
     float _totalTime = CapSeconds;
 
     bool _wired = false;
+    // Frame whose delta spans a stay in the background.
+    std::int64_t _frameBackFromBackground = -1;
     std::optional<engine::RoutineHandle> _timer;
     // The delayed start or resume, cancelled when the recording is abandoned
     // meanwhile.

@@ -1,5 +1,6 @@
 #include "game/recording/WavConverter.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <limits>
 
@@ -45,22 +46,28 @@ void WavConverter::WriteWavHeader(std::string& stream, int dataLength, int sampl
     PutInt32(stream, dataLength);
 }
 
-void WavConverter::ConvertRawToWav(const std::string& rawPath, const std::string& wavPath,
-                                   int sampleRate, int channels) {
+RecordingOutcome WavConverter::ConvertRawToWav(const std::string& rawPath,
+                                               const std::string& wavPath, int sampleRate,
+                                               int channels) {
     if (!engine::FileSystem::Exists(rawPath)) {
         engine::Debug::LogError("Raw file not found: " + rawPath);
-        return;
+        return RecordingOutcome::Failed(engine::FileError{
+            .step = engine::FileStep::Open, .errorNumber = ENOENT, .path = rawPath});
     }
     auto raw = engine::FileSystem::ReadAll(rawPath);
     if (!raw) {
         engine::Debug::LogError("Error converting RAW to WAV: " + raw.Error().Message());
-        return;
+        return RecordingOutcome::Failed(raw.Error());
     }
     const std::string& data = raw.Value();
     if (data.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max() - 36)) {
         engine::Debug::LogError("Error converting RAW to WAV: " + rawPath +
                                 " is too large for a WAV file");
-        return;
+        return RecordingOutcome::Failed(engine::FileError{.step = engine::FileStep::Read,
+                                                          .errorNumber = EFBIG,
+                                                          .path = rawPath,
+                                                          .refusal = engine::FileRefusal::TooLarge,
+                                                          .detail = "too large for a WAV file"});
     }
     std::string wav;
     wav.reserve(44 + data.size());
@@ -70,7 +77,8 @@ void WavConverter::ConvertRawToWav(const std::string& rawPath, const std::string
     auto written = engine::FileSystem::ReplaceAtomically(wavPath, wav);
     if (!written) {
         engine::Debug::LogError("Error converting RAW to WAV: " + written.Error().Message());
-        return;
+        return RecordingOutcome::Failed(written.Error());
     }
     engine::Debug::Log("Converted RAW to WAV: " + wavPath);
+    return RecordingOutcome::Success();
 }

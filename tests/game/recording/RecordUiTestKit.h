@@ -12,6 +12,7 @@
 #include "content/layouts/RecordLayouts.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
+#include "engine/platform/Application.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/Debug.h"
 #include "engine/platform/FileSystem.h"
@@ -20,6 +21,8 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Screen.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/ToastOverlay.h"
 #include "engine/ui/UiSystem.h"
 #include "game/ads/AdsManager.h"
 #include "game/analytics/AnalyticsManager.h"
@@ -62,6 +65,7 @@ class RecordUiTest : public OfflineAudioTest {
     RecordUiTest() {
         engine::DataFolder::Set(DataDir());
         engine::PlayerPrefs::Discard();
+        engine::Application::ClearRemembered();
         engine::Screen::SetSize(1080, 1920);
         Clock().SetStep(Step);
         auto& canvas = engine::GameObject::Create<engine::RectTransform>("Canvas");
@@ -69,6 +73,7 @@ class RecordUiTest : public OfflineAudioTest {
         Kivo::Runtime::KivoPanel::parent = &canvas.GetTransform();
         RegisterScreenTemplates();
         content::layouts::InstallRecordingLayouts();
+        engine::ToastOverlay::Install();
         ads = &engine::GameObject::Create("AdsManager").AddComponent<AdsManager>();
         engine::GameObject::Create("AnalyticsManager").AddComponent<AnalyticsManager>();
         services::AnalyticsService::Instance().SetWriteFile(false);
@@ -100,6 +105,7 @@ class RecordUiTest : public OfflineAudioTest {
         Kivo::Runtime::KivoPanel::parent = nullptr;
         UserData::ModeCurrentPlay = ModePlay::Normal;
         engine::PlayerPrefs::Discard();
+        engine::Application::ClearRemembered();
         services::AnalyticsService::Instance().ClearEvents();
         services::AnalyticsService::Instance().SetWriteFile(true);
         engine::Debug::CloseLogFile();
@@ -151,6 +157,19 @@ class RecordUiTest : public OfflineAudioTest {
         TapGame("MessSetName/card/_btnSave");
     }
 
+    // The toast on screen, found by name as a script finds it; empty while none shows.
+    [[nodiscard]] static std::string ToastOnScreen() {
+        engine::GameObject* label = engine::GameObject::FindByPath("Toast/_panelToast/_txtToast");
+        return label ? label->GetComponent<engine::Text>()->GetText() : std::string();
+    }
+    // From My Beats back into a game with the record button enabled.
+    void BackToTheGame() {
+        Kivo::Runtime::KivoPanel::GetPanel<PanelListMyBeat>().Hide(false);
+        game->Show();
+        StepSeconds(1.5);
+        mix->AptectRecord(true);
+    }
+
     [[nodiscard]] std::vector<PlayerData> Catalogue() const {
         DataJson catalogue;
         catalogue.LoadData();
@@ -185,7 +204,8 @@ class RecordUiTest : public OfflineAudioTest {
         }
         const auto rawPath = DataDir() / "beat.raw";
         ASSERT_TRUE(engine::FileSystem::ReplaceAtomically(rawPath, raw));
-        WavConverter::ConvertRawToWav(rawPath.string(), WavPath(id).string(), 48000, 2);
+        ASSERT_TRUE(
+            WavConverter::ConvertRawToWav(rawPath.string(), WavPath(id).string(), 48000, 2));
         ASSERT_TRUE(std::filesystem::exists(WavPath(id)));
     }
 
