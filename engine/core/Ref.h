@@ -26,6 +26,12 @@ ObjectHandle HandleOf(const Object& object);
 
 // Non-owning handle to an engine Object. It reads as null once its target is destroyed (a
 // destroyed object counts as none), so it may be kept for as long as wanted. Main thread only.
+//
+// Every test of a Ref has that one meaning. A Ref is none when it was never set, was Reset or
+// names a destroyed object: then `!ref`, `ref == nullptr` and `ref.IsNull()` are true. Two Refs
+// are equal when they name the same live object or are both none, so a stale handle equals a
+// null one and a stale handle of another object; it never equals a live object, not even one
+// that took over its slot.
 template <class T>
 class Ref {
   public:
@@ -51,14 +57,15 @@ class Ref {
 
     void Reset() { _handle = {}; }
 
-    // Same target (or both null handles). A destroyed target compares unequal to null, like two
-    // stale handles of one object compare equal.
+    // Same live target, or both none (see the class comment).
     template <class U>
     bool operator==(const Ref<U>& other) const {
-        return _handle == other.Handle();
+        return detail::Resolve(_handle) == detail::Resolve(other.Handle());
     }
     bool operator==(std::nullptr_t) const { return Get() == nullptr; }
 
+    // The handle itself, unchanged by the target's destruction: for the engine's bookkeeping of
+    // one particular object, never for comparing Refs.
     [[nodiscard]] detail::ObjectHandle Handle() const { return _handle; }
 
   private:
