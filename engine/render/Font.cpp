@@ -6,85 +6,18 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <list>
 #include <map>
 #include <optional>
-#include <system_error>
 #include <unordered_map>
 
 #include "engine/platform/Debug.h"
+#include "engine/render/FontFiles.h"
+#include "engine/render/Utf8.h"
 
 namespace engine {
 
 namespace {
-
-constexpr char32_t kReplacement = 0xFFFD;
-
-// Decodes UTF-8; malformed bytes become U+FFFD so bad text still shows something.
-std::vector<char32_t> DecodeUtf8(std::string_view text) {
-    std::vector<char32_t> out;
-    out.reserve(text.size());
-    std::size_t i = 0;
-    while (i < text.size()) {
-        auto c = static_cast<unsigned char>(text[i]);
-        std::size_t length = 0;
-        char32_t cp = 0;
-        if (c < 0x80) {
-            length = 1;
-            cp = c;
-        } else if ((c >> 5) == 0x6) {
-            length = 2;
-            cp = c & 0x1F;
-        } else if ((c >> 4) == 0xE) {
-            length = 3;
-            cp = c & 0x0F;
-        } else if ((c >> 3) == 0x1E) {
-            length = 4;
-            cp = c & 0x07;
-        }
-        bool ok = length > 0 && i + length <= text.size();
-        for (std::size_t k = 1; ok && k < length; ++k) {
-            auto next = static_cast<unsigned char>(text[i + k]);
-            ok = (next & 0xC0) == 0x80;
-            cp = (cp << 6) | (next & 0x3F);
-        }
-        if (!ok) {
-            out.push_back(kReplacement);
-            ++i;
-            continue;
-        }
-        out.push_back(cp);
-        i += length;
-    }
-    return out;
-}
-
-void AppendUtf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
-}
-
-std::string EncodeUtf8(const char32_t* begin, const char32_t* end) {
-    std::string out;
-    for (const char32_t* p = begin; p != end; ++p) {
-        AppendUtf8(out, *p);
-    }
-    return out;
-}
 
 // Characters of scripts written without spaces: a line may break before or after any of them.
 bool IsIdeographic(char32_t cp) {
@@ -99,64 +32,6 @@ bool IsSpace(char32_t cp) {
 
 int PixelSize(float fontSize) {
     return std::max(1, static_cast<int>(std::lround(fontSize)));
-}
-
-std::vector<std::filesystem::path> SearchFolders() {
-    std::vector<std::filesystem::path> folders;
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg != '\0') {
-        folders.emplace_back(std::filesystem::path(xdg) / "fonts");
-    }
-    if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
-        folders.emplace_back(std::filesystem::path(home) / ".local/share/fonts");
-        folders.emplace_back(std::filesystem::path(home) / ".fonts");
-    }
-    if (const char* dirs = std::getenv("XDG_DATA_DIRS"); dirs != nullptr && *dirs != '\0') {
-        std::string_view rest(dirs);
-        while (!rest.empty()) {
-            std::size_t colon = rest.find(':');
-            std::string_view part = rest.substr(0, colon);
-            if (!part.empty()) {
-                folders.emplace_back(std::filesystem::path(std::string(part)) / "fonts");
-            }
-            rest = colon == std::string_view::npos ? std::string_view{} : rest.substr(colon + 1);
-        }
-    }
-    for (const char* standard : {"/usr/local/share/fonts", "/usr/share/fonts", "/system/fonts"}) {
-        folders.emplace_back(standard);
-    }
-    return folders;
-}
-
-std::optional<std::filesystem::path> FindFontFile(std::string_view fileName) {
-    std::error_code error;
-    for (const std::filesystem::path& folder : SearchFolders()) {
-        if (!std::filesystem::is_directory(folder, error)) {
-            continue;
-        }
-        std::filesystem::recursive_directory_iterator it(
-            folder, std::filesystem::directory_options::skip_permission_denied, error);
-        for (; !error && it != std::filesystem::recursive_directory_iterator();
-             it.increment(error)) {
-            if (it->path().filename() == fileName && it->is_regular_file(error)) {
-                return it->path();
-            }
-        }
-        error.clear();
-    }
-    return std::nullopt;
-}
-
-std::vector<std::filesystem::path> SplitPathList(std::string_view list) {
-    std::vector<std::filesystem::path> files;
-    while (!list.empty()) {
-        std::size_t colon = list.find(':');
-        std::string_view part = list.substr(0, colon);
-        if (!part.empty()) {
-            files.emplace_back(std::string(part));
-        }
-        list = colon == std::string_view::npos ? std::string_view{} : list.substr(colon + 1);
-    }
-    return files;
 }
 
 std::optional<std::vector<std::filesystem::path>>& DefaultFilesOverride() {
@@ -563,27 +438,7 @@ std::vector<std::filesystem::path> Font::FindDefaultFiles() {
     if (DefaultFilesOverride()) {
         return *DefaultFilesOverride();
     }
-    if (const char* list = std::getenv("KIVO_FONTS"); list != nullptr && *list != '\0') {
-        return SplitPathList(list);
-    }
-    std::vector<std::filesystem::path> files;
-    // Latin and Vietnamese first, then one CJK face; the later names are alternatives for
-    // systems without the first choice.
-    for (std::string_view name :
-         {"DejaVuSans.ttf", "NotoSans-Regular.ttf", "LiberationSans-Regular.ttf"}) {
-        if (auto found = FindFontFile(name)) {
-            files.push_back(*found);
-            break;
-        }
-    }
-    for (std::string_view name : {"wqy-microhei.ttc", "wqy-zenhei.ttc", "NotoSansCJK-Regular.ttc",
-                                  "DroidSansFallbackFull.ttf", "DroidSansFallback.ttf"}) {
-        if (auto found = FindFontFile(name)) {
-            files.push_back(*found);
-            break;
-        }
-    }
-    return files;
+    return FindSystemFontFiles();
 }
 
 void Font::SetDefaultFiles(std::vector<std::filesystem::path> files) {
