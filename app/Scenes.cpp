@@ -4,6 +4,7 @@
 
 #include "app/showcase/ShowcaseScene.h"
 #include "content/layouts/GameScene.h"
+#include "content/layouts/ThemeFile.h"
 
 namespace kivo::app {
 
@@ -19,6 +20,9 @@ std::string RegisterScenesAndChooseFirst(const Options& options) {
                                                  ? content::synth::ThemeMode::Dj
                                                  : content::synth::ThemeMode::Normal,
                                              *options.theme};
+        // A theme that cannot be read stops the run here with the reader's message (main exits
+        // non-zero), instead of failing inside the scene later.
+        (void)content::layouts::LoadBuiltInThemeFile(start->mode, start->index);
     }
     content::layouts::RegisterGameScene(start);
     return content::layouts::GameSceneName;

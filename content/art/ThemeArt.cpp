@@ -18,8 +18,23 @@ engine::Sprite StillSprite(engine::Image image, const std::string& name) {
     return sprite;
 }
 
+// One sound's clips wherever they live (a synthesized bank or the engine's clips), read in
+// place: the art never copies samples.
+struct ClipView {
+    std::span<const float> samples;
+    int channels = 2;
+    int sampleRate = 48000;
+};
+struct SoundView {
+    int id = 0;
+    std::string name;
+    synth::Family family = synth::Family::Beats;
+    bool halfClip = false;
+    std::vector<ClipView> clips;
+};
+
 // One dance per clip; a half clip plays one half per loop, so each half gets its own dance.
-void AddDances(SoundArt& art, const synth::SynthSound& sound, double beatSeconds) {
+void AddDances(SoundArt& art, const SoundView& sound, double beatSeconds) {
     if (sound.clips.empty()) {
         throw std::invalid_argument("BuildThemeArt: sound " + std::to_string(sound.id) + " (" +
                                     sound.name + ") has no clips");
@@ -34,18 +49,21 @@ void AddDances(SoundArt& art, const synth::SynthSound& sound, double beatSeconds
         art.animationNames.push_back("dance_" + std::to_string(art.dances.size()));
         art.dances.push_back(std::move(dance));
     };
-    for (const synth::SynthClip& clip : sound.clips) {
-        std::span<const float> all(clip.samples);
+    for (const ClipView& clip : sound.clips) {
         if (sound.halfClip) {
-            std::size_t half = static_cast<std::size_t>(clip.Frames() / 2) *
-                               static_cast<std::size_t>(clip.channels);
-            add(all.subspan(0, half), clip.channels, clip.sampleRate);
-            add(all.subspan(half), clip.channels, clip.sampleRate);
+            const std::size_t frames =
+                clip.samples.size() / static_cast<std::size_t>(clip.channels);
+            const std::size_t half = frames / 2 * static_cast<std::size_t>(clip.channels);
+            add(clip.samples.subspan(0, half), clip.channels, clip.sampleRate);
+            add(clip.samples.subspan(half), clip.channels, clip.sampleRate);
         } else {
-            add(all, clip.channels, clip.sampleRate);
+            add(clip.samples, clip.channels, clip.sampleRate);
         }
     }
 }
+
+std::shared_ptr<const ThemeArt> Build(const std::string& themeName, double bpm,
+                                      const std::vector<SoundView>& sounds);
 
 }  // namespace
 
@@ -57,11 +75,40 @@ const SoundArt* ThemeArt::FindSound(int id) const {
 }
 
 std::shared_ptr<const ThemeArt> BuildThemeArt(const synth::ThemeSoundBank& bank) {
+    std::vector<SoundView> sounds;
+    sounds.reserve(bank.sounds.size());
+    for (const synth::SynthSound& sound : bank.sounds) {
+        SoundView& view = sounds.emplace_back();
+        view = {sound.id, sound.name, sound.family, sound.halfClip, {}};
+        for (const synth::SynthClip& clip : sound.clips) {
+            view.clips.push_back({clip.samples, clip.channels, clip.sampleRate});
+        }
+    }
+    return Build(bank.themeName, bank.bpm, sounds);
+}
+
+std::shared_ptr<const ThemeArt> BuildThemeArt(const sounds::ThemeClips& clips) {
+    std::vector<SoundView> sounds;
+    sounds.reserve(clips.sounds.size());
+    for (const sounds::SoundClips& sound : clips.sounds) {
+        SoundView& view = sounds.emplace_back();
+        view = {sound.id, sound.name, sound.family, sound.halfClip, {}};
+        for (const engine::AudioClipPtr& clip : sound.clips) {
+            view.clips.push_back({clip->Data(), clip->Channels(), clip->Frequency()});
+        }
+    }
+    return Build(clips.themeName, clips.bpm, sounds);
+}
+
+namespace {
+
+std::shared_ptr<const ThemeArt> Build(const std::string& themeName, double bpm,
+                                      const std::vector<SoundView>& sounds) {
     auto art = std::make_shared<ThemeArt>();
-    art->themeName = bank.themeName;
-    art->palette = PaletteForTheme(bank.themeName);
+    art->themeName = themeName;
+    art->palette = PaletteForTheme(themeName);
     const ThemePalette& palette = art->palette;
-    const std::string prefix = bank.themeName + "/";
+    const std::string prefix = themeName + "/";
     const bool soft = palette.softShading;
 
     CharacterSprites grey =
@@ -77,10 +124,10 @@ std::shared_ptr<const ThemeArt> BuildThemeArt(const synth::ThemeSoundBank& bank)
                                           prefix + "default_3d");
     art->ui = DrawUiArt(palette, prefix);
 
-    const double beatSeconds = bank.bpm > 0.0 ? 60.0 / bank.bpm : 0.5;
+    const double beatSeconds = bpm > 0.0 ? 60.0 / bpm : 0.5;
     std::array<int, 4> perFamily{};
-    art->sounds.reserve(bank.sounds.size());
-    for (const synth::SynthSound& sound : bank.sounds) {
+    art->sounds.reserve(sounds.size());
+    for (const SoundView& sound : sounds) {
         SoundArt s;
         s.id = sound.id;
         s.name = sound.name;
@@ -107,7 +154,6 @@ std::shared_ptr<const ThemeArt> BuildThemeArt(const synth::ThemeSoundBank& bank)
     return art;
 }
 
-namespace {
 std::map<std::string, std::shared_ptr<const ThemeArt>, std::less<>>& Cache() {
     static std::map<std::string, std::shared_ptr<const ThemeArt>, std::less<>> cache;
     return cache;

@@ -8,6 +8,7 @@
 #include "content/art/Dance.h"
 #include "content/art/ThemePalette.h"
 #include "content/art/UiArt.h"
+#include "content/sounds/ThemeClips.h"
 #include "content/synth/ThemeSoundBank.h"
 #include "engine/anim/SkeletonData.h"
 #include "engine/render/Sprite.h"
@@ -48,10 +49,12 @@ struct ThemeArt {
     [[nodiscard]] const SoundArt* FindSound(int id) const;
 };
 
-// Draws a theme's art from its synthesized sounds (palette by theme name, dances from the
-// clips). Deterministic. Throws std::invalid_argument for a sound without clips or with an
-// empty clip. Main thread (it makes textures).
+// Draws a theme's art from its synthesized sounds (palette from the theme's data file, dances
+// from the clips, read where they are). Deterministic. Throws std::invalid_argument for a sound
+// without clips or with an empty clip, synth::ThemeDataError for a theme without a usable
+// palette. Main thread (it makes textures).
 std::shared_ptr<const ThemeArt> BuildThemeArt(const synth::ThemeSoundBank& bank);
+std::shared_ptr<const ThemeArt> BuildThemeArt(const sounds::ThemeClips& clips);
 
 // BuildThemeArt once per theme name; later calls return the same art. Main thread.
 std::shared_ptr<const ThemeArt> GetThemeArt(const synth::ThemeSoundBank& bank);

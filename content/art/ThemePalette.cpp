@@ -1,8 +1,12 @@
 #include "content/art/ThemePalette.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <nlohmann/json.hpp>
 #include <string>
+
+#include "content/synth/ThemeSpecLoader.h"
 
 namespace content::art {
 
@@ -10,126 +14,69 @@ namespace {
 
 using engine::Color;
 
-constexpr Color Hex(unsigned rgb) {
+[[noreturn]] void Fail(const std::string& source, const std::string& field,
+                       const std::string& message) {
+    throw synth::ThemeDataError(source + ": " + field + ": " + message);
+}
+
+Color ReadColor(const nlohmann::json& object, const std::string& path, const char* key,
+                const std::string& source) {
+    const std::string field = path + "." + key;
+    if (!object.contains(key)) {
+        Fail(source, field, "missing; give the colour as \"#rrggbb\"");
+    }
+    const nlohmann::json& value = object.at(key);
+    const std::string text = value.is_string() ? value.get<std::string>() : std::string();
+    const bool hex = text.size() == 7 && text[0] == '#' &&
+                     std::all_of(text.begin() + 1, text.end(),
+                                 [](unsigned char c) { return std::isxdigit(c) != 0; });
+    if (!hex) {
+        Fail(source, field, "'" + value.dump() + "' is not a colour \"#rrggbb\"");
+    }
+    const unsigned rgb = static_cast<unsigned>(std::stoul(text.substr(1), nullptr, 16));
     return Color::FromRgba8(static_cast<std::uint8_t>((rgb >> 16) & 0xff),
                             static_cast<std::uint8_t>((rgb >> 8) & 0xff),
                             static_cast<std::uint8_t>(rgb & 0xff));
 }
 
-struct NamedPalette {
-    std::string_view name;
-    ThemePalette palette;
-};
-
-// Order of the normal themes; each DJ twin names its base after the "DJ_" prefix.
-const NamedPalette kPalettes[] = {
-    // Bright pop: night sky with a cyan light, candy families.
-    {"Nimbus",
-     {Hex(0x1d2250),
-      Hex(0x0a0b1c),
-      Hex(0x6fd8ff),
-      Hex(0x2b3a78),
-      Hex(0xff5fa2),
-      Hex(0xffffff),
-      {Hex(0xff5a5f), Hex(0xffc43d), Hex(0x2fd6a0), Hex(0x6c8cff)}}},
-    // Harbour: deep sea blue under a warm lamp; brick, brass, teal, sea.
-    {"harbor",
-     {Hex(0x123a4a),
-      Hex(0x061218),
-      Hex(0xffc27a),
-      Hex(0x23505c),
-      Hex(0xe0893a),
-      Hex(0xffffff),
-      {Hex(0xc8483c), Hex(0xe6b33e), Hex(0x2aa39a), Hex(0x4d86c9)}}},
-    // Mischief: purple night with a lime light.
-    {"rat",
-     {Hex(0x2e1a47),
-      Hex(0x0e0817),
-      Hex(0xb6ff4d),
-      Hex(0x45306a),
-      Hex(0x9b5cff),
-      Hex(0xffffff),
-      {Hex(0xff6b3d), Hex(0xc6f03a), Hex(0x3fd1c8), Hex(0xd86bff)}}},
-    // Lantern: maroon dusk, orange glow, bells in gold.
-    {"Lantern",
-     {Hex(0x4a1626),
-      Hex(0x14060b),
-      Hex(0xffa646),
-      Hex(0x6a2a2e),
-      Hex(0xd9452b),
-      Hex(0xfff3dc),
-      {Hex(0xe04848), Hex(0xffc94a), Hex(0xf08c3c), Hex(0xe870a0)}}},
-    // Marble: slate and glass, a pale cyan light.
-    {"marble",
-     {Hex(0x2c3440),
-      Hex(0x0d1015),
-      Hex(0xd8f6ff),
-      Hex(0x46525f),
-      Hex(0x6fb7d6),
-      Hex(0x0d1015),
-      {Hex(0xe07a8e), Hex(0xd9c9a0), Hex(0x7ad1c4), Hex(0x9fa8ff)}}},
-    // Ember: charcoal with a glowing orange floor.
-    {"Ember",
-     {Hex(0x2a1410),
-      Hex(0x0b0504),
-      Hex(0xff6a2b),
-      Hex(0x4a2116),
-      Hex(0xff7b2e),
-      Hex(0x1a0a05),
-      {Hex(0xff4a3a), Hex(0xffb02e), Hex(0xe8d05a), Hex(0xff7fa8)}}},
-    // Glacier: deep blue ice, cold cyan light.
-    {"glacier",
-     {Hex(0x123056),
-      Hex(0x040c1a),
-      Hex(0x9ff0ff),
-      Hex(0x1f4a78),
-      Hex(0x48b8e8),
-      Hex(0x04101e),
-      {Hex(0x6ea8ff), Hex(0xbff4ff), Hex(0x4fe0d0), Hex(0xb49bff)}}},
-    // Meadow: dusk green, soft yellow light, soft shaded characters.
-    {"meadow",
-     {Hex(0x21452c),
-      Hex(0x08140b),
-      Hex(0xfff0a0),
-      Hex(0x3a6a3c),
-      Hex(0x7cc860),
-      Hex(0x0b1a0c),
-      {Hex(0xf0735a), Hex(0xf5d05c), Hex(0x78d27a), Hex(0x8fb4ff)},
-      true}},
-};
-
-std::string Lower(std::string_view text) {
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return out;
-}
-
 }  // namespace
 
-ThemePalette PaletteForTheme(std::string_view themeName) {
-    bool dj = false;
-    std::string base = Lower(themeName);
-    if (base.rfind("dj_", 0) == 0) {
-        dj = true;
-        base = base.substr(3);
+ThemePalette ParseThemePalette(std::string_view jsonText, const std::string& sourceName) {
+    nlohmann::json root;
+    try {
+        root = nlohmann::json::parse(jsonText);
+    } catch (const nlohmann::json::parse_error& error) {
+        Fail(sourceName, "(file)", std::string("not valid JSON: ") + error.what());
     }
-    ThemePalette palette = kPalettes[0].palette;
-    for (const NamedPalette& entry : kPalettes) {
-        if (Lower(entry.name) == base) {
-            palette = entry.palette;
-            break;
+    if (!root.is_object() || !root.contains("palette")) {
+        Fail(sourceName, "palette",
+             "missing; every theme names its colours (see docs/adding-a-theme.md)");
+    }
+    const nlohmann::json& object = root.at("palette");
+    if (!object.is_object()) {
+        Fail(sourceName, "palette", "must be an object of colours");
+    }
+    ThemePalette palette{};
+    palette.stageTop = ReadColor(object, "palette", "stageTop", sourceName);
+    palette.stageBottom = ReadColor(object, "palette", "stageBottom", sourceName);
+    palette.light = ReadColor(object, "palette", "light", sourceName);
+    palette.floor = ReadColor(object, "palette", "floor", sourceName);
+    palette.accent = ReadColor(object, "palette", "accent", sourceName);
+    palette.accentText = ReadColor(object, "palette", "accentText", sourceName);
+    if (!object.contains("family") || !object.at("family").is_object()) {
+        Fail(sourceName, "palette.family",
+             "missing; one colour for each of beats, effects, melodies, voices");
+    }
+    const nlohmann::json& family = object.at("family");
+    const char* families[] = {"beats", "effects", "melodies", "voices"};
+    for (std::size_t f = 0; f < palette.family.size(); ++f) {
+        palette.family[f] = ReadColor(family, "palette.family", families[f], sourceName);
+    }
+    if (object.contains("softShading")) {
+        if (!object.at("softShading").is_boolean()) {
+            Fail(sourceName, "palette.softShading", "must be true or false");
         }
-    }
-    if (dj) {
-        // DJ stages are clubs: darker room, stronger light.
-        palette.stageTop = Lighten(palette.stageTop, -0.25f);
-        palette.stageBottom = Lighten(palette.stageBottom, -0.3f);
-        float h = 0.0f;
-        float s = 0.0f;
-        float v = 0.0f;
-        ToHsv(palette.light, h, s, v);
-        palette.light = FromHsv(h, std::min(1.0f, s + 0.2f), 1.0f);
+        palette.softShading = object.at("softShading").get<bool>();
     }
     return palette;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 #include <string_view>
 
 #include "content/synth/ThemeSoundSpec.h"
@@ -28,8 +29,14 @@ struct ThemePalette {
     }
 };
 
-// The palette of a built-in theme by its name ("Nimbus", "DJ_Ember"...). DJ themes share their
-// twin's colours with a stronger light. An unknown name gets the first theme's palette.
+// Reads the "palette" object of a theme data file: "stageTop", "stageBottom", "light", "floor",
+// "accent", "accentText" and "family" {"beats", "effects", "melodies", "voices"}, each
+// "#rrggbb", and optional "softShading" (false). Throws synth::ThemeDataError naming the file
+// and the field. Any thread.
+ThemePalette ParseThemePalette(std::string_view jsonText, const std::string& sourceName);
+
+// The palette of a built-in theme by its name ("Nimbus", "DJ_Ember"...), read from its file once.
+// Throws synth::ThemeDataError for a name that is no built-in theme. Any thread.
 ThemePalette PaletteForTheme(std::string_view themeName);
 
 // The colour of the `indexInFamily`-th sound of a family: shades around the family colour, far

@@ -33,18 +33,15 @@ using namespace kit;
 constexpr int kIconPixels = 128;
 constexpr float kRowHeight = 200.0f;
 
-// Normal-mode theme names by index; their palettes colour the icons.
-constexpr std::array<const char*, ThemeIconCount> kThemeNames = {
-    "Nimbus", "harbor", "rat", "Lantern", "marble", "Ember", "glacier", "meadow"};
-
 engine::Sprite ToSprite(engine::Image image, const std::string& name) {
     return engine::Sprite(engine::Texture(std::move(image), name));
 }
 
-// A disc in the theme's light colour with a ring of its accent and a note-like dot.
+// A disc in the theme's light colour with a ring of its accent and a note-like dot. A theme
+// without a usable palette throws rather than borrowing another theme's colours.
 engine::Sprite DrawThemeIcon(int index) {
     const art::ThemePalette palette =
-        art::PaletteForTheme(kThemeNames[static_cast<std::size_t>(index)]);
+        art::PaletteForTheme(synth::NormalThemeList[static_cast<std::size_t>(index)]);
     engine::Image image(kIconPixels, kIconPixels);
     engine::Painter painter(image);
     const float c = kIconPixels / 2.0f;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "content/synth/ThemeList.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 
@@ -15,7 +16,8 @@ void RegisterMyBeatsLayouts();
 // _txtTimeSound, _btnPlayMusic with _imageFill around it, _btnDeleteSound.
 engine::GameObject& BuildMyBeatRow(engine::Transform* parent);
 
-// Icons drawn for the theme indexes.
-inline constexpr int ThemeIconCount = 8;
+// Icons drawn for the theme indexes: one per normal theme, in its palette; a DJ beat shows the
+// icon of the same index.
+inline constexpr int ThemeIconCount = static_cast<int>(synth::NormalThemeList.size());
 
 }  // namespace content::layouts

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
-#include "content/synth/BuiltInThemes.h"
 #include "content/synth/ThemeSpecLoader.h"
 
 namespace content::layouts {
@@ -133,20 +132,6 @@ ThemeStageSpec ParseThemeStageSpec(std::string_view jsonText, const std::string&
         Fail(sourceName, "stage.threeD", "a 3D stage draws its performers with the animator");
     }
     return spec;
-}
-
-ThemeStageSpec LoadBuiltInThemeStageSpec(synth::ThemeMode mode, int index) {
-    const auto& names = synth::ThemeNames(mode);
-    if (index < 0 || index >= static_cast<int>(names.size())) {
-        throw ThemeDataError("no built-in theme " + std::to_string(index) + " in this mode");
-    }
-    const std::string file = names[static_cast<std::size_t>(index)] + ".json";
-    for (const synth::EmbeddedFile& embedded : synth::EmbeddedThemeFiles()) {
-        if (embedded.name == file) {
-            return ParseThemeStageSpec(embedded.text, file);
-        }
-    }
-    throw ThemeDataError(file + ": not built in");
 }
 
 }  // namespace content::layouts

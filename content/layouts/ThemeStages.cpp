@@ -362,33 +362,7 @@ std::shared_ptr<const art::ThemeArt> ArtForTheme(synth::ThemeMode mode, int inde
     if (auto found = cache.find(key); found != cache.end()) {
         return found->second;
     }
-    // The art dances to the clips, so it reads them back as a bank (copies, freed right after).
-    synth::ThemeSoundBank bank;
-    bank.themeName = clips.themeName;
-    bank.mode = clips.mode;
-    bank.index = clips.index;
-    bank.bpm = clips.bpm;
-    bank.bars = clips.bars;
-    bank.loopFrames = clips.loopFrames;
-    bank.loopSeconds = clips.loopSeconds;
-    bank.stageGain = clips.stageGain;
-    for (const sounds::SoundClips& sound : clips.sounds) {
-        synth::SynthSound copy;
-        copy.id = sound.id;
-        copy.name = sound.name;
-        copy.family = sound.family;
-        copy.periodSeconds = sound.periodSeconds;
-        copy.halfClip = sound.halfClip;
-        for (const engine::AudioClipPtr& clip : sound.clips) {
-            synth::SynthClip samples;
-            samples.samples = clip->Data();
-            samples.channels = clip->Channels();
-            samples.sampleRate = clip->Frequency();
-            copy.clips.push_back(std::move(samples));
-        }
-        bank.sounds.push_back(std::move(copy));
-    }
-    auto built = art::BuildThemeArt(bank);
+    auto built = art::BuildThemeArt(clips);
     cache.emplace(key, built);
     return built;
 }

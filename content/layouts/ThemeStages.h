@@ -6,20 +6,22 @@
 #include "content/art/ThemeArt.h"
 #include "content/layouts/ThemeStageSpec.h"
 #include "content/sounds/ThemeClips.h"
+#include "content/synth/ThemeList.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Transform.h"
 
 class GameManager;
 
-// The fifteen theme stages: each built from its data file, its synthesized clips and its drawn
+// The theme stages: each built from its data file, its synthesized clips and its drawn
 // art. Object names are stable so that scripts can address them: "<theme>/Slots/slots[i]"
 // (with "Controls/btnMute", "Controls/btnMuteOther", "Controls/btnDelete"),
 // "<theme>/Bar/soundButtonUIs[k]/imgIcon", "<theme>/_tutorial". Main thread only.
 namespace content::layouts {
 
-inline constexpr int NormalThemeCount = 8;
-inline constexpr int DjThemeCount = 7;
+// One theme per file in content/themes.
+inline constexpr int NormalThemeCount = static_cast<int>(synth::NormalThemeList.size());
+inline constexpr int DjThemeCount = static_cast<int>(synth::DjThemeList.size());
 // Places in the picker bar (the largest theme has 25 sounds).
 inline constexpr int PickerPlaces = 27;
 

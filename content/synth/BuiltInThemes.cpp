@@ -1,14 +1,13 @@
 #include "content/synth/BuiltInThemes.h"
 
+#include "content/synth/ThemeList.h"
 #include "content/synth/ThemeSpecLoader.h"
 
 namespace content::synth {
 
 const std::vector<std::string>& ThemeNames(ThemeMode mode) {
-    static const std::vector<std::string> normal{"Nimbus", "harbor", "rat",     "Lantern",
-                                                 "marble", "Ember",  "glacier", "meadow"};
-    static const std::vector<std::string> dj{"DJ_Harbor", "DJ_rat",     "DJ_Lantern", "DJ_Marble",
-                                             "DJ_Ember",  "DJ_Glacier", "DJ_Meadow"};
+    static const std::vector<std::string> normal(NormalThemeList.begin(), NormalThemeList.end());
+    static const std::vector<std::string> dj(DjThemeList.begin(), DjThemeList.end());
     return mode == ThemeMode::Dj ? dj : normal;
 }
 
@@ -34,8 +33,8 @@ ThemeSoundSpec LoadBuiltInThemeSoundSpec(ThemeMode mode, int index) {
         }
     }
     throw ThemeDataError(file +
-                         ": (file): not built into the program; add it to "
-                         "content/synth/CMakeLists.txt");
+                         ": (file): not built into the program; run cmake again so the "
+                         "build finds the files in content/themes");
 }
 
 }  // namespace content::synth

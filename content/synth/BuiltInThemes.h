@@ -21,7 +21,8 @@ struct EmbeddedFile {
 
 std::span<const EmbeddedFile> EmbeddedThemeFiles();
 
-// Theme names in theme-index order (also the analytics names and the file names).
+// Theme names in theme-index order (also the analytics names and the file names): one per file
+// in content/themes, ordered by the files' "index" (ThemeList.h, made by the build).
 const std::vector<std::string>& ThemeNames(ThemeMode mode);
 
 // The built-in theme at `index` of the mode's list. Throws ThemeDataError when there is none

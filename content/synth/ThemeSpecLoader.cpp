@@ -217,8 +217,12 @@ SoundRecipe ParseSound(const Reader& reader, const json& object, const std::stri
     sound.instrument = reader.String(object, path, "instrument");
     const InstrumentInfo* instrument = FindInstrument(sound.instrument);
     if (instrument == nullptr) {
+        std::string known;
+        for (const InstrumentInfo& info : AllInstruments()) {
+            known += (known.empty() ? "" : ", ") + std::string(info.name);
+        }
         reader.Fail(Reader::Join(path, "instrument"),
-                    "'" + sound.instrument + "' is not a known instrument");
+                    "'" + sound.instrument + "' is not a known instrument; use one of " + known);
     }
     const std::string chord = "chord";
     sound.harmony = ParseHarmony(reader, Reader::Join(path, "harmony"),

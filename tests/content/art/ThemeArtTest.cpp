@@ -36,6 +36,17 @@ void ExpectPicture(const engine::Sprite& sprite, const std::string& what) {
     EXPECT_GT(opaque, image.Width() * image.Height() / 50) << what << " is nearly blank";
 }
 
+// Every theme file.
+std::vector<ThemeCase> AllThemes() {
+    std::vector<ThemeCase> cases;
+    for (ThemeMode mode : {ThemeMode::Normal, ThemeMode::Dj}) {
+        for (std::size_t i = 0; i < content::synth::ThemeNames(mode).size(); ++i) {
+            cases.push_back({mode, static_cast<int>(i)});
+        }
+    }
+    return cases;
+}
+
 class ThemeArtBuild : public ::testing::TestWithParam<ThemeCase> {};
 
 // Every sound of every theme gets icons and a performer of each kind, whose animations match
@@ -91,17 +102,7 @@ TEST_P(ThemeArtBuild, EverySoundHasArtDancingToEachOfItsClips) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    BuiltIn, ThemeArtBuild,
-    ::testing::Values(ThemeCase{ThemeMode::Normal, 0}, ThemeCase{ThemeMode::Normal, 1},
-                      ThemeCase{ThemeMode::Normal, 2}, ThemeCase{ThemeMode::Normal, 3},
-                      ThemeCase{ThemeMode::Normal, 4}, ThemeCase{ThemeMode::Normal, 5},
-                      ThemeCase{ThemeMode::Normal, 6}, ThemeCase{ThemeMode::Normal, 7},
-                      ThemeCase{ThemeMode::Dj, 0}, ThemeCase{ThemeMode::Dj, 1},
-                      ThemeCase{ThemeMode::Dj, 2}, ThemeCase{ThemeMode::Dj, 3},
-                      ThemeCase{ThemeMode::Dj, 4}, ThemeCase{ThemeMode::Dj, 5},
-                      ThemeCase{ThemeMode::Dj, 6}),
-    CaseName);
+INSTANTIATE_TEST_SUITE_P(BuiltIn, ThemeArtBuild, ::testing::ValuesIn(AllThemes()), CaseName);
 
 // A tiny hand-made bank: fast, and it lets the interface pictures and the cache be checked
 // without synthesizing a theme.

@@ -14,7 +14,7 @@ namespace {
 TEST(ThemeCatalog, EveryThemeLoadsAtItsIndexWithAStageSizedSoundList) {
     for (ThemeMode mode : {ThemeMode::Normal, ThemeMode::Dj}) {
         const auto& names = ThemeNames(mode);
-        ASSERT_EQ(names.size(), mode == ThemeMode::Normal ? 8u : 7u);
+        ASSERT_FALSE(names.empty()) << "no theme files of this mode";
         std::set<std::pair<double, std::string>> songs;
         for (int i = 0; i < static_cast<int>(names.size()); ++i) {
             SCOPED_TRACE(names[i]);

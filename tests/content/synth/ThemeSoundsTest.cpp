@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <iomanip>
+#include <nlohmann/json.hpp>
 #include <numeric>
 
 #include "content/synth/BuiltInThemes.h"
@@ -20,9 +22,9 @@ struct ThemeCase {
     ThemeMode mode;
     int index;
     const char* name;
-    // Of the theme's clips as 16-bit PCM: changes when its sound changes. The same in debug,
-    // optimised and sanitizer builds of x86-64; another CPU or maths library may round
-    // differently and need its own values.
+    // Of the theme's clips as 16-bit PCM (the file's "soundHash"): changes when its sound changes.
+    // The same in debug, optimised and sanitizer builds of x86-64; another CPU or maths library may
+    // round differently and need its own values.
     std::uint64_t hash;
 };
 
@@ -170,27 +172,34 @@ TEST_P(ThemeSounds, BuildsLoopExactCleanClipsThatLayerWithoutClipping) {
     EXPECT_GE(StagePeakBound(bank, maxActive) + 1e-5f, exact);
 
     EXPECT_EQ(PcmHash(bank), c.hash)
-        << "sound of " << c.name << " changed; hash 0x" << std::hex << PcmHash(bank);
+        << "sound of " << c.name << " changed; if that is meant, set \"soundHash\": \"0x"
+        << std::hex << std::setw(16) << std::setfill('0') << PcmHash(bank) << "\" in " << c.name
+        << ".json";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    BuiltIn, ThemeSounds,
-    ::testing::Values(ThemeCase{ThemeMode::Normal, 0, "Nimbus", 0xc18374f02a88730bULL},
-                      ThemeCase{ThemeMode::Normal, 1, "harbor", 0xbfde1c332ac333b6ULL},
-                      ThemeCase{ThemeMode::Normal, 2, "rat", 0xc774da2effd823bbULL},
-                      ThemeCase{ThemeMode::Normal, 3, "Lantern", 0x36dc4e834db656f7ULL},
-                      ThemeCase{ThemeMode::Normal, 4, "marble", 0xd62f0e7cdb73c288ULL},
-                      ThemeCase{ThemeMode::Normal, 5, "Ember", 0x87fcc56520b7b063ULL},
-                      ThemeCase{ThemeMode::Normal, 6, "glacier", 0x31e7fa27b6828e4ULL},
-                      ThemeCase{ThemeMode::Normal, 7, "meadow", 0x3844a89f1fe19b25ULL},
-                      ThemeCase{ThemeMode::Dj, 0, "DJ_Harbor", 0x55079a54b2a6eee5ULL},
-                      ThemeCase{ThemeMode::Dj, 1, "DJ_rat", 0xdcf8ca66f9dc32b3ULL},
-                      ThemeCase{ThemeMode::Dj, 2, "DJ_Lantern", 0x3e14e58b292c873eULL},
-                      ThemeCase{ThemeMode::Dj, 3, "DJ_Marble", 0x466de4f2577edc23ULL},
-                      ThemeCase{ThemeMode::Dj, 4, "DJ_Ember", 0xa0c8f8bac3fdc12bULL},
-                      ThemeCase{ThemeMode::Dj, 5, "DJ_Glacier", 0x146ad44b8de8d5bfULL},
-                      ThemeCase{ThemeMode::Dj, 6, "DJ_Meadow", 0x4fe3a57aed207816ULL}),
-    [](const ::testing::TestParamInfo<ThemeCase>& param) { return std::string(param.param.name); });
+// Every theme file, with the hash its "soundHash" pins.
+std::vector<ThemeCase> AllThemes() {
+    std::vector<ThemeCase> cases;
+    for (ThemeMode mode : {ThemeMode::Normal, ThemeMode::Dj}) {
+        const std::vector<std::string>& names = ThemeNames(mode);
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            ThemeCase c{mode, static_cast<int>(i), names[i].c_str(), 0};
+            for (const EmbeddedFile& file : EmbeddedThemeFiles()) {
+                if (file.name == names[i] + ".json") {
+                    const auto root = nlohmann::json::parse(file.text);
+                    c.hash = std::stoull(root.value("soundHash", std::string("0")), nullptr, 16);
+                }
+            }
+            cases.push_back(c);
+        }
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(BuiltIn, ThemeSounds, ::testing::ValuesIn(AllThemes()),
+                         [](const ::testing::TestParamInfo<ThemeCase>& param) {
+                             return std::string(param.param.name);
+                         });
 
 }  // namespace
 }  // namespace content::synth
