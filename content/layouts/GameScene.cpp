@@ -11,6 +11,7 @@
 #include "engine/tween/Tween.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ToastOverlay.h"
 #include "engine/ui/UiImage.h"
 #include "game/ads/AdmobNativeIntertitial.h"
 #include "game/ads/AdsManager.h"
@@ -57,6 +58,8 @@ void BuildScene(engine::Scene& /*scene*/) {
     GameObject& screens = MakeCanvas("CanvasScreens", 10);
     Kivo::Runtime::KivoPanel::parent = screens.GetTransform();
     GameObject& nativeAds = MakeCanvas("canvasNativeAds", 20);
+    // Messages for the player, over all of it (kept across scene changes).
+    engine::ToastOverlay::Install();
 
     GameObject& managerObject = GameObject::Create("GameManager");
     auto& manager = managerObject.AddComponent<GameManager>();

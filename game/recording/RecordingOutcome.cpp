@@ -15,6 +15,9 @@ std::string StorageReason(const engine::FileError& error) {
             return "the game may not write to its folder";
         case EFBIG:
             return "the recording is too large";
+        case EISDIR:
+        case ENOTDIR:
+            return "a folder is in the way of its file";
         case ENOENT:
             return "the recording's file is missing";
         default:
