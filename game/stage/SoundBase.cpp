@@ -8,6 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/tween/Tween.h"
 #include "game/ads/AdsManager.h"
+#include "game/stage/LoopClock.h"
 
 namespace {
 
@@ -139,10 +140,65 @@ void SoundBase::PlaySoundLoop() {
         return;
     }
     const int index = _currentSound;
-    StartClip(_sounds[static_cast<std::size_t>(index)], 0.0f);
+    Restart(index, 0.0f);
     const std::string& name = NameAt(_soundSpines, index);
     Animate(name, name, name);
     _currentSound = (_currentSound + 1) % static_cast<int>(_sounds.size());
+}
+
+std::pair<int, float> SoundBase::RestartChoice(RestartKind kind, int currentState) const {
+    if (_sounds.empty()) {
+        return {-1, 0.0f};
+    }
+    if (kind == RestartKind::Plain) {
+        return {_currentSound, 0.0f};
+    }
+    const int index = currentState < static_cast<int>(_sounds.size()) ? currentState : 0;
+    float position = 0.0f;
+    const engine::AudioClipPtr& clip = _sounds[static_cast<std::size_t>(index)];
+    if (kind == RestartKind::TwoStateHalfClip && isLoopSpecial && currentState != 0 && clip) {
+        position = clip->Length() / 2.0f;
+    }
+    return {index, position};
+}
+
+void SoundBase::Restart(int index, float position) {
+    const std::int64_t at = _scheduledStart;
+    const HandedOver sent = _handedOver;
+    _handedOver = {};
+    if (at >= 0 && sent.sample == at && sent.index == index && sent.position == position) {
+        _scheduledStart = -1;
+        isStartSound = true;
+        return;
+    }
+    StartClip(_sounds[static_cast<std::size_t>(index)], position);
+}
+
+void SoundBase::HandOver(int index, float position, std::int64_t outputSample) {
+    if (index < 0 || outputSample < 0) {
+        return;
+    }
+    if (_handedOver.sample == outputSample && _handedOver.index == index &&
+        _handedOver.position == position) {
+        return;
+    }
+    // Only the audio goes out now; the performer starts (for the slot's fill too) at the loop
+    // start.
+    const bool started = isStartSound;
+    const std::int64_t scheduled = _scheduledStart;
+    _scheduledStart = outputSample;
+    StartClip(_sounds[static_cast<std::size_t>(index)], position);
+    _scheduledStart = scheduled;
+    isStartSound = started;
+    _handedOver = {outputSample, index, position};
+}
+
+void SoundBase::HandOverRestart(RestartKind kind, int currentState, std::int64_t outputSample) {
+    if (kind == RestartKind::Plain && isLoopSpecial && _isPlaying) {
+        return;  // a running special loop keeps its own time
+    }
+    const auto [index, position] = RestartChoice(kind, currentState);
+    HandOver(index, position, outputSample);
 }
 
 void SoundBase::PlaySoundLoop_1() {
@@ -163,7 +219,7 @@ void SoundBase::PlaySoundLoop_1() {
     _inSpecialChain = false;
     const int index = _currentSound;
     const engine::AudioClipPtr& clip = _sounds[static_cast<std::size_t>(index)];
-    StartClip(clip, 0.0f);
+    Restart(index, 0.0f);
     if (isHasEvent && EventLoopSpecial) {
         EventLoopSpecial();
     }
@@ -179,26 +235,45 @@ void SoundBase::ScheduleSpecialStep(double periodSeconds) {
         return;
     }
     engine::AudioEngine* audio = engine::AudioEngine::TryCurrent();
-    double delay = periodSeconds;
-    std::int64_t target = -1;
-    if (audio && _specialOrigin >= 0) {
-        const int rate = audio->OutputSampleRate();
-        ++_specialSteps;
-        target = _specialOrigin + _specialSteps * std::llround(periodSeconds * rate);
-        // Wake a little early: a start scheduled ahead keeps the old clip up to its sample, one
-        // that is late would lose its first samples.
-        delay = static_cast<double>(target - audio->OutputSampleNow()) / rate - 0.02;
-        delay = std::max(0.0, delay);
-    }
     engine::Ref<SoundBase> self(*this);
+    if (!audio || _specialOrigin < 0) {
+        delayCallTween = engine::Tween::DelayedCall(
+            static_cast<float>(periodSeconds),
+            [self] {
+                if (SoundBase* live = self.Get()) {
+                    live->PlaySoundLoop_1();
+                }
+            },
+            true);
+        return;
+    }
+    const int rate = audio->OutputSampleRate();
+    ++_specialSteps;
+    const std::int64_t target = _specialOrigin + _specialSteps * std::llround(periodSeconds * rate);
+    // The step's audio goes to the mixer the loop's lead ahead of its sample, so a late frame
+    // cannot make it late; the step itself (event, animation) follows on its sample.
+    const double untilTarget = static_cast<double>(target - audio->OutputSampleNow()) / rate;
     delayCallTween = engine::Tween::DelayedCall(
-        static_cast<float>(delay),
+        static_cast<float>(std::max(0.0, untilTarget - LoopClock::HandOverLeadSeconds)),
         [self, target] {
-            if (SoundBase* live = self.Get()) {
-                live->_scheduledStart = target;
-                live->_inSpecialChain = target >= 0;
-                live->PlaySoundLoop_1();
+            SoundBase* live = self.Get();
+            engine::AudioEngine* output = engine::AudioEngine::TryCurrent();
+            if (!live || live->_sounds.empty() || !output) {
+                return;
             }
+            live->HandOver(live->_currentSound, 0.0f, target);
+            const double left = static_cast<double>(target - output->OutputSampleNow()) /
+                                output->OutputSampleRate();
+            live->delayCallTween = engine::Tween::DelayedCall(
+                static_cast<float>(std::max(0.0, left)),
+                [self, target] {
+                    if (SoundBase* step = self.Get()) {
+                        step->_scheduledStart = target;
+                        step->_inSpecialChain = true;
+                        step->PlaySoundLoop_1();
+                    }
+                },
+                true);
         },
         true);
 }
@@ -208,8 +283,9 @@ void SoundBase::PlaySoundLoop(int currentState) {
         _scheduledStart = -1;
         return;
     }
-    _currentSound = currentState < static_cast<int>(_sounds.size()) ? currentState : 0;
-    StartClip(_sounds[static_cast<std::size_t>(_currentSound)], 0.0f);
+    const auto [index, position] = RestartChoice(RestartKind::TwoState, currentState);
+    _currentSound = index;
+    Restart(index, position);
     Animate(NameAt(_soundSpines, currentState), NameAt(_soundSpines, _currentSound),
             NameAt(_soundSpines, _currentSound));
 }
@@ -219,20 +295,18 @@ void SoundBase::PlaySoundLoop_Marble(int currentState) {
         _scheduledStart = -1;
         return;
     }
-    _currentSound = currentState < static_cast<int>(_sounds.size()) ? currentState : 0;
-    const engine::AudioClipPtr& clip = _sounds[static_cast<std::size_t>(_currentSound)];
-    float position = 0.0f;
-    if (isLoopSpecial && currentState != 0 && clip) {
-        position = clip->Length() / 2.0f;
-    }
-    StartClip(clip, position);
+    const auto [index, position] = RestartChoice(RestartKind::TwoStateHalfClip, currentState);
+    _currentSound = index;
+    Restart(index, position);
     Animate(NameAt(_soundSpines, currentState), NameAt(_soundSpines, currentState),
             NameAt(_soundSpines, _currentSound));
 }
 
 void SoundBase::StopSound() {
+    // The stop also ends a restart handed to the mixer ahead of its boundary.
     ForSources([](engine::AudioSource& source) { source.Stop(); });
     delayCallTween.Kill();
+    _handedOver = {};
 }
 
 void SoundBase::MuteSound() {

@@ -113,28 +113,48 @@ void ThemeManager::OnDestroy() {
 }
 
 std::int64_t ThemeManager::CurrentBoundarySample() const {
-    return _isPlaying ? BoundarySample(_loopIndex) : -1;
+    return _isPlaying ? _clock.CurrentBoundarySample() : -1;
 }
 
 void ThemeManager::Update() {
-    // Game time and the output drift apart while game time stops or slows (time scale, long
-    // frames, the device catching up); move the origin by the difference so the next boundary
-    // is still as far away in sound as the timer has left to run.
     engine::AudioEngine* audio = engine::AudioEngine::TryCurrent();
-    if (!_isPlaying || _originSample < 0 || !audio) {
+    if (!_isPlaying || !audio) {
         return;
     }
-    const int rate = audio->OutputSampleRate();
-    const std::int64_t expected =
-        _originSample + std::llround((engine::Time::TimeSinceStart() - _originGame) * rate);
-    const std::int64_t drift = audio->OutputSampleNow() - expected;
-    if (static_cast<double>(std::llabs(drift)) > ReanchorToleranceSeconds * rate) {
-        _originSample += drift;
+    _clock.Follow(engine::Time::TimeSinceStart(), audio->OutputSampleNow());
+    HandOverNextBoundary();
+}
+
+void ThemeManager::HandOverNextBoundary() {
+    engine::AudioEngine* audio = engine::AudioEngine::TryCurrent();
+    // While game time stands still the boundary does not come nearer (the origin follows the
+    // output), and performers may be paused: nothing is sent until it moves again.
+    if (!audio || engine::Time::TimeScale() <= 0.0f) {
+        return;
     }
+    const std::int64_t next = _clock.NextBoundarySample();
+    const auto lead = std::llround(LoopClock::HandOverLeadSeconds * audio->OutputSampleRate());
+    if (next < 0 || next - audio->OutputSampleNow() > lead) {
+        return;
+    }
+    // The loop start will choose the same: a two-state theme changes state at every start.
+    const bool twoState = isThemeJingleBell || isThemeMarble;
+    const int state = twoState ? (currentState + 1) % 2 : currentState;
+    const SoundBase::RestartKind kind = isThemeJingleBell ? SoundBase::RestartKind::TwoState
+                                        : isThemeMarble   ? SoundBase::RestartKind::TwoStateHalfClip
+                                                          : SoundBase::RestartKind::Plain;
+    // Every frame up to the loop start, so a sound placed meanwhile joins this boundary too.
+    for (const auto& slotRef : slots) {
+        SoundSlotTheme* slot = slotRef.Get();
+        if (slot && slot->IsActive() && slot->CurrentSound()) {
+            slot->CurrentSound()->HandOverRestart(kind, state, next);
+        }
+    }
+    _handedOver = next;
 }
 
 void ThemeManager::StartLoop() {
-    const bool continuing = _isPlaying && _loopIndex >= 0;
+    const bool continuing = _isPlaying && _clock.IsRunning();
     _isPlaying = true;
     _everStarted = true;
     const double now = engine::Time::TimeSinceStart();
@@ -143,26 +163,24 @@ void ThemeManager::StartLoop() {
         // Where this loop begins is known once the timer has moved: a timer made before this
         // frame's tween pass moves by the whole frame, one made after it (or between frames)
         // first moves in the next frame. The end-of-frame restarts settle it.
-        _loopIndex = 0;
-        _originSample = -1;
-        _originPending = true;
+        _clock.Begin();
+        _handedOver = -1;
     } else {
         // The timer of this loop starts where the boundary lies, not where the frame fell (a
         // little before it when the timer ended early), so the timer never drifts from the sound.
-        startValue = now - (_originGame + static_cast<double>(_loopIndex) * timeLoop);
-        startValue =
-            std::clamp(startValue, -static_cast<double>(timeLoop), static_cast<double>(timeLoop));
+        startValue = std::clamp(_clock.SecondsIntoLoop(now), -static_cast<double>(timeLoop),
+                                static_cast<double>(timeLoop));
     }
     RunLoop(startValue);
 
     engine::Ref<ThemeManager> self(*this);
-    const std::int64_t index = _loopIndex;
+    const std::int64_t index = _clock.LoopIndex();
     const bool jingle = isThemeJingleBell;
     const bool marble = isThemeMarble;
     const int state = currentState;
     Kivo::Runtime::DelayedActionExtensions::ActionWaitForEndOfFrame(*this, [self] {
         if (ThemeManager* live = self.Get()) {
-            live->ResolveOrigin();
+            live->SettleLoopOrigin();
         }
     });
     for (const auto& slotRef : slots) {
@@ -172,13 +190,17 @@ void ThemeManager::StartLoop() {
             captured = *slot->CurrentSound();
         }
         Kivo::Runtime::DelayedActionExtensions::ActionWaitForEndOfFrame(
-            *this, [self, captured, index, jingle, marble, state] {
+            *this, [self, slotRef, captured, index, jingle, marble, state] {
                 SoundBase* sound = captured.Get();
                 ThemeManager* live = self.Get();
-                if (!sound || !live) {
+                SoundSlotTheme* owner = slotRef.Get();
+                // A performer whose sound was removed meanwhile (its slot is sliding it away or
+                // has let it go) stays silent.
+                if (!sound || !live || !owner || !owner->IsActive() ||
+                    owner->CurrentSound() != sound) {
                     return;
                 }
-                sound->SetScheduledStart(live->BoundarySample(index));
+                sound->SetScheduledStart(live->_clock.BoundarySample(index));
                 if (jingle) {
                     sound->PlaySoundLoop(state);
                 } else if (marble) {
@@ -190,25 +212,18 @@ void ThemeManager::StartLoop() {
     }
 }
 
-void ThemeManager::ResolveOrigin() {
-    if (!_originPending) {
+void ThemeManager::SettleLoopOrigin() {
+    if (!_clock.IsPending()) {
         return;
     }
-    _originPending = false;
-    _originGame = engine::Time::TimeSinceStart() - static_cast<double>(_tweenLoop.Elapsed());
+    const double originGame =
+        engine::Time::TimeSinceStart() - static_cast<double>(_tweenLoop.Elapsed());
     if (engine::AudioEngine* audio = engine::AudioEngine::TryCurrent()) {
-        _loopSamples = std::llround(static_cast<double>(timeLoop) * audio->OutputSampleRate());
-        _originSample = audio->OutputSampleAt(_originGame);
+        _clock.Resolve(originGame, audio->OutputSampleAt(originGame), timeLoop,
+                       audio->OutputSampleRate());
     } else {
-        _originSample = -1;
+        _clock.Resolve(originGame, -1, timeLoop, 0);
     }
-}
-
-std::int64_t ThemeManager::BoundarySample(std::int64_t loopIndex) const {
-    if (_originSample < 0 || loopIndex < 0) {
-        return -1;
-    }
-    return _originSample + loopIndex * _loopSamples;
 }
 
 void ThemeManager::RunLoop(double startValue) {
@@ -242,12 +257,7 @@ void ThemeManager::OnLoopComplete() {
     } else {
         ++count;
     }
-    ++_loopIndex;
-    // After a stall longer than a loop, carry on from the boundary that the sound has reached.
-    const double now = engine::Time::TimeSinceStart();
-    while (timeLoop > 0.0f && _originGame + static_cast<double>(_loopIndex + 1) * timeLoop <= now) {
-        ++_loopIndex;
-    }
+    _clock.Advance(engine::Time::TimeSinceStart());
     StartLoop();
 }
 
@@ -257,9 +267,8 @@ void ThemeManager::StopLoop() {
     }
     _tweenLoop.Kill();
     _isPlaying = false;
-    _loopIndex = -1;
-    _originSample = -1;
-    _originPending = false;
+    _clock.Stop();
+    _handedOver = -1;
     SetGamePanelFill(0.0f);
     LoopProgress(0.0f);
 }

@@ -13,6 +13,7 @@
 #include "engine/ui/Material.h"
 #include "game/runtime/NativeAdHolder.h"
 #include "game/runtime/Singleton.h"
+#include "game/stage/LoopClock.h"
 
 class SoundSlotTheme;
 class SoundButtonUI;
@@ -20,10 +21,12 @@ class GamePanel;
 
 // The root of one theme's stage and its loop. The loop timer runs on game time and drives the
 // fills, counters and two-state changes; the performers' restarts are scheduled plays on the
-// output sample of the loop boundary the timer reached, boundary n being loop origin +
-// n * LoopSamples(). The origin follows the audio output when game time stops or slows, so
-// loop and audio stay in step across pauses. Performer templates are prefab builders (each call
-// makes a new object with a SoundBase on it). Main thread only; times in seconds.
+// output sample of the loop boundary (LoopClock). Their audio goes to the mixer
+// LoopClock::HandOverLeadSeconds ahead of the boundary, with the clip the loop start will
+// choose, so a main thread that runs late still lands them on the sample; the loop start itself
+// (counter, state, animations, fills) happens with the timer as before. Performer templates are
+// prefab builders (each call makes a new object with a SoundBase on it). Main thread only;
+// times in seconds.
 class ThemeManager : public Kivo::Runtime::Singleton<ThemeManager> {
   public:
     // Authored.
@@ -59,7 +62,7 @@ class ThemeManager : public Kivo::Runtime::Singleton<ThemeManager> {
     // begins; a late one would lose its first samples).
     static constexpr double TimerLeadSeconds = 0.002;
     // Drift between game time and the audio output above this re-anchors the loop origin.
-    static constexpr double ReanchorToleranceSeconds = 0.001;
+    static constexpr double ReanchorToleranceSeconds = LoopClock::ReanchorToleranceSeconds;
 
     [[nodiscard]] bool IsPlaying() const { return _isPlaying; }
     [[nodiscard]] int LoopCounter() const { return count; }
@@ -90,11 +93,14 @@ class ThemeManager : public Kivo::Runtime::Singleton<ThemeManager> {
     void ShowInterAds();
 
     // Sample-exact loop bookkeeping (output samples of the current AudioEngine).
-    [[nodiscard]] std::int64_t LoopSamples() const { return _loopSamples; }
-    [[nodiscard]] std::int64_t LoopOriginSample() const { return _originSample; }
+    [[nodiscard]] std::int64_t LoopSamples() const { return _clock.LoopSamples(); }
+    [[nodiscard]] std::int64_t LoopOriginSample() const { return _clock.OriginSample(); }
     // Boundary of the loop that is running now (its first sample); -1 when idle.
     [[nodiscard]] std::int64_t CurrentBoundarySample() const;
-    [[nodiscard]] std::int64_t LoopIndex() const { return _loopIndex; }
+    [[nodiscard]] std::int64_t LoopIndex() const { return _clock.LoopIndex(); }
+    // The boundary whose restarts have gone to the mixer ahead of the loop start; -1: none yet.
+    [[nodiscard]] std::int64_t HandedOverBoundarySample() const { return _handedOver; }
+    [[nodiscard]] const LoopClock& Clock() const { return _clock; }
     [[nodiscard]] engine::Canvas* CanvasNativeAds() const { return _canvasNativeAds.Get(); }
     [[nodiscard]] bool IsNativeShown() const { return _nativeShown; }
 
@@ -105,8 +111,8 @@ class ThemeManager : public Kivo::Runtime::Singleton<ThemeManager> {
 
   private:
     void RunLoop(double startValue);
-    void ResolveOrigin();
-    [[nodiscard]] std::int64_t BoundarySample(std::int64_t loopIndex) const;
+    void SettleLoopOrigin();
+    void HandOverNextBoundary();
     void OnLoopComplete();
     void LoopProgress(float fill);
     void ChangeColorOfButtonUiSound(bool ModeNormal);
@@ -117,13 +123,8 @@ class ThemeManager : public Kivo::Runtime::Singleton<ThemeManager> {
     bool _isPlaying = false;
     bool _everStarted = false;
 
-    // Loop n begins at output sample _originSample + n * _loopSamples and at game time
-    // _originGame + n * timeLoop.
-    std::int64_t _loopSamples = 0;
-    std::int64_t _originSample = -1;
-    double _originGame = 0.0;
-    std::int64_t _loopIndex = -1;
-    bool _originPending = false;
+    LoopClock _clock;
+    std::int64_t _handedOver = -1;
 
     engine::Ref<GamePanel> _gamePanel;
     engine::Ref<engine::Canvas> _canvasNativeAds;
