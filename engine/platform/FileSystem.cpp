@@ -73,9 +73,14 @@ timespec Now() {
     return now;
 }
 
-// When this run started (close enough: when the program was loaded). Temporaries older than it
-// cannot belong to a save of this run.
-const timespec RunStart = Now();
+// When this run started (close enough: when the program was loaded), less a margin: file times
+// come from a coarser clock, so a file made just after the start may look a little older.
+// Temporaries older than this cannot belong to a save of this run.
+const timespec RunStart = [] {
+    timespec start = Now();
+    start.tv_sec -= 2;
+    return start;
+}();
 
 bool IsBefore(const timespec& a, const timespec& b) {
     return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
