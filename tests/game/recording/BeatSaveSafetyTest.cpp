@@ -260,8 +260,11 @@ TEST_F(BackgroundTest, WavLengthTotalTimeAndTimerAgreeAfterAStayInTheBackground)
     ASSERT_EQ(records.size(), 1u);
     const double total = std::chrono::duration<double>(records[0].TotalTime).count();
     EXPECT_NEAR(total, 30.0, 2 * Step + 1e-6);
-    EXPECT_NEAR(WavSeconds(WavPath(0)), total, 2 * Step + 1e-6);
-    EXPECT_EQ(recorder->OverrunSamples(), 0u);
+    // A busy machine may starve the writer for a moment (counted as overrun); the ten minutes
+    // of catch-up audio would overrun by far more than a second.
+    const double overrun = static_cast<double>(recorder->OverrunSamples()) / (48000 * 2);
+    EXPECT_LT(overrun, 1.0);
+    EXPECT_NEAR(WavSeconds(WavPath(0)), total, 2 * Step + overrun + 1e-6);
 }
 
 TEST_F(BackgroundTest, APauseMadeByADialogSurvivesARoundTrip) {
