@@ -144,6 +144,9 @@ void AudioEngine::BeginFrame(double unscaledTime, double gameTime, float timeSca
 
 std::uint64_t AudioEngine::Send(MixerCommand command) {
     command.batch = _buildingBatch;
+    if (command.type == MixerCommand::Type::Play) {
+        command.play = _nextPlay++;
+    }
     _batch.push_back(command);
     _batchHasCommands = true;
     return _buildingBatch;
@@ -184,16 +187,21 @@ void AudioEngine::RenderOffline(long frames) {
 
 void AudioEngine::Reclaim() {
     const std::uint64_t applied = _mixer->AppliedBatch();
-    std::erase_if(_retiringClips, [applied](const auto& entry) { return entry.second <= applied; });
+    // A scheduled hand-over keeps reading the old clip for buffers after its batch is applied.
+    std::erase_if(_retiringClips, [&](const RetiringClip& entry) {
+        return entry.batch <= applied &&
+               _mixer->OldestPlayHeld(entry.voice) >= entry.firstLaterPlay;
+    });
+    // A released voice goes back to the pool once its fade-out has ended too.
     std::erase_if(_retiringVoices, [&](const auto& entry) {
-        if (entry.second > applied) {
+        if (entry.second > applied || _mixer->OldestPlayHeld(entry.first) != Mixer::NoPlay) {
             return false;
         }
         _freeVoices.push_back(entry.first);
         return true;
     });
     std::erase_if(_oneShots, [&](const auto& entry) {
-        if (entry.second > applied || _mixer->StateOf(entry.first) != Mixer::VoiceState::Stopped) {
+        if (entry.second > applied || _mixer->OldestPlayHeld(entry.first) != Mixer::NoPlay) {
             return false;
         }
         _voiceClips[static_cast<std::size_t>(entry.first)].reset();
@@ -229,7 +237,7 @@ void AudioEngine::KeepClip(int voice, AudioClipPtr clip) {
         return;
     }
     if (held) {
-        _retiringClips.emplace_back(std::move(held), _buildingBatch);
+        _retiringClips.push_back({std::move(held), voice, _buildingBatch, _nextPlay});
     }
     held = std::move(clip);
 }

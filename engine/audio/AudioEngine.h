@@ -70,11 +70,17 @@ class AudioEngine {
     // For AudioSource and AudioFilter.
     [[nodiscard]] int AcquireVoice();  // -1 when all are taken
     void ReleaseVoice(int voice);      // stops it; the slot is reused once the audio thread saw it
-    // Appends to the frame's batch; returns the batch number it goes out in.
+    // Appends to the frame's batch (numbering each Play); returns the batch number it goes out
+    // in.
     std::uint64_t Send(MixerCommand command);
     [[nodiscard]] std::uint64_t BuildingBatch() const { return _buildingBatch; }
-    // Keeps the clip alive while the voice may read it (until a later clip replaces it).
+    // Holds `clip` for the voice's coming plays. The clip it replaces (nullptr: the voice's clip)
+    // is let go only once no sound of the voice can read it any more: the audio thread has
+    // applied this frame's batch, a hand-over to a later clip has reached its sample, and any
+    // fade-out of it has ended. Call it before sending the Play of the new clip.
     void KeepClip(int voice, AudioClipPtr clip);
+    // Clips replaced but still readable by the audio thread (for tests and leak checks).
+    [[nodiscard]] std::size_t RetiringClips() const { return _retiringClips.size(); }
     // Plays a one-shot owned by `ownerVoice` (stopped, paused and muted with it).
     void PlayOneShot(int ownerVoice, const AudioClipPtr& clip, float volume);
     void AddTap(FinalMixTap& tap);
@@ -107,7 +113,15 @@ class AudioEngine {
     std::vector<int> _freeVoices;
     std::vector<std::pair<int, std::uint64_t>> _retiringVoices;
     std::vector<AudioClipPtr> _voiceClips;
-    std::vector<std::pair<AudioClipPtr, std::uint64_t>> _retiringClips;
+    // A replaced clip: every play of `voice` numbered below `firstLaterPlay` may read it.
+    struct RetiringClip {
+        AudioClipPtr clip;
+        int voice = -1;
+        std::uint64_t batch = 0;
+        std::uint64_t firstLaterPlay = 0;
+    };
+    std::vector<RetiringClip> _retiringClips;
+    std::uint64_t _nextPlay = 1;
     std::vector<std::pair<int, std::uint64_t>> _oneShots;
     std::vector<FinalMixTap*> _taps;
 };

@@ -98,6 +98,15 @@ void AudioSource::PlayScheduled(std::int64_t outputSample) {
     StartAt(std::max<std::int64_t>(0, outputSample));
 }
 
+void AudioSource::PlayScheduled(AudioClipPtr clip, std::int64_t outputSample) {
+    if (clip != _clip) {
+        // No Stop here: the mixer hands the voice over from the sounding clip on the sample.
+        _clip = std::move(clip);
+        _startPosition.reset();
+    }
+    PlayScheduled(outputSample);
+}
+
 std::int64_t AudioSource::PlayAtGameTime(double gameTime) {
     AudioEngine* audio = AudioEngine::TryCurrent();
     if (!audio) {

@@ -36,6 +36,12 @@ class AudioSource : public Component {
     // AudioEngine::OutputSampleAt); a sample already past starts it at once, advanced by the
     // lateness.
     void PlayScheduled(std::int64_t outputSample);
+    // Makes `clip` the source's clip and plays it from its start at output sample
+    // `outputSample`. Whatever the source sounds plays on up to that sample and
+    // `clip` takes over on it: no gap, no overlap (SetClip, in contrast, ends the old clip at
+    // once). Mute, volume, stop and pause sent before the sample apply to both clips; a second
+    // scheduled play before the sample replaces this one.
+    void PlayScheduled(AudioClipPtr clip, std::int64_t outputSample);
     // PlayScheduled(AudioEngine::OutputSampleAt(gameTime)); returns that sample (-1 without an
     // AudioEngine), so a loop can schedule its next start at this sample + its length.
     std::int64_t PlayAtGameTime(double gameTime);

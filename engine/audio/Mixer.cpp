@@ -9,8 +9,66 @@
 
 namespace engine {
 
+namespace {
+
+// Output channel `c` of one input frame, mapped as AddScaled maps whole runs.
+inline float ChannelOf(const float* frame, int inChannels, int outChannels, int c) {
+    if (inChannels == outChannels) {
+        return frame[c];
+    }
+    if (inChannels == 1) {
+        return frame[0];
+    }
+    if (outChannels == 1) {
+        float sum = 0.0f;
+        for (int k = 0; k < inChannels; ++k) {
+            sum += frame[k];
+        }
+        return sum / static_cast<float>(inChannels);
+    }
+    return frame[std::min(c, inChannels - 1)];
+}
+
+// Adds `frames` frames of `in` times `gain` to `out`: the steady-gain path, kept tight.
+void AddScaled(const float* __restrict in, float* __restrict out, int frames, int inChannels,
+               int outChannels, float gain) {
+    if (inChannels == outChannels) {
+        const int count = frames * outChannels;
+        for (int i = 0; i < count; ++i) {
+            out[i] += in[i] * gain;
+        }
+    } else if (inChannels == 1) {
+        for (int f = 0; f < frames; ++f) {
+            const float value = in[f] * gain;
+            for (int c = 0; c < outChannels; ++c) {
+                out[f * outChannels + c] += value;
+            }
+        }
+    } else if (outChannels == 1) {
+        const float scale = gain / static_cast<float>(inChannels);
+        for (int f = 0; f < frames; ++f) {
+            float sum = 0.0f;
+            for (int c = 0; c < inChannels; ++c) {
+                sum += in[f * inChannels + c];
+            }
+            out[f] += sum * scale;
+        }
+    } else {
+        for (int f = 0; f < frames; ++f) {
+            for (int c = 0; c < outChannels; ++c) {
+                out[f * outChannels + c] += in[f * inChannels + std::min(c, inChannels - 1)] * gain;
+            }
+        }
+    }
+}
+
+}  // namespace
+
 Mixer::Mixer(int sampleRate, int channels)
-    : _sampleRate(sampleRate), _channels(channels), _ring(CommandCapacity) {
+    : _sampleRate(sampleRate),
+      _channels(channels),
+      _rampFrames(std::max(1, static_cast<int>(std::lround(sampleRate * GainRampSeconds)))),
+      _ring(CommandCapacity) {
     _limiter.Configure(sampleRate);
 }
 
@@ -51,13 +109,57 @@ void Mixer::SetTaps(std::span<FinalMixTap* const> taps) {
     delete old;
 }
 
+void Mixer::FadeOut(Voice& voice) {
+    const bool ownerHolds =
+        voice.owner >= 0 && _voices[static_cast<std::size_t>(voice.owner)].paused;
+    // Only what has been heard fades: a start still waiting, a paused voice or a muted one has
+    // nothing to let go of.
+    if (!voice.active || voice.paused || ownerHolds || voice.startAt >= 0 || voice.snapGain ||
+        (voice.ramp.gain == 0.0f && voice.ramp.left == 0)) {
+        return;
+    }
+    // A fade still running from an earlier stop is cut; it is already part-way down.
+    voice.fade.sound = voice.sound;
+    voice.fade.ramp.gain = voice.ramp.gain;
+    voice.fade.ramp.target = 0.0f;
+    voice.fade.ramp.step = -voice.ramp.gain / static_cast<float>(_rampFrames);
+    voice.fade.ramp.left = _rampFrames;
+    voice.fade.active = true;
+}
+
 void Mixer::StopVoice(int index) {
     Voice& voice = _voices[static_cast<std::size_t>(index)];
+    FadeOut(voice);
     voice.active = false;
     voice.hasNext = false;
     voice.paused = false;
-    voice.position = 0.0;
+    voice.sound.position = 0.0;
     voice.startAt = -1;
+}
+
+void Mixer::PauseVoice(int index) {
+    Voice& voice = _voices[static_cast<std::size_t>(index)];
+    if (!voice.active) {
+        voice.paused = false;
+        return;
+    }
+    if (voice.paused) {
+        return;
+    }
+    // The one-shots go quiet with their owner; all of them glide back in on UnPause.
+    for (Voice& shot : _voices) {
+        if (shot.owner == index && shot.active) {
+            FadeOut(shot);
+            shot.ramp = Ramp{};
+        }
+    }
+    FadeOut(voice);
+    voice.ramp = Ramp{};
+    voice.paused = true;
+}
+
+void Mixer::UnPauseVoice(int index) {
+    _voices[static_cast<std::size_t>(index)].paused = false;
 }
 
 void Mixer::Apply(const MixerCommand& command) {
@@ -73,51 +175,59 @@ void Mixer::Apply(const MixerCommand& command) {
     switch (command.type) {
         case MixerCommand::Type::Play: {
             Pending play;
-            play.samples = command.samples;
-            play.frames = command.frames;
-            play.channels = std::max(1, command.channels);
-            play.step = static_cast<double>(command.frequency) / _sampleRate;
-            play.position = command.position;
+            play.sound.samples = command.samples;
+            play.sound.frames = command.frames;
+            play.sound.channels = std::max(1, command.channels);
+            play.sound.step = static_cast<double>(command.frequency) / _sampleRate;
+            play.sound.position = command.position;
+            play.sound.loop = command.flag;
+            play.sound.play = command.play;
             play.startAt = command.startAt;
             play.owner = command.owner;
             play.volume = command.volume;
-            play.loop = command.flag;
             play.mute = command.mute;
             if (command.startAt >= 0 && voice.active && !voice.paused && voice.startAt < 0) {
-                // A loop restart: keep the sounding clip up to the new start's sample.
+                // A hand-over: keep the sounding clip up to the new start's sample. A later
+                // scheduled play replaces this one.
                 voice.next = play;
                 voice.hasNext = true;
             } else {
                 Install(voice, play);
+                voice.snapGain = true;
             }
             break;
         }
         case MixerCommand::Type::Stop:
-            StopVoice(index);
+            // One-shots first: they must see whether their owner was holding them.
             for (int i = 0; i < MaxVoices; ++i) {
                 if (_voices[static_cast<std::size_t>(i)].owner == index) {
                     StopVoice(i);
                     _voices[static_cast<std::size_t>(i)].owner = -1;
                 }
             }
+            StopVoice(index);
             break;
         case MixerCommand::Type::Pause:
-            voice.paused = voice.active;
+            PauseVoice(index);
             break;
         case MixerCommand::Type::UnPause:
-            voice.paused = false;
+            UnPauseVoice(index);
             break;
+        // Changes that come while a hand-over waits hold for the clip that takes over too.
         case MixerCommand::Type::SetVolume:
             voice.volume = command.volume;
+            voice.next.volume = command.volume;
             break;
         case MixerCommand::Type::SetMute:
             voice.mute = command.flag;
+            voice.next.mute = command.flag;
             break;
         case MixerCommand::Type::SetLoop:
-            voice.loop = command.flag;
+            voice.sound.loop = command.flag;
+            voice.next.sound.loop = command.flag;
             break;
         case MixerCommand::Type::Seek:
-            voice.position = std::max(0.0, command.position);
+            voice.sound.position = std::max(0.0, command.position);
             break;
         case MixerCommand::Type::EndBatch:
             break;
@@ -125,106 +235,100 @@ void Mixer::Apply(const MixerCommand& command) {
 }
 
 void Mixer::Install(Voice& voice, const Pending& play) {
-    voice.samples = play.samples;
-    voice.frames = play.frames;
-    voice.channels = play.channels;
-    voice.step = play.step;
-    voice.position = play.position;
+    voice.sound = play.sound;
     voice.startAt = play.startAt;
     voice.owner = play.owner;
     voice.volume = play.volume;
-    voice.loop = play.loop;
     voice.mute = play.mute;
     voice.paused = false;
     voice.hasNext = false;
-    voice.active = play.samples != nullptr && play.frames > 0;
+    voice.active = play.sound.samples != nullptr && play.sound.frames > 0;
 }
 
-bool Mixer::Skip(Voice& voice, double clipFrames) {
-    voice.position += clipFrames;
-    if (voice.position < static_cast<double>(voice.frames)) {
+void Mixer::Glide(Ramp& ramp, float target) const {
+    if (target == ramp.target && (ramp.left > 0 || ramp.gain == target)) {
+        return;
+    }
+    ramp.target = target;
+    ramp.step = (target - ramp.gain) / static_cast<float>(_rampFrames);
+    ramp.left = _rampFrames;
+}
+
+void Mixer::NoteLateStart(std::int64_t frames) {
+    _lateStarts.fetch_add(1, std::memory_order_relaxed);
+    if (frames > _worstLateness.load(std::memory_order_relaxed)) {
+        _worstLateness.store(frames, std::memory_order_relaxed);
+    }
+}
+
+bool Mixer::Skip(Sound& sound, double clipFrames) {
+    sound.position += clipFrames;
+    if (sound.position < static_cast<double>(sound.frames)) {
         return true;
     }
-    if (!voice.loop) {
+    if (!sound.loop) {
         return false;
     }
-    voice.position = std::fmod(voice.position, static_cast<double>(voice.frames));
+    sound.position = std::fmod(sound.position, static_cast<double>(sound.frames));
     return true;
 }
 
-void Mixer::MixVoice(Voice& voice, float* out, int frames, float gain, bool audible) {
+bool Mixer::MixSound(Sound& sound, Ramp& ramp, float* out, int frames) const {
     const int outChannels = _channels;
-    const int inChannels = voice.channels;
-    const double length = static_cast<double>(voice.frames);
+    const int inChannels = sound.channels;
+    const double length = static_cast<double>(sound.frames);
+    // Silent and staying so: the position moves on, nothing is added.
+    const bool audible = ramp.left > 0 || ramp.gain != 0.0f;
     int done = 0;
     while (done < frames) {
-        if (voice.position >= length) {
-            if (!voice.loop) {
-                voice.active = false;
-                voice.position = 0.0;
-                return;
+        if (sound.position >= length) {
+            if (!sound.loop) {
+                return false;
             }
-            voice.position = std::fmod(voice.position, length);
+            sound.position = std::fmod(sound.position, length);
         }
-        if (voice.step == 1.0 && voice.position == std::floor(voice.position)) {
+        if (sound.step == 1.0 && sound.position == std::floor(sound.position)) {
             // Same rate as the output: whole frames, straight copy-add.
-            auto start = static_cast<std::int64_t>(voice.position);
-            int run = static_cast<int>(std::min<std::int64_t>(frames - done, voice.frames - start));
+            auto start = static_cast<std::int64_t>(sound.position);
+            int run = static_cast<int>(std::min<std::int64_t>(frames - done, sound.frames - start));
             if (audible) {
-                const float* __restrict in = voice.samples + start * inChannels;
-                float* __restrict target = out + static_cast<long>(done) * outChannels;
-                if (inChannels == outChannels) {
-                    const int count = run * outChannels;
-                    for (int i = 0; i < count; ++i) {
-                        target[i] += in[i] * gain;
-                    }
-                } else if (inChannels == 1) {
-                    for (int f = 0; f < run; ++f) {
-                        const float value = in[f] * gain;
-                        for (int c = 0; c < outChannels; ++c) {
-                            target[f * outChannels + c] += value;
-                        }
-                    }
-                } else if (outChannels == 1) {
-                    const float scale = gain / static_cast<float>(inChannels);
-                    for (int f = 0; f < run; ++f) {
-                        float sum = 0.0f;
-                        for (int c = 0; c < inChannels; ++c) {
-                            sum += in[f * inChannels + c];
-                        }
-                        target[f] += sum * scale;
-                    }
-                } else {
-                    for (int f = 0; f < run; ++f) {
-                        for (int c = 0; c < outChannels; ++c) {
-                            target[f * outChannels + c] +=
-                                in[f * inChannels + std::min(c, inChannels - 1)] * gain;
-                        }
+                const float* in = sound.samples + start * inChannels;
+                float* target = out + static_cast<long>(done) * outChannels;
+                const int gliding = std::min(run, ramp.left);
+                for (int f = 0; f < gliding; ++f) {
+                    const float gain = ramp.Next();
+                    for (int c = 0; c < outChannels; ++c) {
+                        target[f * outChannels + c] +=
+                            ChannelOf(in + f * inChannels, inChannels, outChannels, c) * gain;
                     }
                 }
+                AddScaled(in + gliding * inChannels, target + gliding * outChannels, run - gliding,
+                          inChannels, outChannels, ramp.gain);
             }
-            voice.position += run;
+            sound.position += run;
             done += run;
             continue;
         }
         // Different rate (or a fractional seek): linear interpolation, frame by frame.
-        while (done < frames && voice.position < length) {
+        while (done < frames && sound.position < length) {
             if (audible) {
-                auto index = static_cast<std::int64_t>(voice.position);
-                auto fraction = static_cast<float>(voice.position - static_cast<double>(index));
-                std::int64_t next = index + 1 < voice.frames ? index + 1 : (voice.loop ? 0 : index);
-                const float* a = voice.samples + index * inChannels;
-                const float* b = voice.samples + next * inChannels;
+                const float gain = ramp.Next();
+                auto index = static_cast<std::int64_t>(sound.position);
+                auto fraction = static_cast<float>(sound.position - static_cast<double>(index));
+                std::int64_t next = index + 1 < sound.frames ? index + 1 : (sound.loop ? 0 : index);
+                const float* a = sound.samples + index * inChannels;
+                const float* b = sound.samples + next * inChannels;
                 float* target = out + static_cast<long>(done) * outChannels;
                 for (int c = 0; c < outChannels; ++c) {
                     int source = inChannels == 1 ? 0 : std::min(c, inChannels - 1);
                     target[c] += (a[source] + (b[source] - a[source]) * fraction) * gain;
                 }
             }
-            voice.position += voice.step;
+            sound.position += sound.step;
             ++done;
         }
     }
+    return true;
 }
 
 void Mixer::RenderVoice(int index, float* out, int frames, std::int64_t bufferStart) {
@@ -246,17 +350,30 @@ void Mixer::RenderVoice(int index, float* out, int frames, std::int64_t bufferSt
         voice.startAt = -1;
         if (relative < 0) {
             // Late: start now, as far into the clip as it would be had it begun on time.
-            if (!Skip(voice, static_cast<double>(-relative) * voice.step)) {
-                StopVoice(index);
+            NoteLateStart(-relative);
+            if (!Skip(voice.sound, static_cast<double>(-relative) * voice.sound.step)) {
+                voice.active = false;  // a one-shot already over: nothing of it is heard
+                voice.sound.position = 0.0;
                 return;
             }
         } else {
             offset = static_cast<int>(relative);
         }
     }
-    const float gain = voice.volume * (owner ? owner->volume : 1.0f);
-    const bool audible = !voice.mute && !(owner && owner->mute) && gain != 0.0f;
-    MixVoice(voice, out + static_cast<long>(offset) * _channels, frames - offset, gain, audible);
+    const bool audible = !voice.mute && !(owner && owner->mute);
+    const float target = audible ? voice.volume * (owner ? owner->volume : 1.0f) : 0.0f;
+    if (voice.snapGain) {
+        // A fresh start begins at its gain: the clip's own attack is what is heard.
+        voice.ramp = Ramp{target, target, 0.0f, 0};
+        voice.snapGain = false;
+    } else {
+        Glide(voice.ramp, target);
+    }
+    if (!MixSound(voice.sound, voice.ramp, out + static_cast<long>(offset) * _channels,
+                  frames - offset)) {
+        voice.active = false;
+        voice.sound.position = 0.0;
+    }
 }
 
 void Mixer::Render(float* out, int frames) {
@@ -274,7 +391,24 @@ void Mixer::Render(float* out, int frames) {
     std::memset(out, 0, sizeof(float) * static_cast<std::size_t>(frames) * _channels);
     for (int i = 0; i < MaxVoices; ++i) {
         Voice& voice = _voices[static_cast<std::size_t>(i)];
-        if (voice.hasNext && !voice.paused) {
+        if (voice.fade.active) {
+            const bool more = MixSound(voice.fade.sound, voice.fade.ramp, out,
+                                       std::min(frames, voice.fade.ramp.left));
+            voice.fade.active = more && voice.fade.ramp.left > 0;
+        }
+        const bool ownerHolds =
+            voice.owner >= 0 && _voices[static_cast<std::size_t>(voice.owner)].paused;
+        if (voice.paused || ownerHolds) {
+            // Held: its scheduled starts wait with it, so it resumes in step with itself.
+            if (voice.startAt >= 0) {
+                voice.startAt += frames;
+            }
+            if (voice.hasNext) {
+                voice.next.startAt += frames;
+            }
+            continue;
+        }
+        if (voice.hasNext) {
             const std::int64_t switchAt = voice.next.startAt - bufferStart;
             if (switchAt >= frames) {
                 RenderVoice(i, out, frames, bufferStart);
@@ -283,6 +417,7 @@ void Mixer::Render(float* out, int frames) {
             if (switchAt > 0) {
                 RenderVoice(i, out, static_cast<int>(switchAt), bufferStart);
             }
+            // The gain carries over: the clips meet on the sample, at one level.
             Install(voice, voice.next);
         }
         RenderVoice(i, out, frames, bufferStart);
@@ -301,10 +436,20 @@ void Mixer::Render(float* out, int frames) {
         VoiceState state = !voice.active  ? VoiceState::Stopped
                            : voice.paused ? VoiceState::Paused
                                           : VoiceState::Playing;
-        _status[static_cast<std::size_t>(i)].position.store(voice.position,
-                                                            std::memory_order_relaxed);
-        _status[static_cast<std::size_t>(i)].state.store(static_cast<std::uint8_t>(state),
-                                                         std::memory_order_relaxed);
+        std::uint64_t oldest = NoPlay;
+        if (voice.active) {
+            oldest = voice.sound.play;
+        }
+        if (voice.hasNext) {
+            oldest = std::min(oldest, voice.next.sound.play);
+        }
+        if (voice.fade.active) {
+            oldest = std::min(oldest, voice.fade.sound.play);
+        }
+        Status& status = _status[static_cast<std::size_t>(i)];
+        status.position.store(voice.sound.position, std::memory_order_relaxed);
+        status.state.store(static_cast<std::uint8_t>(state), std::memory_order_relaxed);
+        status.oldestPlay.store(oldest, std::memory_order_relaxed);
     }
     _renderedFrames.store(bufferStart + frames, std::memory_order_release);
     _appliedBatch.store(_pendingApplied, std::memory_order_release);

@@ -18,6 +18,12 @@ namespace engine {
 // at the start of the next buffer, so the commands of one frame take effect on the same output
 // sample. Play position and state come back through atomics.
 //
+// Gain changes of a sounding voice (volume, mute, stop, pause and unpause) glide over
+// GainRampSeconds from the first sample of the buffer that applies them, so they never click. A
+// stopped or paused voice reports its new state at once; its sound fades out on the side. A
+// scheduled Play on a sounding voice is a hand-over: the old clip plays up to the new start's
+// sample and the new one from it, sample-exact and at the same gain (loops are made to meet).
+//
 // Threads: Submit, SetTaps and the status readers belong to one producer thread (the main
 // thread); Render belongs to one consumer thread (the audio thread, or the main thread for the
 // offline device). Render never locks, allocates or makes system calls.
@@ -26,6 +32,10 @@ class Mixer {
     static constexpr int MaxVoices = 256;
     static constexpr std::size_t CommandCapacity = 8192;
     static constexpr int MaxTaps = 16;
+    // Length of every gain glide; 5 ms is short enough to feel instant.
+    static constexpr double GainRampSeconds = 0.005;
+    // OldestPlayHeld of a voice that reads no clip.
+    static constexpr std::uint64_t NoPlay = ~std::uint64_t{0};
 
     enum class VoiceState : std::uint8_t { Stopped = 0, Playing = 1, Paused = 2 };
 
@@ -56,6 +66,23 @@ class Mixer {
     [[nodiscard]] double PositionOf(int voice) const {
         return _status[voice].position.load(std::memory_order_acquire);
     }
+    // Smallest MixerCommand::play of the clips the voice may still read after the last buffer
+    // (sounding, waiting for its scheduled sample or fading out), or NoPlay. A clip last played
+    // before play number P is safe to free once this is at least P and the batch is applied.
+    [[nodiscard]] std::uint64_t OldestPlayHeld(int voice) const {
+        return _status[voice].oldestPlay.load(std::memory_order_acquire);
+    }
+    // Output frames of one gain glide at this mixer's rate.
+    [[nodiscard]] int GainRampFrames() const { return _rampFrames; }
+    // Starts that arrived after their scheduled sample (they start at once, in phase, that far
+    // into the clip), and the largest such lateness in output frames. Only the audio thread
+    // writes them; nothing logs on the audio thread, so the main thread reads and reports them.
+    [[nodiscard]] std::uint64_t LateStarts() const {
+        return _lateStarts.load(std::memory_order_relaxed);
+    }
+    [[nodiscard]] std::int64_t WorstLatenessFrames() const {
+        return _worstLateness.load(std::memory_order_relaxed);
+    }
     // Replaces the final-mix taps (at most MaxTaps; the rest are left out). Waits until a buffer
     // running on the audio thread is done, so a removed tap is never called after this returns.
     void SetTaps(std::span<FinalMixTap* const> taps);
@@ -66,39 +93,63 @@ class Mixer {
     void Render(float* out, int frames);
 
   private:
-    struct Voice;
-    // A scheduled restart of a voice that is sounding: the old clip plays on until its sample.
-    struct Pending {
-        const float* samples = nullptr;
-        std::int64_t frames = 0;
-        int channels = 1;
-        double step = 1.0;
-        double position = 0.0;
-        std::int64_t startAt = -1;
-        int owner = -1;
-        float volume = 1.0f;
-        bool mute = false;
-        bool loop = false;
-    };
-    struct Voice {
-        Pending next;
-        bool hasNext = false;
+    // A clip being read: where, how fast, and which play started it.
+    struct Sound {
         const float* samples = nullptr;
         std::int64_t frames = 0;
         int channels = 1;
         double step = 1.0;  // clip frames per output frame
         double position = 0.0;
+        bool loop = false;
+        std::uint64_t play = 0;
+    };
+    // The gain applied to a sound, gliding linearly towards `target` for `left` more frames.
+    struct Ramp {
+        float gain = 0.0f;
+        float target = 0.0f;
+        float step = 0.0f;
+        int left = 0;
+        // The gain of the next frame; the last frame of a glide lands exactly on the target.
+        float Next() {
+            if (left > 0) {
+                --left;
+                gain = left == 0 ? target : gain + step;
+            }
+            return gain;
+        }
+    };
+    // A scheduled restart of a voice that is sounding: the old clip plays on until its sample.
+    struct Pending {
+        Sound sound;
+        std::int64_t startAt = -1;
+        int owner = -1;
+        float volume = 1.0f;
+        bool mute = false;
+    };
+    // The sound a voice had when it was stopped or paused, fading out on its own.
+    struct Fade {
+        Sound sound;
+        Ramp ramp;
+        bool active = false;
+    };
+    struct Voice {
+        Sound sound;
+        Ramp ramp;
+        Pending next;
+        Fade fade;
+        bool hasNext = false;
         std::int64_t startAt = -1;
         int owner = -1;
         float volume = 1.0f;
         bool active = false;
         bool paused = false;
         bool mute = false;
-        bool loop = false;
+        bool snapGain = false;  // not heard since its Play: the first buffer takes the gain as is
     };
     struct alignas(64) Status {
         std::atomic<std::uint8_t> state{0};
         std::atomic<double> position{0.0};
+        std::atomic<std::uint64_t> oldestPlay{NoPlay};
     };
     struct TapList {
         int count = 0;
@@ -107,16 +158,25 @@ class Mixer {
 
     void Apply(const MixerCommand& command);
     void StopVoice(int index);
-    // Moves a voice on by `frames` output frames without sound; false when a one-shot clip ends.
-    bool Skip(Voice& voice, double clipFrames);
-    void MixVoice(Voice& voice, float* out, int frames, float gain, bool audible);
+    // Sends what the voice sounds into its fade, unless nothing of it is heard.
+    void FadeOut(Voice& voice);
+    void PauseVoice(int index);
+    void UnPauseVoice(int index);
+    // Moves a sound on by `clipFrames` without mixing; false when a one-shot clip ends.
+    static bool Skip(Sound& sound, double clipFrames);
+    // Mixes `frames` frames of the sound into `out` at the ramp's gain; false when a one-shot
+    // clip ends.
+    bool MixSound(Sound& sound, Ramp& ramp, float* out, int frames) const;
     // Mixes voice `index` into the first `frames` frames of a buffer that begins at output
     // sample `bufferStart`.
     void RenderVoice(int index, float* out, int frames, std::int64_t bufferStart);
+    void Glide(Ramp& ramp, float target) const;
     static void Install(Voice& voice, const Pending& play);
+    void NoteLateStart(std::int64_t frames);
 
     int _sampleRate;
     int _channels;
+    int _rampFrames;
     std::array<Voice, MaxVoices> _voices{};
     std::array<Status, MaxVoices> _status{};
     std::vector<MixerCommand> _ring;  // sized once; never resized
@@ -124,6 +184,8 @@ class Mixer {
     alignas(64) std::atomic<std::uint64_t> _readIndex{0};
     alignas(64) std::atomic<std::uint64_t> _appliedBatch{0};
     std::atomic<std::int64_t> _renderedFrames{0};
+    std::atomic<std::uint64_t> _lateStarts{0};
+    std::atomic<std::int64_t> _worstLateness{0};
     std::uint64_t _pendingApplied = 0;
     std::atomic<TapList*> _taps{nullptr};
     std::atomic<std::uint64_t> _renderEpoch{0};  // odd while Render runs

@@ -32,6 +32,9 @@ struct MixerCommand {
     bool flag = false;  // SetMute/SetLoop value; Play: loop
     bool mute = false;  // Play: start muted
     std::uint64_t batch = 0;
+    // Play: a number that grows with every play, so the sender can tell when a voice no longer
+    // reads the clips of earlier plays (Mixer::OldestPlayHeld).
+    std::uint64_t play = 0;
 };
 
 }  // namespace engine

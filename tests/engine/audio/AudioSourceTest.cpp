@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <functional>
+#include <memory>
+#include <string>
 
 #include "engine/core/GameObject.h"
 #include "tests/engine/audio/AudioTestKit.h"
@@ -76,14 +78,16 @@ TEST_F(AudioSourceTest, MuteKeepsThePositionRunning) {
     StepFrames(3);
     EXPECT_TRUE(source.IsPlaying());
     EXPECT_EQ(source.TimeSamples(), 5 * 800);
-    const long mutedFrom = capture->Frames() - 3 * 800;
+    // Silent once the mute's glide is over.
+    const long ramp = Audio().GetMixer().GainRampFrames();
+    const long mutedFrom = capture->Frames() - 3 * 800 + ramp;
     for (long f = mutedFrom; f < capture->Frames(); ++f) {
         ASSERT_EQ(capture->At(f), 0.0f) << f;
     }
     source.SetMute(false);
     StepFrames(1);
     // Unmuted, the clip sounds where it would have been had it never been muted.
-    EXPECT_EQ(RampPosition(capture->At(capture->Frames() - 800)), 5 * 800);
+    EXPECT_EQ(RampPosition(capture->At(capture->Frames() - 800 + ramp)), 5 * 800 + ramp);
 }
 
 TEST_F(AudioSourceTest, PauseAndUnPauseResumeWhereTheyStopped) {
@@ -100,7 +104,9 @@ TEST_F(AudioSourceTest, PauseAndUnPauseResumeWhereTheyStopped) {
     source.UnPause();
     StepFrames(1);
     EXPECT_TRUE(source.IsPlaying());
-    EXPECT_EQ(RampPosition(capture->At(resumeAt)), 1600);
+    // Past the glide back in, the clip sounds from where it was paused.
+    const long ramp = Audio().GetMixer().GainRampFrames();
+    EXPECT_EQ(RampPosition(capture->At(resumeAt + ramp)), 1600 + ramp);
     EXPECT_EQ(source.TimeSamples(), 2400);
 }
 
@@ -163,6 +169,79 @@ TEST_F(AudioSourceTest, AMomentOfGameTimeMapsToOneSampleFromEveryFrame) {
     EXPECT_EQ(capture->FirstSoundingFrame(), sample);
     // Both sound together from the first sample after the late one's frame began.
     EXPECT_FLOAT_EQ(capture->At(capture->Frames() - 1), 0.375f);
+}
+
+struct SwitchCase {
+    int bufferFrames;
+    int offset;  // of the switch sample inside its buffer
+};
+
+class ClipSwitch : public AudioSourceTest, public ::testing::WithParamInterface<SwitchCase> {};
+
+// A clip change scheduled on a sample sounds the old clip up to it and the new one from it: no
+// zeros, no overlap, however the output is cut into buffers. The replaced clip, held by nothing
+// else, lives exactly as long as the mixer may read it.
+TEST_P(ClipSwitch, OldClipSoundsUpToTheSampleAndIsFreedOnceItIsPast) {
+    const auto [bufferFrames, offset] = GetParam();
+    StepFrames(1);
+    const std::int64_t base = Audio().RenderedFrames() - capture->Frames();
+    auto a = ConstantClip(48000, 0.25f);
+    const std::weak_ptr<const engine::AudioClip> weakA = a;
+    auto& source = MakeSource(a, true);
+    a.reset();
+    source.Play();
+    const std::int64_t start = Audio().RenderedFrames();
+    for (int i = 0; i < 3; ++i) {
+        Audio().RenderOffline(bufferFrames);
+    }
+    const std::int64_t switchAt = Audio().RenderedFrames() + 2 * bufferFrames + offset;
+    source.PlayScheduled(ConstantClip(48000, -0.5f), switchAt);
+    EXPECT_TRUE(source.IsPlaying());
+    while (Audio().RenderedFrames() < switchAt + 3 * bufferFrames + 2) {
+        // Each publish lets go of what the mix up to here no longer reads.
+        const std::int64_t mixed = Audio().RenderedFrames();
+        Audio().RenderOffline(bufferFrames);
+        ASSERT_EQ(weakA.expired(), mixed > switchAt) << "publish after output sample " << mixed;
+    }
+    EXPECT_TRUE(source.IsPlaying());
+    EXPECT_EQ(Audio().RetiringClips(), 0u);
+    for (std::int64_t sample = start; sample < Audio().RenderedFrames(); ++sample) {
+        const float expected = sample < switchAt ? 0.25f : -0.5f;
+        ASSERT_EQ(capture->At(static_cast<long>(sample - base)), expected) << "sample " << sample;
+        ASSERT_EQ(capture->At(static_cast<long>(sample - base), 1), expected)
+            << "sample " << sample;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BufferSizesAndOffsets, ClipSwitch,
+                         ::testing::Values(SwitchCase{1, 0}, SwitchCase{37, 0}, SwitchCase{37, 1},
+                                           SwitchCase{37, 36}, SwitchCase{256, 100},
+                                           SwitchCase{512, 0}, SwitchCase{512, 511}),
+                         [](const ::testing::TestParamInfo<SwitchCase>& c) {
+                             return "Buffer" + std::to_string(c.param.bufferFrames) + "At" +
+                                    std::to_string(c.param.offset);
+                         });
+
+// A destroyed source's sound fades out over one glide; a source started in the same frame plays
+// exactly its own clip under that fade, whichever voice it gets.
+TEST_F(AudioSourceTest, ReleasedSourceFadesOutUnderTheNextOnesStart) {
+    auto& old = MakeSource(ConstantClip(48000, 0.5f), true);
+    StepFrames(1);
+    old.Play();
+    StepFrames(2);
+    const std::int64_t base = Audio().RenderedFrames() - capture->Frames();
+    engine::Object::DestroyImmediate(old.GetGameObject());
+    auto& next = MakeSource(ConstantClip(48000, 0.25f), true);
+    next.Play();
+    const std::int64_t releasedAt = Audio().RenderedFrames();
+    StepFrames(2);
+    const long ramp = Audio().GetMixer().GainRampFrames();
+    for (long k = 0; k < 2 * ramp; ++k) {
+        const float fade = k < ramp ? 0.5f * (1.0f - static_cast<float>(k + 1) / ramp) : 0.0f;
+        ASSERT_NEAR(capture->At(static_cast<long>(releasedAt - base) + k), 0.25f + fade, 1e-5f)
+            << k;
+    }
+    EXPECT_TRUE(next.IsPlaying());
 }
 
 // Runs an action in the Update of the next frame, as game code does.

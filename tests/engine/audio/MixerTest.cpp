@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "tests/engine/audio/AudioTestKit.h"
@@ -27,6 +28,15 @@ MixerCommand PlayOf(int voice, const engine::AudioClipPtr& clip, std::int64_t st
     play.startAt = startAt;
     play.flag = loop;
     return play;
+}
+
+MixerCommand CommandOf(MixerCommand::Type type, int voice, float volume = 1.0f, bool flag = false) {
+    MixerCommand command;
+    command.type = type;
+    command.voice = static_cast<std::uint32_t>(voice);
+    command.volume = volume;
+    command.flag = flag;
+    return command;
 }
 
 void SubmitBatch(Mixer& mixer, std::vector<MixerCommand> commands, std::uint64_t batch) {
@@ -125,6 +135,181 @@ TEST(MixerScheduling, ScheduledRestartOfASoundingVoiceSwitchesOnItsSample) {
             ASSERT_EQ(RampPosition(out[static_cast<std::size_t>(i)]), expected)
                 << "buffer " << bufferFrames << ", sample " << i;
         }
+    }
+}
+
+struct GainCase {
+    const char* name;
+    std::vector<MixerCommand> before;  // sent once the clip has been heard
+    MixerCommand change;
+    float level;  // the level the change leads to
+    Mixer::VoiceState state;
+};
+
+// Mute, unmute, volume, stop, pause and unpause of a full-scale clip glide: no sample moves
+// further from the one before than one glide allows, and the change is whole one glide after
+// the buffer that took it. A stopped or paused voice says so at once.
+TEST(MixerGain, GainChangesGlideOverTheRampWithoutASingleSampleStep) {
+    using Type = MixerCommand::Type;
+    const std::vector<GainCase> cases = {
+        {"mute", {}, CommandOf(Type::SetMute, 0, 1.0f, true), 0.0f, Mixer::VoiceState::Playing},
+        {"unmute",
+         {CommandOf(Type::SetMute, 0, 1.0f, true)},
+         CommandOf(Type::SetMute, 0, 1.0f, false),
+         0.98f,
+         Mixer::VoiceState::Playing},
+        {"volume", {}, CommandOf(Type::SetVolume, 0, 0.25f), 0.25f, Mixer::VoiceState::Playing},
+        {"stop", {}, CommandOf(Type::Stop, 0), 0.0f, Mixer::VoiceState::Stopped},
+        {"pause", {}, CommandOf(Type::Pause, 0), 0.0f, Mixer::VoiceState::Paused},
+        {"unpause",
+         {CommandOf(Type::Pause, 0)},
+         CommandOf(Type::UnPause, 0),
+         0.98f,
+         Mixer::VoiceState::Playing},
+    };
+    for (const GainCase& c : cases) {
+        for (int bufferFrames : {1, 64, 500}) {
+            SCOPED_TRACE(std::string(c.name) + ", buffer " + std::to_string(bufferFrames));
+            Mixer mixer(48000, 1);
+            auto clip = kivo::test::ConstantClip(4800, 1.0f);
+            SubmitBatch(mixer, {PlayOf(0, clip, -1, true)}, 1);
+            std::vector<float> out;
+            RenderInto(mixer, out, 500, bufferFrames);
+            SubmitBatch(mixer, c.before, 2);
+            RenderInto(mixer, out, 500, bufferFrames);
+            SubmitBatch(mixer, {c.change}, 3);
+            RenderInto(mixer, out, bufferFrames, bufferFrames);
+            EXPECT_EQ(mixer.StateOf(0), c.state);
+            RenderInto(mixer, out, 3000, bufferFrames);
+
+            const int ramp = mixer.GainRampFrames();
+            EXPECT_EQ(ramp, 240);
+            const float allowed = 1.0f / static_cast<float>(ramp) + 1e-6f;
+            for (std::size_t i = 1; i < out.size(); ++i) {
+                ASSERT_LE(std::fabs(out[i] - out[i - 1]), allowed) << "sample " << i;
+            }
+            // The limiter holds a full-scale clip at 0.98 and lets go slowly afterwards.
+            EXPECT_NEAR(out[1000 + static_cast<std::size_t>(ramp)], c.level, 0.01f);
+            EXPECT_NEAR(out.back(), c.level, 0.01f);
+            EXPECT_NE(out[1000 + static_cast<std::size_t>(ramp / 2)], c.level);
+        }
+    }
+}
+
+// A stopped voice's fade-out reads its clip for one more glide: the voice says it still holds
+// that play until the fade is over.
+TEST(MixerGain, StoppedVoiceHoldsItsPlayUntilItsFadeEnds) {
+    Mixer mixer(48000, 1);
+    auto clip = kivo::test::ConstantClip(4800, 0.5f);
+    MixerCommand play = PlayOf(0, clip, -1, true);
+    play.play = 7;
+    SubmitBatch(mixer, {play}, 1);
+    std::vector<float> out;
+    RenderInto(mixer, out, 100, 100);
+    EXPECT_EQ(mixer.OldestPlayHeld(0), 7u);
+    SubmitBatch(mixer, {CommandOf(MixerCommand::Type::Stop, 0)}, 2);
+    RenderInto(mixer, out, 100, 100);
+    EXPECT_EQ(mixer.StateOf(0), Mixer::VoiceState::Stopped);
+    EXPECT_EQ(mixer.OldestPlayHeld(0), 7u);
+    RenderInto(mixer, out, mixer.GainRampFrames(), 100);
+    EXPECT_EQ(mixer.OldestPlayHeld(0), Mixer::NoPlay);
+    EXPECT_EQ(out.back(), 0.0f);
+}
+
+struct WaitingCase {
+    const char* name;
+    MixerCommand change;  // sent after the hand-over, before its sample
+    float before;         // level up to the hand-over
+    float after;          // level from it
+};
+
+// A hand-over scheduled well ahead (the stage sends a loop's restarts early): mute, volume and
+// stop sent while it waits apply to the sounding clip and to the one that takes over, and a
+// second scheduled play replaces the first.
+TEST(MixerHandOver, ChangesSentWhileAHandOverWaitsHoldForBothClips) {
+    using Type = MixerCommand::Type;
+    auto a = kivo::test::ConstantClip(48000, 0.25f);
+    auto b = kivo::test::ConstantClip(48000, -0.5f);
+    auto c = kivo::test::ConstantClip(48000, 0.125f);
+    const std::int64_t switchAt = 3000;
+    const std::vector<WaitingCase> cases = {
+        {"mute", CommandOf(Type::SetMute, 0, 1.0f, true), 0.0f, 0.0f},
+        {"volume", CommandOf(Type::SetVolume, 0, 0.5f), 0.125f, -0.25f},
+        {"stop", CommandOf(Type::Stop, 0), 0.0f, 0.0f},
+        {"second play", PlayOf(0, c, switchAt, true), 0.25f, 0.125f},
+    };
+    for (const WaitingCase& w : cases) {
+        for (int bufferFrames : {1, 64, 500}) {
+            SCOPED_TRACE(std::string(w.name) + ", buffer " + std::to_string(bufferFrames));
+            Mixer mixer(48000, 1);
+            SubmitBatch(mixer, {PlayOf(0, a, -1, true)}, 1);
+            std::vector<float> out;
+            RenderInto(mixer, out, 1000, bufferFrames);
+            SubmitBatch(mixer, {PlayOf(0, b, switchAt, true)}, 2);
+            RenderInto(mixer, out, 500, bufferFrames);
+            SubmitBatch(mixer, {w.change}, 3);
+            RenderInto(mixer, out, 4000, bufferFrames);
+            const std::size_t settled = 1500 + static_cast<std::size_t>(mixer.GainRampFrames());
+            for (std::size_t i = settled; i < out.size(); ++i) {
+                ASSERT_EQ(out[i], static_cast<std::int64_t>(i) < switchAt ? w.before : w.after)
+                    << "sample " << i;
+            }
+        }
+    }
+}
+
+// Pausing holds the sounding clip and the hand-over waiting behind it: after the pause the old
+// clip plays what was left of it and the new one takes over then.
+TEST(MixerHandOver, PauseHoldsAWaitingHandOverToo) {
+    using Type = MixerCommand::Type;
+    for (int bufferFrames : {1, 64, 500}) {
+        SCOPED_TRACE(bufferFrames);
+        Mixer mixer(48000, 1);
+        auto a = RampClip(20000);
+        auto b = kivo::test::ConstantClip(20000, -0.5f);
+        SubmitBatch(mixer, {PlayOf(0, a, -1, true)}, 1);
+        std::vector<float> out;
+        RenderInto(mixer, out, 1000, bufferFrames);
+        SubmitBatch(mixer, {PlayOf(0, b, 2000, true), CommandOf(Type::Pause, 0)}, 2);
+        RenderInto(mixer, out, 5000, bufferFrames);
+        SubmitBatch(mixer, {CommandOf(Type::UnPause, 0)}, 3);
+        RenderInto(mixer, out, 3000, bufferFrames);
+        const long ramp = mixer.GainRampFrames();
+        // Paused at clip frame 1000, 1000 frames before the hand-over; resumed at sample 6000.
+        for (long i = 6000 + ramp; i < 9000; ++i) {
+            const float value = out[static_cast<std::size_t>(i)];
+            if (i < 7000) {
+                ASSERT_EQ(RampPosition(value), 1000 + i - 6000) << "sample " << i;
+            } else {
+                ASSERT_EQ(value, -0.5f) << "sample " << i;
+            }
+        }
+    }
+}
+
+// Restarts that reach the audio thread after their boundary: a hand-over and a plain start of
+// the same boundary both begin as far into their clips as the boundary implies, and the audio
+// thread counts them for the main thread.
+TEST(MixerHandOver, LateBoundaryStartsEveryVoiceInPhaseAndIsCounted) {
+    for (int bufferFrames : {1, 64, 500}) {
+        SCOPED_TRACE(bufferFrames);
+        Mixer mixer(48000, 1);
+        auto clip = RampClip(5000);
+        auto sounding = RampClip(20000);
+        SubmitBatch(mixer, {PlayOf(0, sounding, -1, true)}, 1);
+        std::vector<float> out;
+        RenderInto(mixer, out, 1500, bufferFrames);
+        EXPECT_EQ(mixer.LateStarts(), 0u);
+        const std::int64_t boundary = 1100;
+        SubmitBatch(mixer, {PlayOf(0, clip, boundary, true), PlayOf(1, clip, boundary, true)}, 2);
+        std::vector<float> after;
+        RenderInto(mixer, after, 1000, bufferFrames);
+        for (long i = 0; i < 1000; ++i) {
+            // Both voices on one clip position: the mix is twice the ramp.
+            ASSERT_EQ(RampPosition(after[static_cast<std::size_t>(i)] / 2.0f), 400 + i) << i;
+        }
+        EXPECT_EQ(mixer.LateStarts(), 2u);
+        EXPECT_EQ(mixer.WorstLatenessFrames(), 400);
     }
 }
 
