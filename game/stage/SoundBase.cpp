@@ -87,10 +87,12 @@ std::int64_t SoundBase::StartClip(const engine::AudioClipPtr& clip, float positi
         }
         play = tail;
     }
-    source->SetClip(play);
     if (at >= 0) {
-        source->PlayScheduled(at);
+        // Also when the clip changes (the other state, a half clip): SetClip would end the
+        // sounding one now and leave the voice silent until the boundary.
+        source->PlayScheduled(play, at);
     } else {
+        source->SetClip(play);
         source->Play();
     }
     isStartSound = true;

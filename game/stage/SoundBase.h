@@ -98,6 +98,9 @@ class SoundBase : public engine::Component {
     std::int64_t StartClip(const engine::AudioClipPtr& clip, float position);
     void Animate(const std::string& name1, const std::string& name2, const std::string& name4);
     void ScheduleSpecialStep(double periodSeconds);
+    // Hands the special-loop step at output sample `target` to the mixer once the step before
+    // it (at `previous`) has sounded, then makes the step on its sample.
+    void HandOverSpecialStep(std::int64_t target, std::int64_t previous, double delaySeconds);
     // The clip index and start position (seconds) that a restart of `kind` would play.
     [[nodiscard]] std::pair<int, float> RestartChoice(RestartKind kind, int currentState) const;
     // Plays clip `index` from `position` at the scheduled sample, unless exactly that was handed

@@ -134,7 +134,10 @@ void ThemeManager::HandOverNextBoundary() {
     }
     const std::int64_t next = _clock.NextBoundarySample();
     const auto lead = std::llround(LoopClock::HandOverLeadSeconds * audio->OutputSampleRate());
-    if (next < 0 || next - audio->OutputSampleNow() > lead) {
+    // A voice holds one pending start: the next boundary waits until the output has passed
+    // the current one (on loops shorter than the lead that is later than the lead).
+    if (next < 0 || next - audio->OutputSampleNow() > lead ||
+        audio->RenderedFrames() <= _clock.CurrentBoundarySample()) {
         return;
     }
     // The loop start will choose the same: a two-state theme changes state at every start.

@@ -163,4 +163,39 @@ TEST_F(LateFrameTest, ASpecialLoopStepOfALateFrameLandsOnItsSample) {
     EXPECT_EQ(onsets[2], origin + 28800);
 }
 
+TEST_F(StageTest, LoopsShorterThanTheLeadKeepEveryRestart) {
+    // A voice holds one pending start, so a boundary is handed over only once the one before
+    // it has sounded.
+    for (bool special : {false, true}) {
+        FixtureStage::Setup setup;
+        setup.timeLoop = 0.05f;  // 2400 samples, half the lead
+        FixtureStage::Performer performer;
+        performer.clips = {FixtureStage::MakeBurstClip("short", 2400, 0, 0.2f, 440.0f, 600, Rate)};
+        performer.animationNames = {"s"};
+        performer.isLoopSpecial = special;
+        performer.timeExit = special ? 0.04f : 0.0f;  // 1920 samples
+        setup.performers = {performer};
+        setup.slotCount = 1;
+        ThemeManager& stage = MakeStage(setup);
+        Slot(stage, 0).SetSound(0, nullptr);
+        StepFrames(1);
+        const std::int64_t origin = stage.LoopOriginSample();
+        const std::int64_t period = special ? 1920 : 2400;
+        StepSeconds(1.0);
+        std::vector<std::int64_t> onsets;
+        for (std::int64_t onset : Onsets(Mix(), capture->firstSample)) {
+            if (onset >= origin) {
+                onsets.push_back(onset);
+            }
+        }
+        ASSERT_GE(onsets.size(), 15u) << "special " << special;
+        for (std::size_t n = 0; n < 15; ++n) {
+            EXPECT_EQ(onsets[n], origin + static_cast<std::int64_t>(n) * period)
+                << "special " << special << " restart " << n;
+        }
+        engine::Object::DestroyImmediate(stage.GetGameObject());
+        StepFrames(1);
+    }
+}
+
 }  // namespace
