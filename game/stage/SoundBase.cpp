@@ -250,17 +250,31 @@ void SoundBase::ScheduleSpecialStep(double periodSeconds) {
         return;
     }
     const int rate = audio->OutputSampleRate();
+    const std::int64_t period = std::llround(periodSeconds * rate);
     ++_specialSteps;
-    const std::int64_t target = _specialOrigin + _specialSteps * std::llround(periodSeconds * rate);
+    const std::int64_t target = _specialOrigin + _specialSteps * period;
     // The step's audio goes to the mixer the loop's lead ahead of its sample, so a late frame
     // cannot make it late; the step itself (event, animation) follows on its sample.
     const double untilTarget = static_cast<double>(target - audio->OutputSampleNow()) / rate;
+    HandOverSpecialStep(target, target - period,
+                        std::max(0.0, untilTarget - LoopClock::HandOverLeadSeconds));
+}
+
+void SoundBase::HandOverSpecialStep(std::int64_t target, std::int64_t previous,
+                                    double delaySeconds) {
+    engine::Ref<SoundBase> self(*this);
     delayCallTween = engine::Tween::DelayedCall(
-        static_cast<float>(std::max(0.0, untilTarget - LoopClock::HandOverLeadSeconds)),
-        [self, target] {
+        static_cast<float>(delaySeconds),
+        [self, target, previous] {
             SoundBase* live = self.Get();
             engine::AudioEngine* output = engine::AudioEngine::TryCurrent();
             if (!live || live->_sounds.empty() || !output) {
+                return;
+            }
+            // A voice holds one pending start: a period shorter than the lead waits for the
+            // step before to sound.
+            if (output->RenderedFrames() <= previous) {
+                live->HandOverSpecialStep(target, previous, 0.0);
                 return;
             }
             live->HandOver(live->_currentSound, 0.0f, target);
