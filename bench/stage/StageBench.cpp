@@ -8,8 +8,11 @@
 // Loop seams: 100 loops of a stage of four impulse performers captured from the final mix.
 // seam_max_samples is the largest distance between a loop boundary and a performer's restart
 // (boundary n = first restart + n * loop length); mix_mismatch_samples counts samples that
-// differ from the clips laid end to end on those boundaries. Goal: 0 offline; under 1 ms
-// (48 samples) on the real-time null device, where the frames come from the real clock.
+// differ from the clips laid end to end on those boundaries; late_starts and
+// worst_late_samples are the mixer's own count of starts that arrived after their sample (they
+// start in phase, that far into the clip). Goal: 0 offline; under 1 ms (48 samples) on the
+// real-time null device, where the frames come from the real clock, and no late starts there
+// while the main thread is less than the hand-over lead late.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -238,6 +241,9 @@ void LoopSeams(benchmark::State& state, bool realTime, engine::AudioDeviceKind d
         state.counters["seam_max_samples"] = static_cast<double>(worst);
         state.counters["seam_max_ms"] = static_cast<double>(worst) * 1000.0 / kRate;
         state.counters["mix_mismatch_samples"] = static_cast<double>(mismatches);
+        state.counters["late_starts"] = static_cast<double>(rig.audio->GetMixer().LateStarts());
+        state.counters["worst_late_samples"] =
+            static_cast<double>(rig.audio->GetMixer().WorstLatenessFrames());
     }
 }
 
