@@ -52,7 +52,10 @@ std::vector<engine::AudioClipPtr> StereoClips(int count, int frames) {
     return clips;
 }
 
-void BM_Mix25StereoVoices(benchmark::State& state) {
+// 25 looping stereo voices into one 1024-frame buffer. With `gliding`, every voice's volume
+// changes before every buffer, so a quarter of each buffer mixes on the gain glide: the worst
+// case of mutes and volume changes.
+void MixVoices(benchmark::State& state, bool gliding) {
     constexpr int Frames = 1024;
     constexpr int Voices = 25;
     auto clips = StereoClips(Voices, 48000);
@@ -84,8 +87,26 @@ void BM_Mix25StereoVoices(benchmark::State& state) {
         }
         offset = (offset + Frames * 2) % (46000 * 2);
     });
+    std::vector<engine::MixerCommand> change;
+    change.reserve(Voices + 1);
+    std::uint64_t batchNumber = 2;
     const auto start = Clock::now();
     for (auto _ : state) {
+        if (gliding) {
+            change.clear();
+            for (int v = 0; v < Voices; ++v) {
+                engine::MixerCommand volume;
+                volume.type = engine::MixerCommand::Type::SetVolume;
+                volume.voice = static_cast<std::uint32_t>(v);
+                volume.volume = batchNumber % 2 == 0 ? 0.5f : 1.0f;
+                change.push_back(volume);
+            }
+            engine::MixerCommand close;
+            close.type = engine::MixerCommand::Type::EndBatch;
+            close.batch = batchNumber++;
+            change.push_back(close);
+            (void)mixer.Submit(change);
+        }
         mixer.Render(out.data(), Frames);
         benchmark::DoNotOptimize(out.data());
     }
@@ -95,7 +116,16 @@ void BM_Mix25StereoVoices(benchmark::State& state) {
     state.counters["ratio_vs_copy"] = mixNs / copyNs;
     state.counters["buffer_budget_ratio"] = mixNs / (1e9 * Frames / 48000.0);
 }
+
+void BM_Mix25StereoVoices(benchmark::State& state) {
+    MixVoices(state, false);
+}
 BENCHMARK(BM_Mix25StereoVoices);
+
+void BM_Mix25StereoVoicesGliding(benchmark::State& state) {
+    MixVoices(state, true);
+}
+BENCHMARK(BM_Mix25StereoVoicesGliding);
 
 void BM_CaptureConversion(benchmark::State& state) {
     constexpr std::size_t Samples = 1024 * 2;

@@ -69,7 +69,9 @@ class AudioEngine {
 
     // For AudioSource and AudioFilter.
     [[nodiscard]] int AcquireVoice();  // -1 when all are taken
-    void ReleaseVoice(int voice);      // stops it; the slot is reused once the audio thread saw it
+    // Stops the voice; the slot goes back to the pool once the audio thread has applied the stop
+    // and the voice's fade-out has ended.
+    void ReleaseVoice(int voice);
     // Appends to the frame's batch (numbering each Play); returns the batch number it goes out
     // in.
     std::uint64_t Send(MixerCommand command);

@@ -17,6 +17,8 @@ class AudioEngine;
 // AudioEngine nothing sounds and IsPlaying stays false. Main thread only; times in seconds.
 class AudioSource : public Component {
   public:
+    // A different clip ends the sounding one at once (it fades out over a few milliseconds); to
+    // change clips on a sample, use PlayScheduled(clip, sample).
     void SetClip(AudioClipPtr clip);
     [[nodiscard]] const AudioClipPtr& Clip() const { return _clip; }
 

@@ -62,6 +62,28 @@ void AddScaled(const float* __restrict in, float* __restrict out, int frames, in
     }
 }
 
+// Adds `frames` frames of `in` to `out` at a gain that moves by `step` every frame, starting
+// one step after `gain`.
+void AddGliding(const float* __restrict in, float* __restrict out, int frames, int inChannels,
+                int outChannels, float gain, float step) {
+    if (inChannels == outChannels) {
+        for (int f = 0; f < frames; ++f) {
+            const float g = gain + step * static_cast<float>(f + 1);
+            for (int c = 0; c < outChannels; ++c) {
+                out[f * outChannels + c] += in[f * outChannels + c] * g;
+            }
+        }
+        return;
+    }
+    for (int f = 0; f < frames; ++f) {
+        const float g = gain + step * static_cast<float>(f + 1);
+        for (int c = 0; c < outChannels; ++c) {
+            out[f * outChannels + c] +=
+                ChannelOf(in + f * inChannels, inChannels, outChannels, c) * g;
+        }
+    }
+}
+
 }  // namespace
 
 Mixer::Mixer(int sampleRate, int channels)
@@ -295,12 +317,10 @@ bool Mixer::MixSound(Sound& sound, Ramp& ramp, float* out, int frames) const {
                 const float* in = sound.samples + start * inChannels;
                 float* target = out + static_cast<long>(done) * outChannels;
                 const int gliding = std::min(run, ramp.left);
-                for (int f = 0; f < gliding; ++f) {
-                    const float gain = ramp.Next();
-                    for (int c = 0; c < outChannels; ++c) {
-                        target[f * outChannels + c] +=
-                            ChannelOf(in + f * inChannels, inChannels, outChannels, c) * gain;
-                    }
+                if (gliding > 0) {
+                    AddGliding(in, target, gliding, inChannels, outChannels, ramp.gain, ramp.step);
+                    ramp.left -= gliding;
+                    ramp.gain = ramp.left == 0 ? ramp.target : ramp.gain + ramp.step * gliding;
                 }
                 AddScaled(in + gliding * inChannels, target + gliding * outChannels, run - gliding,
                           inChannels, outChannels, ramp.gain);
