@@ -42,7 +42,7 @@ FileResult<DataFolderLock> DataFolderLock::Acquire(const std::filesystem::path& 
     if (!fd) {
         return Fail(fd.Error());
     }
-    if (const int injected = fs::Count(FileStep::Lock)) {
+    if (const int injected = fs::Count(FileStep::Lock, file)) {
         fs::CloseQuietly(fd.Value());
         return Fail(fs::Error(FileStep::Lock, injected, folder, true));
     }

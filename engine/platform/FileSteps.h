@@ -11,8 +11,8 @@
 // function counts one step per system call and returns the error instead of throwing.
 namespace engine::file_steps {
 
-// Counts one step; returns the injected error number for it, or 0.
-[[nodiscard]] int Count(FileStep step);
+// Counts one step of kind `step` on `path`; returns the injected error number for it, or 0.
+[[nodiscard]] int Count(FileStep step, const std::filesystem::path& path);
 
 [[nodiscard]] FileError Error(FileStep step, int errorNumber, const std::filesystem::path& path,
                               bool injected);

@@ -31,6 +31,13 @@ struct FaultState {
         bool sticky;
     };
     std::vector<Fault> faults;
+    // Faults aimed at one kind of step on one file, each used once.
+    struct AimedFault {
+        FileStep step;
+        std::string fileName;
+        int errorNumber;
+    };
+    std::vector<AimedFault> aimed;
 };
 
 FaultState& Faults() {
@@ -128,13 +135,25 @@ std::optional<FileError> RefuseIfNotRegular(const struct stat& info,
 
 namespace file_steps {
 
-int Count(FileStep) {
+int Count(FileStep step, const std::filesystem::path& path) {
     FaultState& state = Faults();
     std::lock_guard lock(state.mutex);
-    const std::uint64_t step = ++state.steps;
+    const std::uint64_t number = ++state.steps;
     for (const FaultState::Fault& fault : state.faults) {
-        if (step == fault.step || (fault.sticky && step > fault.step)) {
+        if (number == fault.step || (fault.sticky && number > fault.step)) {
             return fault.errorNumber;
+        }
+    }
+    if (!state.aimed.empty()) {
+        // A temporary carries its target's name inside its own (".name.tmp-..."), so a save's
+        // write and sync steps are found by the file it replaces.
+        const std::string name = path.filename().string();
+        for (auto it = state.aimed.begin(); it != state.aimed.end(); ++it) {
+            if (it->step == step && name.find(it->fileName) != std::string::npos) {
+                const int error = it->errorNumber;
+                state.aimed.erase(it);
+                return error;
+            }
         }
     }
     return 0;
@@ -146,7 +165,7 @@ FileError Error(FileStep step, int errorNumber, const std::filesystem::path& pat
 
 FileResult<int> Open(const std::filesystem::path& path, int flags, int mode) {
     for (;;) {
-        if (const int injected = Count(FileStep::Open)) {
+        if (const int injected = Count(FileStep::Open, path)) {
             return Fail(Error(FileStep::Open, injected, path, true));
         }
         const int fd = ::open(path.c_str(), flags | O_CLOEXEC, mode);
@@ -163,7 +182,7 @@ FileStatus WriteAll(int fd, std::string_view bytes, const std::filesystem::path&
     std::size_t done = 0;
     // An empty write still counts one step, so every save has the same shape.
     do {
-        if (const int injected = Count(FileStep::Write)) {
+        if (const int injected = Count(FileStep::Write, path)) {
             return Fail(Error(FileStep::Write, injected, path, true));
         }
         const ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -179,7 +198,7 @@ FileStatus WriteAll(int fd, std::string_view bytes, const std::filesystem::path&
 }
 
 FileStatus Sync(int fd, const std::filesystem::path& path, bool dataOnly) {
-    if (const int injected = Count(FileStep::Sync)) {
+    if (const int injected = Count(FileStep::Sync, path)) {
         return Fail(Error(FileStep::Sync, injected, path, true));
     }
     if ((dataOnly ? ::fdatasync(fd) : ::fsync(fd)) != 0) {
@@ -189,7 +208,7 @@ FileStatus Sync(int fd, const std::filesystem::path& path, bool dataOnly) {
 }
 
 FileStatus Close(int fd, const std::filesystem::path& path) {
-    if (const int injected = Count(FileStep::Close)) {
+    if (const int injected = Count(FileStep::Close, path)) {
         ::close(fd);
         return Fail(Error(FileStep::Close, injected, path, true));
     }
@@ -201,7 +220,7 @@ FileStatus Close(int fd, const std::filesystem::path& path) {
 }
 
 FileStatus Rename(const std::filesystem::path& from, const std::filesystem::path& to) {
-    if (const int injected = Count(FileStep::Rename)) {
+    if (const int injected = Count(FileStep::Rename, to)) {
         return Fail(Error(FileStep::Rename, injected, to, true));
     }
     if (::rename(from.c_str(), to.c_str()) != 0) {
@@ -216,7 +235,7 @@ FileStatus SyncFolder(const std::filesystem::path& folder) {
         return Fail(fd.Error());
     }
     FileStatus synced = [&]() -> FileStatus {
-        if (const int injected = Count(FileStep::SyncFolder)) {
+        if (const int injected = Count(FileStep::SyncFolder, folder)) {
             return Fail(Error(FileStep::SyncFolder, injected, folder, true));
         }
         if (::fsync(fd.Value()) != 0) {
@@ -274,7 +293,7 @@ FileResult<std::string> FileSystem::ReadAll(const std::filesystem::path& path,
     bytes.reserve(static_cast<std::size_t>(statedSize));
     char buffer[64 * 1024];
     for (;;) {
-        if (const int injected = fs::Count(FileStep::Read)) {
+        if (const int injected = fs::Count(FileStep::Read, path)) {
             return refuse(fs::Error(FileStep::Read, injected, path, true));
         }
         const ssize_t got = ::read(fd.Value(), buffer, sizeof buffer);
@@ -409,7 +428,7 @@ FileStatus FileSystem::Append(const std::filesystem::path& path, std::string_vie
 }
 
 FileStatus FileSystem::Remove(const std::filesystem::path& path) {
-    if (const int injected = fs::Count(FileStep::Remove)) {
+    if (const int injected = fs::Count(FileStep::Remove, path)) {
         return Fail(fs::Error(FileStep::Remove, injected, path, true));
     }
     if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
@@ -443,7 +462,7 @@ FileResult<std::filesystem::path> FileSystem::MoveAside(const std::filesystem::p
 }
 
 FileStatus FileSystem::CreateFolders(const std::filesystem::path& path) {
-    if (const int injected = fs::Count(FileStep::CreateFolder)) {
+    if (const int injected = fs::Count(FileStep::CreateFolder, path)) {
         return Fail(fs::Error(FileStep::CreateFolder, injected, path, true));
     }
     std::error_code error;
@@ -482,10 +501,17 @@ void FileSystem::InjectFaultFrom(std::uint64_t nthStep, int errorNumber) {
     state.faults.push_back({state.steps + nthStep, errorNumber, true});
 }
 
+void FileSystem::InjectFaultOn(FileStep step, std::string_view fileName, int errorNumber) {
+    FaultState& state = Faults();
+    std::lock_guard lock(state.mutex);
+    state.aimed.push_back({step, std::string(fileName), errorNumber});
+}
+
 void FileSystem::ResetFaults() {
     FaultState& state = Faults();
     std::lock_guard lock(state.mutex);
     state.faults.clear();
+    state.aimed.clear();
     state.steps = 0;
 }
 

@@ -74,6 +74,10 @@ class FileSystem {
 
     static void InjectFault(std::uint64_t nthStep, int errorNumber);
     static void InjectFaultFrom(std::uint64_t nthStep, int errorNumber);
+    // Fails the next step of kind `step` on a file whose name contains `fileName` (a save's
+    // temporary counts as its target: ".prefs.json.tmp-..." contains "prefs.json"), once. For
+    // a failure deep in a flow whose step count a test should not have to know.
+    static void InjectFaultOn(FileStep step, std::string_view fileName, int errorNumber);
     static void ResetFaults();
     [[nodiscard]] static std::uint64_t StepCount();
 };

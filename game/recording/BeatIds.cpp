@@ -40,7 +40,8 @@ std::int64_t BeatIds::HighestInUse(const std::filesystem::path& folder) {
         highest = engine::PlayerPrefs::GetInt(RecordingKeys::IdOfNameSong);
     }
     // Read quietly: the catalogue's own log lines belong to the player's actions.
-    if (auto text = engine::FileSystem::ReadAll(folder / DataJson::FileName)) {
+    if (auto text = engine::FileSystem::ReadAll(folder / DataJson::FileName,
+                                                engine::FileLimits::Catalogue)) {
         std::vector<PlayerData> list;
         std::string error;
         if (DataJson::Parse(text.Value(), list, error)) {

@@ -111,7 +111,7 @@ bool DataJson::Parse(const std::string& text, std::vector<PlayerData>& list, std
 }
 
 DataJson::ReadOutcome DataJson::ReadFile(std::vector<PlayerData>& list, std::string& error) const {
-    auto text = engine::FileSystem::ReadAll(filePath);
+    auto text = engine::FileSystem::ReadAll(filePath, engine::FileLimits::Catalogue);
     if (!text) {
         if (text.Error().IsNotFound()) {
             return ReadOutcome::Missing;

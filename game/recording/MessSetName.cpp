@@ -24,7 +24,7 @@ namespace {
 constexpr const char* NotSavedPrefix = "Beat not saved: ";
 constexpr const char* NoIdLeftMessage = "Beat not saved: there is no beat number left.";
 constexpr const char* CatalogueFailedMessage =
-    "Beat not saved: the list of beats could not be written.";
+    "Beat not listed: the list of beats could not be written; its sound file is kept.";
 
 // Characters as the player sees them: UTF-8 code points.
 std::size_t CharacterCount(const std::string& text) {
@@ -123,8 +123,11 @@ void MessSetName::OnClickSave() {
         if (!catalogue.AddPlayer(id, name,
                                  engine::PlayerPrefs::GetInt(RecordingKeys::IdThemeCurent, 0),
                                  recorder.TimeSecondRecordOfSound())) {
-            // A WAV file without a record would never be listed; give its room back.
-            recorder.DeleteFile(id);
+            // The WAV file stays: the recording is the player's, and its id is never handed out
+            // again because new ids clear every WAV file in the folder.
+            engine::Debug::LogError("Beat " + std::to_string(id) +
+                                    " is not listed; its sound stays in " + recorder.WavFilePath() +
+                                    "_" + std::to_string(id));
             engine::Application::ShowToast(CatalogueFailedMessage);
         }
     }

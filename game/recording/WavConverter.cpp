@@ -54,7 +54,7 @@ RecordingOutcome WavConverter::ConvertRawToWav(const std::string& rawPath,
         return RecordingOutcome::Failed(engine::FileError{
             .step = engine::FileStep::Open, .errorNumber = ENOENT, .path = rawPath});
     }
-    auto raw = engine::FileSystem::ReadAll(rawPath);
+    auto raw = engine::FileSystem::ReadAll(rawPath, engine::FileLimits::Audio);
     if (!raw) {
         engine::Debug::LogError("Error converting RAW to WAV: " + raw.Error().Message());
         return RecordingOutcome::Failed(raw.Error());

@@ -333,5 +333,23 @@ TEST_F(FileSystemTest, AnInjectedFaultHitsExactlyOneStepAcrossThreads) {
     EXPECT_EQ(failures.load(), 1);
 }
 
+TEST_F(FileSystemTest, AFaultAimedAtOneFilesStepHitsItOnceAndNothingElse) {
+    const std::filesystem::path aimed = folder / "beat.wav_3";
+    const std::filesystem::path other = folder / "prefs.json";
+    FileSystem::InjectFaultOn(FileStep::Rename, "beat.wav_3", ENOSPC);
+
+    ASSERT_TRUE(FileSystem::ReplaceAtomically(other, "prefs"));
+    FileStatus failed = FileSystem::ReplaceAtomically(aimed, "wav");
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(failed.Error().step, FileStep::Rename);
+    EXPECT_EQ(failed.Error().errorNumber, ENOSPC);
+    EXPECT_FALSE(std::filesystem::exists(aimed));
+    EXPECT_EQ(ReadPlain(other), "prefs");
+
+    // Used up: the next save of the same file works.
+    ASSERT_TRUE(FileSystem::ReplaceAtomically(aimed, "wav"));
+    EXPECT_EQ(ReadPlain(aimed), "wav");
+}
+
 }  // namespace
 }  // namespace engine

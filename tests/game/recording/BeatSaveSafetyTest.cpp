@@ -196,6 +196,46 @@ INSTANTIATE_TEST_SUITE_P(Disks, FullDiskSaveTest,
                                                         "the storage is read-only"}),
                          [](const auto& param) { return std::string(param.param.name); });
 
+TEST_F(BeatSaveSafetyTest, AWavWhoseReplaceStepFailsAddsNoRecordAndLeavesTheIdFree) {
+    RecordAndStop(30.0f);
+    // Only the WAV's own rename fails: the preferences and the scratch file work as usual.
+    FileSystem::InjectFaultOn(engine::FileStep::Rename, "GameAudio.wav_0", ENOSPC);
+    SaveAs("Lost");
+    FileSystem::ResetFaults();
+
+    EXPECT_TRUE(Catalogue().empty());
+    EXPECT_FALSE(std::filesystem::exists(WavPath(0)));
+    EXPECT_FALSE(PlayerPrefs::HasKey(RecordingKeys::IdOfNameSong)) << "the id was not used";
+    EXPECT_EQ(ToastOnScreen(), "Beat not saved: the storage is full.");
+
+    StepSeconds(0.5);
+    BackToTheGame();
+    RecordAndStop(25.0f);
+    SaveAs("Kept");
+    ASSERT_EQ(Catalogue().size(), 1u);
+    EXPECT_EQ(Catalogue()[0].playerId, 0);
+    EXPECT_NEAR(WavSeconds(WavPath(0)), 25.0, 0.5);
+}
+
+TEST_F(BeatSaveSafetyTest, ACatalogueThatCannotBeWrittenKeepsTheWavAndItsIdStaysTaken) {
+    RecordAndStop(30.0f);
+    FileSystem::InjectFaultOn(engine::FileStep::Rename, "playerData.json", ENOSPC);
+    SaveAs("Unlisted");
+    FileSystem::ResetFaults();
+
+    EXPECT_TRUE(Catalogue().empty());
+    EXPECT_NEAR(WavSeconds(WavPath(0)), 30.0, 0.5) << "the recording is kept";
+    EXPECT_NE(ToastOnScreen().find("could not be written"), std::string::npos) << ToastOnScreen();
+
+    StepSeconds(0.5);
+    BackToTheGame();
+    RecordAndStop(25.0f);
+    SaveAs("Listed");
+    ASSERT_EQ(Catalogue().size(), 1u);
+    EXPECT_EQ(Catalogue()[0].playerId, 1) << "the unlisted WAV still holds id 0";
+    EXPECT_NEAR(WavSeconds(WavPath(0)), 30.0, 0.5);
+}
+
 struct StartFailureCase {
     const char* name;
     bool everyStep;  // the whole folder refuses, or just the scratch file's open
