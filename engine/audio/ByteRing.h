@@ -16,6 +16,11 @@ class ByteRing {
     explicit ByteRing(std::size_t capacity) : _bytes(capacity) {}
 
     [[nodiscard]] std::size_t Capacity() const { return _bytes.size(); }
+    // Any thread: the bytes committed and not yet released, as of the moment of the call.
+    [[nodiscard]] std::size_t Pending() const {
+        const std::uint64_t tail = _tail.load(std::memory_order_acquire);
+        return static_cast<std::size_t>(_head.load(std::memory_order_acquire) - tail);
+    }
 
     // Producer: the free room as up to two spans (the second after the wrap); fill a prefix of
     // them, then Commit the number of bytes filled.

@@ -71,6 +71,9 @@ class InGameAudioRecorder : public Kivo::Runtime::Singleton<InGameAudioRecorder>
     // Samples dropped because the writer fell behind (each overrun is also logged).
     [[nodiscard]] std::uint64_t OverrunSamples() const { return _overrunSamples.load(); }
     [[nodiscard]] std::size_t RingCapacity() const { return _ring ? _ring->Capacity() : 0; }
+    // Captured bytes the writer has not taken yet. Tests that run a virtual clock faster than
+    // real time wait on it, so a busy machine's slow writer never overruns the ring.
+    [[nodiscard]] std::size_t PendingBytes() const { return _ring ? _ring->Pending() : 0; }
 
     // Tests: while held, the writer takes nothing from the ring (a stalled disk). Closing the
     // file lifts the hold.

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -129,12 +131,22 @@ class RecordUiTest : public OfflineAudioTest {
     void CountTo(float seconds) {
         while (mix->ElapsedTime() + static_cast<float>(Step) <= seconds) {
             StepFrames(1);
+            WaitForWriter();
         }
         const float rest = seconds - mix->ElapsedTime();
         if (rest > 0.0f) {
             Clock().SetStep(rest);
             StepFrames(1);
             Clock().SetStep(Step);
+        }
+    }
+    // The virtual clock makes seconds of audio in a moment; on a busy machine the writer thread
+    // may not get to run, so wait (a bounded while of wall time) until the ring is half empty.
+    void WaitForWriter() const {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (recorder->PendingBytes() > recorder->RingCapacity() / 2 &&
+               std::chrono::steady_clock::now() < until) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     }
     // Taps the record button so that the click lands with exactly `seconds` counted: the
