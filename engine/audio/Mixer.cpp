@@ -3,6 +3,7 @@
 #include "engine/audio/Mixer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <thread>
@@ -63,23 +64,38 @@ void AddScaled(const float* __restrict in, float* __restrict out, int frames, in
 }
 
 // Adds `frames` frames of `in` to `out` at a gain that moves by `step` every frame, starting
-// one step after `gain`.
+// one step after `gain`. The gains go to a small table first, so the adds stay plain loops.
 void AddGliding(const float* __restrict in, float* __restrict out, int frames, int inChannels,
                 int outChannels, float gain, float step) {
-    if (inChannels == outChannels) {
-        for (int f = 0; f < frames; ++f) {
-            const float g = gain + step * static_cast<float>(f + 1);
-            for (int c = 0; c < outChannels; ++c) {
-                out[f * outChannels + c] += in[f * outChannels + c] * g;
-            }
+    constexpr int Chunk = 64;
+    std::array<float, Chunk> gains{};
+    for (int first = 0; first < frames; first += Chunk) {
+        const int count = std::min(Chunk, frames - first);
+        for (int f = 0; f < count; ++f) {
+            gains[static_cast<std::size_t>(f)] = gain + step * static_cast<float>(first + f + 1);
         }
-        return;
-    }
-    for (int f = 0; f < frames; ++f) {
-        const float g = gain + step * static_cast<float>(f + 1);
-        for (int c = 0; c < outChannels; ++c) {
-            out[f * outChannels + c] +=
-                ChannelOf(in + f * inChannels, inChannels, outChannels, c) * g;
+        const float* from = in + static_cast<long>(first) * inChannels;
+        float* to = out + static_cast<long>(first) * outChannels;
+        if (inChannels == 2 && outChannels == 2) {
+            for (int f = 0; f < count; ++f) {
+                to[2 * f] += from[2 * f] * gains[static_cast<std::size_t>(f)];
+                to[2 * f + 1] += from[2 * f + 1] * gains[static_cast<std::size_t>(f)];
+            }
+        } else if (inChannels == 1) {
+            for (int f = 0; f < count; ++f) {
+                const float value = from[f] * gains[static_cast<std::size_t>(f)];
+                for (int c = 0; c < outChannels; ++c) {
+                    to[f * outChannels + c] += value;
+                }
+            }
+        } else {
+            for (int f = 0; f < count; ++f) {
+                for (int c = 0; c < outChannels; ++c) {
+                    to[f * outChannels + c] +=
+                        ChannelOf(from + f * inChannels, inChannels, outChannels, c) *
+                        gains[static_cast<std::size_t>(f)];
+                }
+            }
         }
     }
 }

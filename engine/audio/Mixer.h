@@ -128,23 +128,24 @@ class Mixer {
     };
     // The sound a voice had when it was stopped or paused, fading out on its own.
     struct Fade {
-        Sound sound;
-        Ramp ramp;
         bool active = false;
-    };
-    struct Voice {
-        Sound sound;
         Ramp ramp;
-        Pending next;
-        Fade fade;
-        bool hasNext = false;
-        std::int64_t startAt = -1;
-        int owner = -1;
-        float volume = 1.0f;
+        Sound sound;
+    };
+    // What every buffer reads of every voice comes first, so that idle voices cost one line.
+    struct Voice {
         bool active = false;
         bool paused = false;
         bool mute = false;
         bool snapGain = false;  // not heard since its Play: the first buffer takes the gain as is
+        bool hasNext = false;
+        int owner = -1;
+        float volume = 1.0f;
+        std::int64_t startAt = -1;
+        Sound sound;
+        Ramp ramp;
+        Fade fade;
+        Pending next;
     };
     struct alignas(64) Status {
         std::atomic<std::uint8_t> state{0};
