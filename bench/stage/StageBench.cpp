@@ -190,9 +190,15 @@ void LoopSeams(benchmark::State& state, bool realTime, engine::AudioDeviceKind d
         setup.performers = ImpulsePerformers(timeLoop);
         rig.Build(setup);
         rig.PlaceAll();
+        rig.engine->Tick();
+        const std::int64_t origin = rig.stage->LoopOriginSample();
         while (rig.stage->LoopIndex() < loops) {
             rig.engine->Tick();
         }
+        // The loop follows the output when game time and the device drift apart (a starved
+        // device thread, a frame longer than the maximum delta): boundaries then move on the
+        // fixed grid this bench measures against, without any start being late.
+        const std::int64_t originMoved = rig.stage->LoopOriginSample() - origin;
         for (int i = 0; i < 10; ++i) {
             rig.engine->Tick();
         }
@@ -241,6 +247,7 @@ void LoopSeams(benchmark::State& state, bool realTime, engine::AudioDeviceKind d
         state.counters["seam_max_samples"] = static_cast<double>(worst);
         state.counters["seam_max_ms"] = static_cast<double>(worst) * 1000.0 / kRate;
         state.counters["mix_mismatch_samples"] = static_cast<double>(mismatches);
+        state.counters["origin_moved_samples"] = static_cast<double>(originMoved);
         state.counters["late_starts"] = static_cast<double>(rig.audio->GetMixer().LateStarts());
         state.counters["worst_late_samples"] =
             static_cast<double>(rig.audio->GetMixer().WorstLatenessFrames());
