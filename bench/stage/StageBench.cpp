@@ -21,6 +21,7 @@
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "engine/audio/AudioEngine.h"
@@ -178,8 +179,11 @@ std::vector<FixtureStage::Performer> ImpulsePerformers(float timeLoop) {
     return performers;
 }
 
+// `lateMs`: the frame in which each later loop starts (not the first: a drop starts the loop at
+// once) is held up that long before its end-of-frame work and its audio batch, as a busy main
+// thread would be.
 void LoopSeams(benchmark::State& state, bool realTime, engine::AudioDeviceKind device,
-               float timeLoop) {
+               float timeLoop, int lateMs = 0) {
     DataDir data;
     const int loops = 100;
     const auto loopSamples = static_cast<std::int64_t>(std::lround(timeLoop * kRate));
@@ -190,6 +194,15 @@ void LoopSeams(benchmark::State& state, bool realTime, engine::AudioDeviceKind d
         setup.performers = ImpulsePerformers(timeLoop);
         rig.Build(setup);
         rig.PlaceAll();
+        std::int64_t seenLoop = -1;
+        const engine::PhaseHookId late =
+            rig.engine->AddPhaseHook(engine::FramePhase::Render, [&rig, &seenLoop, lateMs] {
+                const std::int64_t index = rig.stage->LoopIndex();
+                if (lateMs > 0 && index > 0 && index != seenLoop) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(lateMs));
+                }
+                seenLoop = index;
+            });
         rig.engine->Tick();
         const std::int64_t origin = rig.stage->LoopOriginSample();
         while (rig.stage->LoopIndex() < loops) {
@@ -199,6 +212,7 @@ void LoopSeams(benchmark::State& state, bool realTime, engine::AudioDeviceKind d
         // device thread, a frame longer than the maximum delta): boundaries then move on the
         // fixed grid this bench measures against, without any start being late.
         const std::int64_t originMoved = rig.stage->LoopOriginSample() - origin;
+        rig.engine->RemovePhaseHook(late);
         for (int i = 0; i < 10; ++i) {
             rig.engine->Tick();
         }
@@ -268,5 +282,9 @@ BENCHMARK_CAPTURE(LoopSeams, Offline, false, engine::AudioDeviceKind::Offline, 0
     ->Unit(benchmark::kMillisecond);
 // Real time: 100 loops of 0.1 s take ten seconds.
 BENCHMARK_CAPTURE(LoopSeams, NullRealTime, true, engine::AudioDeviceKind::Null, 0.1f)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+// Every loop start's frame 50 ms late: its restarts must already be with the mixer.
+BENCHMARK_CAPTURE(LoopSeams, NullRealTimeLate50ms, true, engine::AudioDeviceKind::Null, 0.1f, 50)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
