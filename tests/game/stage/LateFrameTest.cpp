@@ -103,6 +103,8 @@ TEST_F(LateFrameTest, RestartsOfALateBoundaryFrameLandOnTheBoundarySample) {
         while (audio->OutputSampleNow() < boundary - LeadSamples) {
             StepFrames(1);
         }
+        ASSERT_EQ(stage.HandedOverBoundarySample(), boundary);
+        ASSERT_EQ(Slot(stage, 3).CurrentSound()->HandedOverSample(), boundary);
         // The boundary's restarts have gone out. Now a sound arrives on slot 2 (sound 0 again:
         // its burst opens the clip, so a late start would cut it) and sound 1 goes.
         Slot(stage, 2).SetSound(0, nullptr);
@@ -196,6 +198,33 @@ TEST_F(StageTest, LoopsShorterThanTheLeadKeepEveryRestart) {
         engine::Object::DestroyImmediate(stage.GetGameObject());
         StepFrames(1);
     }
+}
+
+TEST_F(StageTest, AnInterstitialAfterTheHandOverMovesTheRestartByItsLength) {
+    // The boundary's restart is already with the mixer when the ad freezes the performers: it
+    // must wait for the resume like the rest of the loop, not sound in the frozen stretch.
+    FixtureStage::Setup setup;
+    setup.timeLoop = 0.5f;
+    setup.slotCount = 1;
+    ThemeManager& stage = MakeStage(setup);
+    Slot(stage, 0).SetSound(0, nullptr);
+    StepFrames(1);
+    const std::int64_t origin = stage.LoopOriginSample();
+    while (audio->OutputSampleNow() < origin + 24000 - Late) {
+        StepFrames(1);
+    }
+    native->OnPauseEvent.Invoke();
+    engine::Time::SetTimeScale(0.0f);
+    StepFrames(30);
+    native->OnUnpauseEvent.Invoke();
+    engine::Time::SetTimeScale(1.0f);
+    StepSeconds(1.1);
+    const std::int64_t hole = 30 * FrameSamples;
+    std::vector<std::int64_t> onsets = Onsets(Mix(), capture->firstSample);
+    ASSERT_GE(onsets.size(), 3u);
+    EXPECT_EQ(onsets[0], origin);
+    EXPECT_EQ(onsets[1], origin + 24000 + hole);
+    EXPECT_EQ(onsets[2], origin + 48000 + hole);
 }
 
 }  // namespace
