@@ -36,7 +36,7 @@ double LoopClock::BoundaryGame(std::int64_t n) const {
     return _originGame + static_cast<double>(n) * _loopSeconds;
 }
 
-std::int64_t LoopClock::Follow(double gameNow, std::int64_t sampleNow) {
+std::int64_t LoopClock::Follow(double gameNow, std::int64_t sampleNow, bool gameTimeScaled) {
     if (!IsRunning() || _originSample < 0 || _sampleRate <= 0) {
         return 0;
     }
@@ -44,6 +44,10 @@ std::int64_t LoopClock::Follow(double gameNow, std::int64_t sampleNow) {
         _originSample + std::llround((gameNow - _originGame) * _sampleRate);
     const std::int64_t drift = sampleNow - expected;
     if (static_cast<double>(std::llabs(drift)) <= ReanchorToleranceSeconds * _sampleRate) {
+        return 0;
+    }
+    if (!gameTimeScaled) {
+        _originGame -= static_cast<double>(drift) / _sampleRate;
         return 0;
     }
     _originSample += drift;

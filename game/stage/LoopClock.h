@@ -4,9 +4,10 @@
 
 // The theme loop's clock: where loop 0 begins (in output samples and in game time), which loop
 // is running, and where every boundary lies. Boundary n = OriginSample() + n * LoopSamples(),
-// exact integers, so a thousand loops land on the same samples as one. The origin follows the
-// audio output when game time and the output drift apart (game time stopped or slowed), and
-// after a stall the clock carries on from the boundary that the sound has reached.
+// exact integers, so a thousand loops land on the same samples as one. When game time and the
+// output drift apart the origin follows the output only while game time is slowed or stopped;
+// otherwise the boundaries hold and game time follows them. After a stall the clock carries on
+// from the boundary that the sound has reached.
 // Plain numbers in and out, no engine calls. Main thread only; samples are output frames,
 // times are seconds of game time.
 class LoopClock {
@@ -43,11 +44,14 @@ class LoopClock {
         return IsRunning() ? BoundarySample(_loopIndex + 1) : -1;
     }
 
-    // Game time `gameNow` sounds at output sample `sampleNow`: when that is further than the
-    // tolerance from where the clock expects it, the origin moves by the difference (so the next
-    // boundary stays as far away in sound as the timer has left to run). Returns the samples the
-    // origin moved by.
-    std::int64_t Follow(double gameNow, std::int64_t sampleNow);
+    // Game time `gameNow` sounds at output sample `sampleNow`. When that is further than the
+    // tolerance from where the clock expects it, one side of the origin moves by the difference.
+    // While game time runs slowed or stopped (`gameTimeScaled`) the loop waits for it: the origin
+    // sample moves, so the next boundary stays as far away in sound as the timer has left to run.
+    // Otherwise the boundaries keep their samples (a late main thread, a long frame or the
+    // output's own clock must never shift the beat) and the origin's game time moves instead,
+    // so the timer follows the sound. Returns the samples the origin sample moved by.
+    std::int64_t Follow(double gameNow, std::int64_t sampleNow, bool gameTimeScaled);
 
     // The running loop ended at game time `gameNow`: the next loop begins, or, when the stall
     // was longer than a loop, the latest loop whose boundary `gameNow` has passed. Returns the

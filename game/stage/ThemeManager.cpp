@@ -121,7 +121,14 @@ void ThemeManager::Update() {
     if (!_isPlaying || !audio) {
         return;
     }
-    _clock.Follow(engine::Time::TimeSinceStart(), audio->OutputSampleNow());
+    const double originGame = _clock.OriginGame();
+    const double now = engine::Time::TimeSinceStart();
+    _clock.Follow(now, audio->OutputSampleNow(), engine::Time::TimeScale() != 1.0f);
+    if (_clock.OriginGame() != originGame && !_clock.IsPending()) {
+        // The sound's boundaries held and game time moved against them: the timer follows.
+        RunLoop(std::clamp(_clock.SecondsIntoLoop(now), -static_cast<double>(timeLoop),
+                           static_cast<double>(timeLoop)));
+    }
     HandOverNextBoundary();
 }
 

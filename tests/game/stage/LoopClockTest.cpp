@@ -46,7 +46,8 @@ TEST(LoopClockTest, AThousandLoopsOfEveryThemeLandOnExactSamples) {
             const double end = clock.BoundaryGame(n) - 0.002;
             const auto frame = static_cast<std::int64_t>(end * 60.0) + 1;
             const double gameNow = static_cast<double>(frame) / 60.0;
-            EXPECT_EQ(clock.Follow(gameNow, frame * 800 + 13), 0) << theme.theme << " loop " << n;
+            EXPECT_EQ(clock.Follow(gameNow, frame * 800 + 13, true), 0)
+                << theme.theme << " loop " << n;
             ASSERT_EQ(clock.Advance(gameNow), 1) << theme.theme << " loop " << n;
             ASSERT_EQ(clock.LoopIndex(), n);
             ASSERT_EQ(clock.CurrentBoundarySample(), originSample + n * theme.frames)
@@ -86,21 +87,32 @@ TEST(LoopClockTest, AfterAStallTheLoopCarriesOnFromTheBoundaryTheSoundReached) {
     }
 }
 
-TEST(LoopClockTest, TheOriginFollowsTheOutputOnlyBeyondTheTolerance) {
+TEST(LoopClockTest, DriftBeyondTheToleranceMovesTheOriginSampleOnlyWhileGameTimeIsScaled) {
     struct Case {
         std::int64_t drift;  // output samples ahead of where game time puts them
-        std::int64_t moved;
+        std::int64_t moved;  // when the loop waits for game time
     };
     const Case cases[] = {{0, 0}, {48, 0}, {-48, 0}, {49, 49}, {16000, 16000}, {-960, -960}};
-    for (const Case& c : cases) {
-        LoopClock clock;
-        clock.Begin();
-        clock.Resolve(2.0, 96000, 0.5, Rate);
-        // 0.3 s into loop 0: the output should be at 96000 + 14400.
-        EXPECT_EQ(clock.Follow(2.3, 96000 + 14400 + c.drift), c.moved) << "drift " << c.drift;
-        EXPECT_EQ(clock.NextBoundarySample(), 96000 + 24000 + c.moved) << "drift " << c.drift;
-        // Game time and the output agree again: nothing moves twice.
-        EXPECT_EQ(clock.Follow(2.4, 96000 + 19200 + c.moved), 0) << "drift " << c.drift;
+    for (const bool scaled : {true, false}) {
+        for (const Case& c : cases) {
+            LoopClock clock;
+            clock.Begin();
+            clock.Resolve(2.0, 96000, 0.5, Rate);
+            // 0.3 s into loop 0: the output should be at 96000 + 14400.
+            const std::int64_t moved = scaled ? c.moved : 0;
+            EXPECT_EQ(clock.Follow(2.3, 96000 + 14400 + c.drift, scaled), moved)
+                << "drift " << c.drift << " scaled " << scaled;
+            EXPECT_EQ(clock.NextBoundarySample(), 96000 + 24000 + moved)
+                << "drift " << c.drift << " scaled " << scaled;
+            // Unscaled, the timer follows the sound: game time is that much further into the
+            // loop.
+            const double shift = scaled ? 0.0 : static_cast<double>(c.moved) / Rate;
+            EXPECT_NEAR(clock.SecondsIntoLoop(2.3), 0.3 + shift, 1e-9) << "drift " << c.drift;
+            // Game time and the output agree again: nothing moves twice.
+            EXPECT_EQ(clock.Follow(2.4, 96000 + 19200 + c.drift, scaled), 0)
+                << "drift " << c.drift << " scaled " << scaled;
+            EXPECT_EQ(clock.NextBoundarySample(), 96000 + 24000 + moved);
+        }
     }
 }
 
@@ -113,7 +125,7 @@ TEST(LoopClockTest, IdleAndSilentClocksHaveNoBoundaries) {
     clock.Begin();  // running, origin not known yet
     EXPECT_EQ(clock.LoopIndex(), 0);
     EXPECT_EQ(clock.CurrentBoundarySample(), -1);
-    EXPECT_EQ(clock.Follow(1.0, 5000), 0);
+    EXPECT_EQ(clock.Follow(1.0, 5000, true), 0);
 
     clock.Resolve(1.0, -1, 0.5, 0);  // no audio output: the loop runs on game time alone
     EXPECT_EQ(clock.NextBoundarySample(), -1);

@@ -137,6 +137,32 @@ TEST_F(LoopSyncTest, GameTimePausesMoveTheNextBoundaryByThePauseAndNothingElse) 
     EXPECT_EQ(stage.LoopOriginSample(), firstRestart + 20 * FrameSamples);
 }
 
+TEST_F(LoopSyncTest, ALongFrameAtFullTimeScaleKeepsEveryRestartOnTheBeat) {
+    FixtureStage::Setup setup;
+    setup.timeLoop = 0.5f;
+    ThemeManager& stage = MakeStage(setup);
+    DragSoundToSlot(0, 0);
+    firstRestart = stage.LoopOriginSample();
+    StepSeconds(0.7);
+    // One frame of 1.2 s: game time takes only its capped step, the output all of it. The
+    // sound's boundaries must hold; game time follows them.
+    const double step = Clock().Step();
+    Clock().SetStep(1.2);
+    StepFrames(1);
+    Clock().SetStep(step);
+    StepSeconds(1.5);
+
+    const std::vector<std::int64_t> all = Onsets(Mix(), capture->firstSample);
+    ASSERT_GE(all.size(), 5u);
+    for (std::int64_t onset : all) {
+        EXPECT_EQ((onset - firstRestart) % 24000, 0) << "onset " << onset << " is off the beat";
+    }
+    EXPECT_EQ(stage.LoopOriginSample(), firstRestart);
+    // The timer caught up with the sound: the running loop is the one the output is in.
+    const std::int64_t heard = (audio->OutputSampleNow() - firstRestart) / 24000;
+    EXPECT_NEAR(static_cast<double>(stage.LoopIndex()), static_cast<double>(heard), 1.0);
+}
+
 TEST_F(LoopSyncTest, NativeInterstitialFreezesPerformersAndTheLoopResumesOnTheSameSample) {
     UserData::SetUnlockItem(0, 1);
     FixtureStage::Setup setup;
