@@ -11,7 +11,7 @@ namespace kivo::app {
 std::string RegisterScenesAndChooseFirst(const Options& options) {
     showcase::RegisterShowcaseScene();
     if (options.showcase) {
-        return showcase::kShowcaseSceneName;
+        return showcase::ShowcaseSceneName;
     }
     // The game scene opens on the mode screen, or straight on a stage during development.
     std::optional<content::layouts::StartStage> start;

@@ -15,9 +15,9 @@ namespace {
 using Kind = ScriptCommand::Kind;
 using State = ScriptCommand::State;
 
-constexpr double kDefaultWaitForTimeout = 10.0;
+constexpr double DefaultWaitForTimeout = 10.0;
 // A longer wait is a typo (minutes for seconds) that would stall a headless run for days.
-constexpr double kLongestWait = 3600.0;
+constexpr double LongestWait = 3600.0;
 
 bool IsSpace(char c) {
     return c == ' ' || c == '\t' || c == '\r';
@@ -183,7 +183,7 @@ ScriptCommand ParseLine(std::string_view content, int line) {
                                             : Kind::Background;
         const std::string seconds = words.Required("seconds");
         command.seconds = ParseSeconds(seconds, line);
-        if (command.seconds > kLongestWait) {
+        if (command.seconds > LongestWait) {
             throw ScriptError(line, name + " " + seconds + ": at most 3600 seconds (one hour)");
         }
         words.ExpectEnd();
@@ -191,7 +191,7 @@ ScriptCommand ParseLine(std::string_view content, int line) {
         command.kind = Kind::WaitFor;
         command.target = words.Required("target");
         command.state = ParseVisibility(words.Required("visible or hidden"), line);
-        command.seconds = kDefaultWaitForTimeout;
+        command.seconds = DefaultWaitForTimeout;
         if (auto timeout = words.Next()) {
             command.seconds = ParseSeconds(*timeout, line);
         }

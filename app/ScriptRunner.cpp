@@ -33,10 +33,10 @@ using engine::TouchPhase;
 using engine::Vector2;
 
 // Waits end once the clock is this close to their end, so float steps cannot add a frame.
-constexpr double kTimeTolerance = 1e-6;
+constexpr double TimeTolerance = 1e-6;
 // A game-time wait fails when game time stands still this long (real seconds), rather than
 // hanging the run.
-constexpr double kStalledSeconds = 10.0;
+constexpr double StalledSeconds = 10.0;
 
 Vector2 CenterOnScreen(const GameObject& object) {
     const auto* rect = dynamic_cast<const engine::RectTransform*>(&object.GetTransform());
@@ -159,7 +159,7 @@ bool ScriptRunner::Advance(const ScriptCommand& command) {
                 _phase = 1;
                 _until = now + command.seconds;
             }
-            return now + kTimeTolerance >= _until;
+            return now + TimeTolerance >= _until;
         }
         case Kind::WaitFor:
             return AdvanceWaitFor(command);
@@ -212,15 +212,15 @@ bool ScriptRunner::AdvanceWait(const ScriptCommand& command) {
         _lastGameTime = now;
         _lastProgress = real;
     }
-    if (now + kTimeTolerance >= _until) {
+    if (now + TimeTolerance >= _until) {
         return true;
     }
     if (now > _lastGameTime) {
         _lastGameTime = now;
         _lastProgress = real;
-    } else if (real - _lastProgress >= kStalledSeconds) {
+    } else if (real - _lastProgress >= StalledSeconds) {
         throw std::runtime_error("game time has stood still for " +
-                                 std::to_string(static_cast<int>(kStalledSeconds)) +
+                                 std::to_string(static_cast<int>(StalledSeconds)) +
                                  " s (time scale 0?); use waitreal to wait through it");
     }
     return false;
@@ -240,7 +240,7 @@ bool ScriptRunner::AdvanceTap(const ScriptCommand& command) {
 }
 
 bool ScriptRunner::AdvanceDrag(const ScriptCommand& command) {
-    constexpr int kRelease = kDragSteps + 1;
+    constexpr int kRelease = DragSteps + 1;
     if (_phase == 0) {
         _from = CenterOnScreen(TargetFinder::FindOne(command.target));
         if (command.hasPoint) {
@@ -250,8 +250,8 @@ bool ScriptRunner::AdvanceDrag(const ScriptCommand& command) {
             _to = CenterOnScreen(TargetFinder::FindOne(command.target2));
         }
         Input::FeedTouch(0, TouchPhase::Began, _from);
-    } else if (_phase <= kDragSteps) {
-        const float t = static_cast<float>(_phase) / static_cast<float>(kDragSteps);
+    } else if (_phase <= DragSteps) {
+        const float t = static_cast<float>(_phase) / static_cast<float>(DragSteps);
         Input::FeedTouch(0, TouchPhase::Moved, _from + (_to - _from) * t);
     } else if (_phase == kRelease) {
         Input::FeedTouch(0, TouchPhase::Ended, _to);
@@ -273,7 +273,7 @@ bool ScriptRunner::AdvanceWaitFor(const ScriptCommand& command) {
     if (visible == (command.state == State::Visible)) {
         return true;
     }
-    if (now + kTimeTolerance >= _until) {
+    if (now + TimeTolerance >= _until) {
         throw std::runtime_error("waited " + std::to_string(command.seconds) + " s for '" +
                                  command.target + "' to be " + StateName(command.state) +
                                  (object == nullptr ? " (no such object)" : ""));

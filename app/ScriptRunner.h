@@ -52,7 +52,7 @@ class ScriptRunner {
     [[nodiscard]] std::size_t CurrentIndex() const { return _index; }
 
     // Drags move in this many steps, one a frame.
-    static constexpr int kDragSteps = 10;
+    static constexpr int DragSteps = 10;
 
   private:
     // Carries the current command on; true when it is complete.

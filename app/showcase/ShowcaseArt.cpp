@@ -8,18 +8,18 @@
 namespace kivo::app::showcase {
 
 namespace {
-constexpr int kSpriteSize = 96;
-constexpr float kCornerRadius = 36.0f;
+constexpr int SpriteSize = 96;
+constexpr float CornerRadius = 36.0f;
 }  // namespace
 
 engine::Sprite RoundedSprite() {
-    engine::Image image(kSpriteSize, kSpriteSize);
+    engine::Image image(SpriteSize, SpriteSize);
     engine::Painter painter(image);
-    painter.FillRoundedRect({0.0f, 0.0f, kSpriteSize, kSpriteSize}, kCornerRadius,
+    painter.FillRoundedRect({0.0f, 0.0f, SpriteSize, SpriteSize}, CornerRadius,
                             engine::Color::White());
-    const float border = kCornerRadius + 4.0f;
+    const float border = CornerRadius + 4.0f;
     return engine::Sprite(engine::Texture(std::move(image), "showcase-rounded"),
-                          {0.0f, 0.0f, kSpriteSize, kSpriteSize}, {0.5f, 0.5f},
+                          {0.0f, 0.0f, SpriteSize, SpriteSize}, {0.5f, 0.5f},
                           {border, border, border, border}, 100.0f);
 }
 

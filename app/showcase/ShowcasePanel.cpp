@@ -18,7 +18,7 @@ auto Bound(ShowcasePanel& panel, Call call) {
 
 void ShowcasePanel::Start() {
     KivoPanel::Start();
-    SetStatus(kWelcome);
+    SetStatus(Welcome);
     if (auto* button = btnPlay.Get()) {
         button->onClick.AddListener(Bound(*this, [](ShowcasePanel& p) { p.TogglePlay(); }));
     }

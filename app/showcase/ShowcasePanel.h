@@ -21,7 +21,7 @@ namespace kivo::app::showcase {
 // drag onto a slot, a name field that greets, and a button that opens a dialog. Main thread.
 class ShowcasePanel : public Kivo::Runtime::KivoPanel {
   public:
-    static constexpr const char* kWelcome = "Tap, drag and type to try the pieces";
+    static constexpr const char* Welcome = "Tap, drag and type to try the pieces";
 
     engine::Ref<engine::Text> txtStatus;
     engine::Ref<engine::Text> txtHello;

@@ -31,9 +31,9 @@ using engine::RectTransform;
 using engine::Vector2;
 using Kivo::Runtime::TypeAnimation;
 
-const Color kPanelColor{0.16f, 0.13f, 0.26f};
-const Color kSlotColor{0.3f, 0.28f, 0.4f};
-const Color kTextColor{0.97f, 0.95f, 1.0f};
+const Color PanelColor{0.16f, 0.13f, 0.26f};
+const Color SlotColor{0.3f, 0.28f, 0.4f};
+const Color TextColor{0.97f, 0.95f, 1.0f};
 
 RectTransform& Rt(GameObject& object) {
     return static_cast<RectTransform&>(object.GetTransform());
@@ -69,7 +69,7 @@ engine::Text& AddLabel(GameObject& object, std::string text, float size,
     label.SetText(std::move(text));
     label.SetFontSize(size);
     label.SetAlignment(align, engine::VerticalAlign::Middle);
-    label.SetColor(kTextColor);
+    label.SetColor(TextColor);
     // Labels never take the finger: taps go to the control below them.
     label.SetRaycastTarget(false);
     return label;
@@ -138,7 +138,7 @@ GameObject& BuildDialog(engine::Transform* parent) {
     auto& dim = MakeStretched(*content, "_imgDim").AddComponent<engine::UiImage>();
     dim.SetColor({0.0f, 0.0f, 0.0f, 0.55f});
     GameObject& box = MakeRect(*content, "_box", {0, 0}, {820, 620});
-    AddRounded(box, kPanelColor);
+    AddRounded(box, PanelColor);
     MakeLabel(box, "_txtDialog", "Settings", {0, 170}, {700, 120}, 72);
     MakeLabel(box, "_txtNote", "Music, sound and vibration live here", {0, 40}, {740, 100}, 40);
     dialog.btnClose = &MakeButton(box, "_btnClose", "Close", {0, -170}, {0.9f, 0.4f, 0.45f});
@@ -152,7 +152,7 @@ GameObject& BuildPanel(engine::Transform* parent) {
 
     MakeLabel(body, "_txtTitle", "Kivo Beats", {0, 820}, {1000, 150}, 110);
     panel.txtStatus =
-        &MakeLabel(body, "_txtStatus", ShowcasePanel::kWelcome, {0, 700}, {1000, 90}, 44);
+        &MakeLabel(body, "_txtStatus", ShowcasePanel::Welcome, {0, 700}, {1000, 90}, 44);
 
     // Banner sliding in from the left.
     GameObject& bannerObject = MakeRect(body, "_banner", {-1200, 560}, {900, 110});
@@ -170,7 +170,7 @@ GameObject& BuildPanel(engine::Transform* parent) {
 
     // The singer.
     GameObject& stage = MakeRect(body, "_stage", {0, 210}, {640, 560});
-    AddRounded(stage, kPanelColor);
+    AddRounded(stage, PanelColor);
     GameObject& singer = MakeRect(stage, "_character", {0, -100}, {400, 460});
     auto& skeleton = singer.AddComponent<engine::SkeletonGraphic>();
     skeleton.Initialize(SingerSkeleton(), {}, "idle", true);
@@ -179,7 +179,7 @@ GameObject& BuildPanel(engine::Transform* parent) {
 
     // Drag the note onto the slot.
     GameObject& slot = MakeRect(body, "_slotDrop", {250, -250}, {240, 240});
-    panel.imgSlot = &AddRounded(slot, kSlotColor);
+    panel.imgSlot = &AddRounded(slot, SlotColor);
     // The caption sits under the slot, where the dropped note cannot cover it.
     MakeLabel(slot, "_txtSlot", "Drop here", {0, -155}, {320, 60}, 40);
     GameObject& note = MakeRect(body, "_iconNote", {-250, -250}, {180, 180});
@@ -232,7 +232,7 @@ void BuildScene(engine::Scene& /*scene*/) {
 void RegisterShowcaseScene() {
     engine::Resources::Register("Panels/ShowcasePanel", BuildPanel);
     engine::Resources::Register("Panels/ShowcaseDialog", BuildDialog);
-    engine::SceneManager::RegisterScene(kShowcaseSceneName, BuildScene);
+    engine::SceneManager::RegisterScene(ShowcaseSceneName, BuildScene);
 }
 
 }  // namespace kivo::app::showcase

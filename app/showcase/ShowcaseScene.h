@@ -2,7 +2,7 @@
 
 namespace kivo::app::showcase {
 
-inline constexpr const char* kShowcaseSceneName = "Showcase";
+inline constexpr const char* ShowcaseSceneName = "Showcase";
 
 // Registers the showcase scene and its panel prefabs ("Panels/ShowcasePanel",
 // "Panels/ShowcaseDialog") with the running engine. The scene is a canvas over a background

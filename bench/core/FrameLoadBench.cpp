@@ -17,7 +17,7 @@
 namespace {
 
 constexpr int kLoad = 10000;
-constexpr int kBaselineFrames = 2000;
+constexpr int BaselineFrames = 2000;
 
 class RoutineHolder : public engine::Component {};
 
@@ -64,7 +64,7 @@ BENCHMARK(BM_EmptyFrame);
 void BM_Frame_10000RunningTweens(benchmark::State& state) {
     auto engine = MakeEngine();
     engine->Tick();
-    const double emptyNs = TimeFrames(*engine, kBaselineFrames);
+    const double emptyNs = TimeFrames(*engine, BaselineFrames);
     std::vector<float> values(kLoad, 0.0f);
     for (float& value : values) {
         // Endless, so none finishes while the benchmark runs.
@@ -80,7 +80,7 @@ BENCHMARK(BM_Frame_10000RunningTweens);
 void BM_Frame_10000WaitingRoutines(benchmark::State& state) {
     auto engine = MakeEngine();
     engine->Tick();
-    const double emptyNs = TimeFrames(*engine, kBaselineFrames);
+    const double emptyNs = TimeFrames(*engine, BaselineFrames);
     auto& holder = engine::GameObject::Create("RoutineHolder").AddComponent<RoutineHolder>();
     for (int i = 0; i < kLoad; ++i) {
         holder.StartCoroutine(WaitLong());

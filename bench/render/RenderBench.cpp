@@ -16,9 +16,9 @@ namespace {
 
 constexpr int kWidth = 1080;
 constexpr int kHeight = 1920;
-constexpr int kQuads = 200;
+constexpr int Quads = 200;
 constexpr int kLabels = 20;
-constexpr int kBaselineFrames = 30;
+constexpr int BaselineFrames = 30;
 
 std::vector<engine::Texture> MakeIcons() {
     std::vector<engine::Texture> icons;
@@ -40,7 +40,7 @@ std::vector<engine::Texture> MakeIcons() {
 engine::RenderList MakeLoad(const std::vector<engine::Texture>& icons) {
     engine::RenderList list;
     list.SetClearColor({0.08f, 0.08f, 0.12f, 1.0f});
-    for (int i = 0; i < kQuads; ++i) {
+    for (int i = 0; i < Quads; ++i) {
         const engine::Texture& icon = icons[static_cast<std::size_t>(i) % icons.size()];
         float x = static_cast<float>((i * 137) % (kWidth - 200));
         float y = static_cast<float>((i * 251) % (kHeight - 200));
@@ -88,7 +88,7 @@ BENCHMARK(BM_ClearOnly)->Unit(benchmark::kMillisecond);
 void BM_200QuadsAnd20Labels(benchmark::State& state) {
     engine::OffscreenRenderer renderer(kWidth, kHeight);
     engine::RenderList empty;
-    const double clearNs = TimeFrames(renderer, empty, kBaselineFrames);
+    const double clearNs = TimeFrames(renderer, empty, BaselineFrames);
     std::vector<engine::Texture> icons = MakeIcons();
     engine::RenderList list = MakeLoad(icons);
     renderer.Render(list);  // lays out and caches the labels, as the first frame of a screen does

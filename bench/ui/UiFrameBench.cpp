@@ -35,7 +35,7 @@ using engine::Vector2;
 
 constexpr int kWidth = 540;
 constexpr int kHeight = 960;
-constexpr int kBaselineFrames = 300;
+constexpr int BaselineFrames = 300;
 
 struct Rig {
     std::unique_ptr<engine::Engine> engine;
@@ -161,7 +161,7 @@ void EmptyFrame(benchmark::State& state, bool raster) {
 void LoadedFrame(benchmark::State& state, bool raster) {
     Rig rig(raster);
     rig.Frame();
-    const double emptyNs = rig.TimeFrames(kBaselineFrames);
+    const double emptyNs = rig.TimeFrames(BaselineFrames);
     const int elements = BuildScreen(*rig.canvas);
     rig.Frame();  // first layout, font caches warm
     const auto start = std::chrono::steady_clock::now();

@@ -25,7 +25,7 @@ namespace g = geometry;
 
 constexpr float kOutline = 5.0f;
 const Color kInk = Color::FromRgba8(0x2a, 0x20, 0x2e);
-const Color kGlassBlue = Color::FromRgba8(0xa8, 0xe6, 0xff);
+const Color GlassBlue = Color::FromRgba8(0xa8, 0xe6, 0xff);
 
 Paint Shade(Color color, Vector2 centre, float radius, bool soft) {
     if (!soft) {
@@ -56,7 +56,7 @@ std::vector<Vector2> Arc(Vector2 centre, Vector2 radii, float fromDeg, float toD
 // the part pictures and the still picture.
 
 void PaintBody(Painter& p, Vector2 c, const CharacterLook& look) {
-    Rect r = CentredRect(c, g::kBodySize - Vector2{4.0f, 4.0f});
+    Rect r = CentredRect(c, g::BodySize - Vector2{4.0f, 4.0f});
     p.FillRoundedRect(r, 66.0f, Shade(look.body, c, 80.0f, look.soft));
     p.FillEllipse(c + Vector2{0.0f, 18.0f}, {50.0f, 40.0f},
                   Lighten(look.body, 0.2f).WithAlpha(0.7f));
@@ -64,7 +64,7 @@ void PaintBody(Painter& p, Vector2 c, const CharacterLook& look) {
 }
 
 void PaintHead(Painter& p, Vector2 c, const CharacterLook& look) {
-    Vector2 radii = g::kHeadRadii;
+    Vector2 radii = g::HeadRadii;
     p.FillEllipse(c, radii, Shade(look.head, c, radii.x, look.soft));
     p.StrokeEllipse(c, radii, kOutline, look.outline);
     // Cheeks, under the eyes.
@@ -104,7 +104,7 @@ void PaintMouth(Painter& p, Vector2 c, const CharacterLook& look, bool open) {
 // hand towards +x).
 void PaintArm(Painter& p, Vector2 shoulder, float degrees, const CharacterLook& look) {
     float a = degrees * std::numbers::pi_v<float> / 180.0f;
-    Vector2 hand = shoulder + Vector2{std::sin(a), std::cos(a)} * g::kArmReach;
+    Vector2 hand = shoulder + Vector2{std::sin(a), std::cos(a)} * g::ArmReach;
     p.DrawLine(shoulder, hand, 34.0f, look.outline);
     p.DrawLine(shoulder, hand, 24.0f, Shade(look.body, shoulder, 40.0f, look.soft));
     p.FillCircle(hand, 22.0f, look.outline);
@@ -112,43 +112,43 @@ void PaintArm(Painter& p, Vector2 shoulder, float degrees, const CharacterLook& 
 }
 
 void PaintHeadphones(Painter& p, Vector2 head, const CharacterLook& look) {
-    Vector2 r = g::kHeadRadii + Vector2{14.0f, 14.0f};
+    Vector2 r = g::HeadRadii + Vector2{14.0f, 14.0f};
     auto band = Arc(head, r, 195.0f, 345.0f, 28);
     p.DrawPolyline(band, 22.0f, kInk);
     p.DrawPolyline(band, 13.0f, look.trim);
     for (float side : {-1.0f, 1.0f}) {
         Rect cup =
-            CentredRect(head + Vector2{side * (g::kHeadRadii.x + 4.0f), 4.0f}, {38.0f, 74.0f});
+            CentredRect(head + Vector2{side * (g::HeadRadii.x + 4.0f), 4.0f}, {38.0f, 74.0f});
         p.FillRoundedRect(cup, 16.0f,
                           Shade(look.trim, {cup.x + 19.0f, cup.y + 37.0f}, 30.0f, look.soft));
         p.StrokeRoundedRect(cup, 16.0f, 4.0f, kInk);
         Rect pad =
-            CentredRect(head + Vector2{side * (g::kHeadRadii.x + 4.0f), 4.0f}, {14.0f, 44.0f});
+            CentredRect(head + Vector2{side * (g::HeadRadii.x + 4.0f), 4.0f}, {14.0f, 44.0f});
         p.FillRoundedRect(pad, 7.0f, Lighten(look.trim, 0.45f));
     }
 }
 
 void PaintGoggles(Painter& p, Vector2 head, const CharacterLook& look) {
     // Antenna first, so the head-top band covers its foot.
-    Vector2 top = head + Vector2{0.0f, -g::kHeadRadii.y + 6.0f};
+    Vector2 top = head + Vector2{0.0f, -g::HeadRadii.y + 6.0f};
     Vector2 tip = top + Vector2{16.0f, -46.0f};
     p.DrawLine(top, tip, 7.0f, kInk);
     p.FillCircle(tip, 14.0f, kInk);
     p.FillCircle(tip, 10.0f, Lighten(look.body, 0.35f));
     float y = -46.0f;
-    p.DrawLine(head + Vector2{-g::kHeadRadii.x + 8.0f, y},
-               head + Vector2{g::kHeadRadii.x - 8.0f, y}, 14.0f, kInk);
+    p.DrawLine(head + Vector2{-g::HeadRadii.x + 8.0f, y}, head + Vector2{g::HeadRadii.x - 8.0f, y},
+               14.0f, kInk);
     for (float side : {-1.0f, 1.0f}) {
         Vector2 lens = head + Vector2{side * 36.0f, y};
         p.FillCircle(lens, 27.0f, look.trim);
-        p.FillCircle(lens, 19.0f, Shade(kGlassBlue, lens, 19.0f, true));
+        p.FillCircle(lens, 19.0f, Shade(GlassBlue, lens, 19.0f, true));
         p.FillCircle(lens + Vector2{-7.0f, -7.0f}, 5.0f, Color::White().WithAlpha(0.85f));
         p.StrokeCircle(lens, 27.0f, 4.0f, kInk);
     }
 }
 
 void PaintHat(Painter& p, Vector2 head, const CharacterLook& look) {
-    Vector2 brim = head + Vector2{10.0f, -g::kHeadRadii.y + 18.0f};
+    Vector2 brim = head + Vector2{10.0f, -g::HeadRadii.y + 18.0f};
     Rect crown = CentredRect(brim + Vector2{0.0f, -40.0f}, {112.0f, 78.0f});
     p.FillRoundedRect(crown, 18.0f,
                       Shade(look.trim, {crown.x + 56.0f, crown.y + 39.0f}, 60.0f, look.soft));
@@ -270,61 +270,61 @@ CharacterLook CharacterLook::Performer(Color soundColor, synth::Family family, b
 
 CharacterSprites DrawCharacterSprites(const CharacterLook& look, const std::string& namePrefix) {
     CharacterSprites s;
-    s.body = MakeSprite(g::kBodySize, namePrefix + "body",
+    s.body = MakeSprite(g::BodySize, namePrefix + "body",
                         [&](Painter& p, Vector2 c) { PaintBody(p, c, look); });
-    s.head = MakeSprite(g::kHeadSize, namePrefix + "head",
+    s.head = MakeSprite(g::HeadSize, namePrefix + "head",
                         [&](Painter& p, Vector2 c) { PaintHead(p, c, look); });
-    s.eyesOpen = MakeSprite(g::kEyesSize, namePrefix + "eyes_open",
+    s.eyesOpen = MakeSprite(g::EyesSize, namePrefix + "eyes_open",
                             [&](Painter& p, Vector2 c) { PaintEyes(p, c, look, true); });
-    s.eyesClosed = MakeSprite(g::kEyesSize, namePrefix + "eyes_closed",
+    s.eyesClosed = MakeSprite(g::EyesSize, namePrefix + "eyes_closed",
                               [&](Painter& p, Vector2 c) { PaintEyes(p, c, look, false); });
-    s.mouthClosed = MakeSprite(g::kMouthSize, namePrefix + "mouth_closed",
+    s.mouthClosed = MakeSprite(g::MouthSize, namePrefix + "mouth_closed",
                                [&](Painter& p, Vector2 c) { PaintMouth(p, c, look, false); });
-    s.mouthOpen = MakeSprite(g::kMouthSize, namePrefix + "mouth_open",
+    s.mouthOpen = MakeSprite(g::MouthSize, namePrefix + "mouth_open",
                              [&](Painter& p, Vector2 c) { PaintMouth(p, c, look, true); });
-    s.arm = MakeSprite(g::kArmSize, namePrefix + "arm", [&](Painter& p, Vector2 c) {
-        PaintArm(p, c + Vector2{0.0f, g::kArmOffset.y}, 0.0f, look);
+    s.arm = MakeSprite(g::ArmSize, namePrefix + "arm", [&](Painter& p, Vector2 c) {
+        PaintArm(p, c + Vector2{0.0f, g::ArmOffset.y}, 0.0f, look);
     });
     if (HasHeadAccessory(look)) {
         s.accessory =
-            MakeSprite(g::kAccessorySize, namePrefix + "accessory", [&](Painter& p, Vector2 c) {
-                PaintHeadAccessory(p, c + Vector2{0.0f, g::kAccessoryOffset.y - g::kHeadOffset.y},
+            MakeSprite(g::AccessorySize, namePrefix + "accessory", [&](Painter& p, Vector2 c) {
+                PaintHeadAccessory(p, c + Vector2{0.0f, g::AccessoryOffset.y - g::HeadOffset.y},
                                    look);
             });
     }
     if (look.family == synth::Family::Voices) {
-        s.scarf = MakeSprite(g::kScarfSize, namePrefix + "scarf",
+        s.scarf = MakeSprite(g::ScarfSize, namePrefix + "scarf",
                              [&](Painter& p, Vector2 c) { PaintScarf(p, c, look); });
     }
     if (look.family) {
-        s.prop = MakeSprite(g::kPropSize, namePrefix + "prop",
+        s.prop = MakeSprite(g::PropSize, namePrefix + "prop",
                             [&](Painter& p, Vector2 c) { PaintProp(p, c, look); });
     }
     return s;
 }
 
 Image DrawCharacterStill(const CharacterLook& look) {
-    Image image(g::kStillWidth, g::kStillHeight);
+    Image image(g::StillWidth, g::StillHeight);
     Painter p(image);
-    const Vector2 feet{g::kStillWidth * 0.5f, g::kStillHeight - 8.0f};
+    const Vector2 feet{g::StillWidth * 0.5f, g::StillHeight - 8.0f};
     auto at = [&](Vector2 skeleton) { return Vector2{feet.x + skeleton.x, feet.y - skeleton.y}; };
-    const Vector2 head = g::kNeck + g::kHeadOffset;
+    const Vector2 head = g::Neck + g::HeadOffset;
 
-    PaintArm(p, at(g::kShoulderL), -g::kArmRestDegrees, look);
-    PaintArm(p, at(g::kShoulderR), g::kArmRestDegrees, look);
-    PaintBody(p, at(g::kBodyOffset), look);
+    PaintArm(p, at(g::ShoulderL), -g::ArmRestDegrees, look);
+    PaintArm(p, at(g::ShoulderR), g::ArmRestDegrees, look);
+    PaintBody(p, at(g::BodyOffset), look);
     if (look.family == synth::Family::Voices) {
-        PaintScarf(p, at(g::kScarfOffset), look);
+        PaintScarf(p, at(g::ScarfOffset), look);
     }
     PaintHead(p, at(head), look);
-    PaintEyes(p, at(g::kNeck + g::kEyesOffset), look, true);
-    PaintMouth(p, at(g::kNeck + g::kMouthBone), look, false);
+    PaintEyes(p, at(g::Neck + g::EyesOffset), look, true);
+    PaintMouth(p, at(g::Neck + g::MouthBone), look, false);
     if (HasHeadAccessory(look)) {
         PaintHeadAccessory(p, at(head), look);
     }
     if (look.family) {
-        float a = g::kArmRestDegrees * std::numbers::pi_v<float> / 180.0f;
-        Vector2 hand = g::kShoulderR + Vector2{std::sin(a), -std::cos(a)} * g::kArmReach;
+        float a = g::ArmRestDegrees * std::numbers::pi_v<float> / 180.0f;
+        Vector2 hand = g::ShoulderR + Vector2{std::sin(a), -std::cos(a)} * g::ArmReach;
         PaintProp(p, at(hand) + Vector2{6.0f, -20.0f}, look);
     }
     return image;

@@ -44,7 +44,7 @@ struct CharacterSprites {
 // textures).
 CharacterSprites DrawCharacterSprites(const CharacterLook& look, const std::string& namePrefix);
 
-// The whole character at rest in one picture (geometry::kStillWidth x kStillHeight pixels,
+// The whole character at rest in one picture (geometry::StillWidth x StillHeight pixels,
 // feet at the bottom centre), for still performers, default-character pictures and icons.
 // Any thread.
 engine::Image DrawCharacterStill(const CharacterLook& look);

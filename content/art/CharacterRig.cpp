@@ -36,10 +36,10 @@ struct PartMask {
 void AddBones(SkeletonDataBuilder& b, const PartMask& mask) {
     b.Bone("root")
         .Bone("body", "root", 0.0f, 0.0f)
-        .Bone("head", mask.headOnBody ? "body" : "root", g::kNeck.x, g::kNeck.y)
-        .Bone("mouth", "head", g::kMouthBone.x, g::kMouthBone.y)
-        .Bone("handL", "body", g::kShoulderL.x, g::kShoulderL.y, -g::kArmRestDegrees)
-        .Bone("handR", "body", g::kShoulderR.x, g::kShoulderR.y, g::kArmRestDegrees);
+        .Bone("head", mask.headOnBody ? "body" : "root", g::Neck.x, g::Neck.y)
+        .Bone("mouth", "head", g::MouthBone.x, g::MouthBone.y)
+        .Bone("handL", "body", g::ShoulderL.x, g::ShoulderL.y, -g::ArmRestDegrees)
+        .Bone("handR", "body", g::ShoulderR.x, g::ShoulderR.y, g::ArmRestDegrees);
 }
 
 // Slots in drawing order: arms behind the body, then body, scarf, head, face, accessory, prop.
@@ -87,31 +87,31 @@ void AttachSprites(SkeletonDataBuilder& b, std::string_view skin, const Characte
         }
     };
     if (mask.hands) {
-        put("handL", "arm", s.arm, g::kArmSize, g::kArmOffset);
-        put("handR", "arm", s.arm, g::kArmSize, g::kArmOffset);
+        put("handL", "arm", s.arm, g::ArmSize, g::ArmOffset);
+        put("handR", "arm", s.arm, g::ArmSize, g::ArmOffset);
         if (s.prop) {
-            put("prop", "prop", s.prop, g::kPropSize, Vector2{6.0f, 20.0f - g::kArmReach});
+            put("prop", "prop", s.prop, g::PropSize, Vector2{6.0f, 20.0f - g::ArmReach});
         }
     }
     if (mask.body) {
-        put("body", "body", s.body, g::kBodySize, g::kBodyOffset);
+        put("body", "body", s.body, g::BodySize, g::BodyOffset);
         if (s.scarf) {
-            put("scarf", "scarf", s.scarf, g::kScarfSize, g::kScarfOffset);
+            put("scarf", "scarf", s.scarf, g::ScarfSize, g::ScarfOffset);
         }
     }
     if (mask.head) {
-        put("head", "head", s.head, g::kHeadSize, g::kHeadOffset);
+        put("head", "head", s.head, g::HeadSize, g::HeadOffset);
         if (mask.eyes) {
-            put("eyes", "eyes_open", s.eyesOpen, g::kEyesSize, g::kEyesOffset);
-            put("eyes", "eyes_closed", s.eyesClosed, g::kEyesSize, g::kEyesOffset);
+            put("eyes", "eyes_open", s.eyesOpen, g::EyesSize, g::EyesOffset);
+            put("eyes", "eyes_closed", s.eyesClosed, g::EyesSize, g::EyesOffset);
         }
         if (withAccessory && s.accessory) {
-            put("accessory", "accessory", s.accessory, g::kAccessorySize, g::kAccessoryOffset);
+            put("accessory", "accessory", s.accessory, g::AccessorySize, g::AccessoryOffset);
         }
     }
     if (mask.mouth) {
-        put("mouth", "mouth_closed", s.mouthClosed, g::kMouthSize, {});
-        put("mouth", "mouth_open", s.mouthOpen, g::kMouthSize, {});
+        put("mouth", "mouth_closed", s.mouthClosed, g::MouthSize, {});
+        put("mouth", "mouth_open", s.mouthOpen, g::MouthSize, {});
     }
 }
 
@@ -241,7 +241,7 @@ std::shared_ptr<const engine::SkeletonData> BuildPart(const std::string& name,
     AddBones(b, mask);
     AddSlots(b, s, mask, withAccessory);
     AttachSprites(b, {}, s, mask, withAccessory);
-    AttachSprites(b, kSkinPerformer, s, mask, withAccessory);
+    AttachSprites(b, SkinPerformer, s, mask, withAccessory);
     for (const NamedDance& d : dances) {
         b.Animation(d.name, static_cast<float>(d.dance->Duration()),
                     [&](Keys& a) { AddDanceKeys(a, *d.dance, mask); });
@@ -253,7 +253,7 @@ void AddIdleAnimations(SkeletonDataBuilder& b) {
     using K = std::vector<BoneKey>;
     using S = std::vector<engine::AttachmentKey>;
     // Breath and a blink.
-    b.Animation(kIdleAnimation, 2.0f, [](Keys& a) {
+    b.Animation(IdleAnimation, 2.0f, [](Keys& a) {
         a.Scale("body", K{{0.0f, 1.0f, 1.0f}, {1.0f, 1.015f, 1.03f}, {2.0f, 1.0f, 1.0f}});
         a.Show("eyes", S{{0.0f, "eyes_open"}, {1.2f, "eyes_closed"}, {1.32f, "eyes_open"}});
     });
@@ -332,7 +332,7 @@ engine::Attachment MeshFromStill(const engine::Image& still, const std::string& 
     float aspect =
         static_cast<float>(still.Width()) / static_cast<float>(std::max(1, still.Height()));
     engine::Attachment mesh =
-        SkeletonDataBuilder::SpriteAttachment(name, sprite, {kMeshHeight * aspect, kMeshHeight});
+        SkeletonDataBuilder::SpriteAttachment(name, sprite, {MeshHeight * aspect, MeshHeight});
     return mesh;
 }
 
@@ -352,8 +352,8 @@ std::shared_ptr<const engine::SkeletonData> BuildDefaultCharacter(const Characte
     AddBones(b, mask);
     AddSlots(b, grey, mask, false);
     AttachSprites(b, {}, grey, mask, false);
-    AttachSprites(b, kSkinDefault, grey, mask, false);
-    AttachSprites(b, kSkinHighlight, white, mask, false);
+    AttachSprites(b, SkinDefault, grey, mask, false);
+    AttachSprites(b, SkinHighlight, white, mask, false);
     AddIdleAnimations(b);
     return b.Build();
 }
@@ -382,11 +382,11 @@ MultiPartCharacter BuildMultiPartCharacter(const std::string& name, const Charac
     c.eyes = sprites.eyesOpen;
     c.accessory = sprites.accessory;
     c.handProp = sprites.prop;
-    c.eyesPosition = g::kNeck + g::kEyesOffset;
-    c.accessoryPosition = g::kNeck + g::kAccessoryOffset;
-    float a = g::kArmRestDegrees * kPi / 180.0f;
+    c.eyesPosition = g::Neck + g::EyesOffset;
+    c.accessoryPosition = g::Neck + g::AccessoryOffset;
+    float a = g::ArmRestDegrees * kPi / 180.0f;
     c.handPropPosition =
-        g::kShoulderR + Vector2{std::sin(a), -std::cos(a)} * g::kArmReach + Vector2{6.0f, 20.0f};
+        g::ShoulderR + Vector2{std::sin(a), -std::cos(a)} * g::ArmReach + Vector2{6.0f, 20.0f};
     return c;
 }
 
@@ -409,7 +409,7 @@ AnimatorCharacter BuildAnimatorPerformer(const engine::Image& still, const std::
                                          const std::vector<NamedDance>& dances) {
     AnimatorCharacter c;
     c.mesh = MeshFromStill(still, name);
-    const float unitsPerSkeletonUnit = kMeshHeight / static_cast<float>(g::kStillHeight);
+    const float unitsPerSkeletonUnit = MeshHeight / static_cast<float>(g::StillHeight);
     for (const NamedDance& d : dances) {
         engine::AnimatorClip clip;
         clip.length = static_cast<float>(d.dance->Duration());

@@ -15,11 +15,11 @@
 namespace content::art {
 
 // Names used in the character skeletons.
-inline constexpr const char* kIdleAnimation = "idle";
-inline constexpr int kIdleVariations = 6;  // "idle_1" .. "idle_6"
-inline constexpr const char* kSkinDefault = "0";
-inline constexpr const char* kSkinHighlight = "0_white";
-inline constexpr const char* kSkinPerformer = "color";
+inline constexpr const char* IdleAnimation = "idle";
+inline constexpr int IdleVariations = 6;  // "idle_1" .. "idle_6"
+inline constexpr const char* SkinDefault = "0";
+inline constexpr const char* SkinHighlight = "0_white";
+inline constexpr const char* SkinPerformer = "color";
 
 // One dance of a performer under its animation name (one per clip).
 struct NamedDance {
@@ -74,7 +74,7 @@ struct AnimatorCharacter {
     void AddStatesTo(engine::Animator& animator) const;
     [[nodiscard]] const engine::AnimatorClip* FindState(std::string_view name) const;
 };
-inline constexpr float kMeshHeight = 3.0f;  // world units
+inline constexpr float MeshHeight = 3.0f;  // world units
 
 AnimatorCharacter BuildAnimatorPerformer(const engine::Image& still, const std::string& name,
                                          const std::vector<NamedDance>& dances);

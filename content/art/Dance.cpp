@@ -10,7 +10,7 @@ namespace content::art {
 namespace {
 
 // The bounce rises over this long before a hit, so the body is up exactly on the hit.
-constexpr double kRiseSeconds = 0.035;
+constexpr double RiseSeconds = 0.035;
 
 double PeriodFitting(double wanted, double duration) {
     double count = std::max(1.0, std::round(duration / wanted));
@@ -84,8 +84,8 @@ float Dance::BounceAt(double seconds) const {
                     continue;
                 }
                 pulse = static_cast<float>(std::exp(-tau / _decay));
-            } else if (tau > -kRiseSeconds) {
-                double x = 1.0 + tau / kRiseSeconds;
+            } else if (tau > -RiseSeconds) {
+                double x = 1.0 + tau / RiseSeconds;
                 pulse = static_cast<float>(x * x * (3.0 - 2.0 * x));
             }
             best = std::max(best, pulse * onset.strength);
@@ -122,11 +122,11 @@ DancePose Dance::PoseAt(double seconds) const {
             for (std::size_t i = 0; i < _envelope.onsets.size(); ++i) {
                 const auto& onset = _envelope.onsets[i];
                 double tau = std::fmod(seconds - onset.seconds + 2.0 * Duration(), Duration());
-                if (tau > Duration() - kRiseSeconds) {
+                if (tau > Duration() - RiseSeconds) {
                     tau -= Duration();
                 }
                 float pulse = tau >= 0.0 ? static_cast<float>(std::exp(-tau / 0.12))
-                                         : static_cast<float>(1.0 + tau / kRiseSeconds);
+                                         : static_cast<float>(1.0 + tau / RiseSeconds);
                 pulse *= onset.strength;
                 (i % 2 == 0 ? left : right) = std::max(i % 2 == 0 ? left : right, pulse);
             }
@@ -157,8 +157,8 @@ std::vector<double> Dance::KeyTimes() const {
     std::vector<double> exact{0.0, duration};
     for (const auto& onset : _envelope.onsets) {
         exact.push_back(onset.seconds);
-        if (onset.seconds - kRiseSeconds > 0.0) {
-            exact.push_back(onset.seconds - kRiseSeconds);
+        if (onset.seconds - RiseSeconds > 0.0) {
+            exact.push_back(onset.seconds - RiseSeconds);
         }
     }
     std::sort(exact.begin(), exact.end());

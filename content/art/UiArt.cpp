@@ -22,7 +22,7 @@ using engine::Vector2;
 
 constexpr float kPi = std::numbers::pi_v<float>;
 const Color kInk = Color::FromRgba8(0x1e, 0x1a, 0x24);
-const Color kGold = Color::FromRgba8(0xff, 0xc8, 0x3a);
+const Color Gold = Color::FromRgba8(0xff, 0xc8, 0x3a);
 
 template <class Draw>
 engine::Sprite Make(int width, int height, const std::string& name, Draw&& draw) {
@@ -130,7 +130,7 @@ void LettersAd(Painter& p, Vector2 c, float h, float w, Color ink) {
 }  // namespace
 
 SoundIcons DrawSoundIcons(Color soundColor, synth::Family family, const std::string& namePrefix) {
-    const int n = kIconSize;
+    const int n = IconSize;
     auto draw = [&](bool on) {
         return Make(n, n, namePrefix + (on ? "icon_on" : "icon_off"), [&](Painter& p, Vector2 c) {
             Color fill =
@@ -158,7 +158,7 @@ UiArt DrawUiArt(const ThemePalette& palette, const std::string& namePrefix) {
     const std::string& pre = namePrefix;
 
     ui.lockBadge = Make(96, 96, pre + "lock_badge", [](Painter& p, Vector2 c) {
-        Disc(p, c, 42, kGold);
+        Disc(p, c, 42, Gold);
         // Padlock above the letters.
         p.DrawPolyline(Arc({c.x, c.y - 18}, 10, 180, 360, 12), 5.0f, kInk);
         p.FillRoundedRect({c.x - 15, c.y - 20, 30, 20}, 5, kInk);
@@ -196,8 +196,8 @@ UiArt DrawUiArt(const ThemePalette& palette, const std::string& namePrefix) {
         soloGlyph(p, c, Color::White());
     });
     ui.soloOn = Make(110, 110, pre + "solo_on", [&](Painter& p, Vector2 c) {
-        p.FillCircle(c, 54, kGold.WithAlpha(0.35f));
-        Disc(p, c, 48, kGold);
+        p.FillCircle(c, 54, Gold.WithAlpha(0.35f));
+        Disc(p, c, 48, Gold);
         soloGlyph(p, c, kInk);
         p.StrokeCircle(c, 40, 3.0f, kInk);
     });

@@ -8,10 +8,10 @@
 
 namespace content::art {
 
-// A sound's picker and DJ-pad icon (kIconSize square): family colour and glyph (drum for
+// A sound's picker and DJ-pad icon (IconSize square): family colour and glyph (drum for
 // beats, bolt for effects, note for melodies, microphone for voices). The on-look is bright with
 // a white ring; the off-look is dimmed and flat.
-inline constexpr int kIconSize = 160;
+inline constexpr int IconSize = 160;
 struct SoundIcons {
     engine::Sprite on;
     engine::Sprite off;

@@ -34,9 +34,9 @@ using engine::GameObject;
 using engine::Painter;
 using engine::Vector2;
 
-constexpr const char* kMenuTheme = "Nimbus";
-constexpr const char* kDjTheme = "DJ_Ember";
-const Color kCardColor{0.12f, 0.10f, 0.20f, 0.96f};
+constexpr const char* MenuTheme = "Nimbus";
+constexpr const char* DjTheme = "DJ_Ember";
+const Color CardColor{0.12f, 0.10f, 0.20f, 0.96f};
 const Color kVeil{0.0f, 0.0f, 0.0f, 0.6f};
 
 engine::RectTransform& Rect(GameObject& object) {
@@ -44,12 +44,12 @@ engine::RectTransform& Rect(GameObject& object) {
 }
 
 const art::UiArt& MenuArt() {
-    static const art::UiArt ui = art::DrawUiArt(art::PaletteForTheme(kMenuTheme), "Menu");
+    static const art::UiArt ui = art::DrawUiArt(art::PaletteForTheme(MenuTheme), "Menu");
     return ui;
 }
 
 const art::UiArt& DjArt() {
-    static const art::UiArt ui = art::DrawUiArt(art::PaletteForTheme(kDjTheme), "MenuDj");
+    static const art::UiArt ui = art::DrawUiArt(art::PaletteForTheme(DjTheme), "MenuDj");
     return ui;
 }
 
@@ -64,14 +64,14 @@ engine::Sprite Draw(int width, int height, const std::string& name, Painting&& d
 // A cog for the settings buttons, in the accent's glyph colour.
 engine::Sprite GearIcon() {
     static const engine::Sprite sprite = Draw(80, 80, "Menu/Gear", [](Painter& p, Vector2 c) {
-        const Color ink = art::PaletteForTheme(kMenuTheme).accentText;
+        const Color ink = art::PaletteForTheme(MenuTheme).accentText;
         for (int i = 0; i < 8; ++i) {
             const float a = static_cast<float>(i) * 3.14159265f / 4.0f;
             const Vector2 d{std::cos(a), std::sin(a)};
             p.DrawLine(c + d * 18.0f, c + d * 34.0f, 12.0f, ink);
         }
         p.FillCircle(c, 26.0f, ink);
-        p.FillCircle(c, 10.0f, art::PaletteForTheme(kMenuTheme).accent);
+        p.FillCircle(c, 10.0f, art::PaletteForTheme(MenuTheme).accent);
     });
     return sprite;
 }
@@ -79,7 +79,7 @@ engine::Sprite GearIcon() {
 // A left arrow for the back buttons.
 engine::Sprite BackIcon() {
     static const engine::Sprite sprite = Draw(80, 80, "Menu/Back", [](Painter& p, Vector2 c) {
-        const Color ink = art::PaletteForTheme(kMenuTheme).accentText;
+        const Color ink = art::PaletteForTheme(MenuTheme).accentText;
         p.DrawLine({c.x - 22.0f, c.y}, {c.x + 24.0f, c.y}, 12.0f, ink);
         p.DrawLine({c.x - 26.0f, c.y}, {c.x - 4.0f, c.y - 22.0f}, 12.0f, ink);
         p.DrawLine({c.x - 26.0f, c.y}, {c.x - 4.0f, c.y + 22.0f}, 12.0f, ink);
@@ -190,7 +190,7 @@ void WideButton(GameObject* object, const std::string& caption, float fontSize) 
         image->SetColor(Color::White());
     }
     AddLabel(*object, "Caption", caption, {0.0f, 4.0f}, Rect(*object).SizeDelta(), fontSize,
-             art::PaletteForTheme(kMenuTheme).accentText);
+             art::PaletteForTheme(MenuTheme).accentText);
     AddPressEffect(*object);
 }
 
@@ -213,7 +213,7 @@ void RoundButton(GameObject* object, const engine::Sprite& icon, const std::stri
 GameObject& DialogCard(GameObject& content, const std::string& title, float height, float top) {
     engine::UiImage& veil = AddPicture(content, "Veil", {0.0f, 0.0f}, {1080.0f, 1920.0f}, kVeil);
     engine::UiImage& card =
-        AddPicture(content, "Card", {0.0f, top - height / 2.0f}, {860.0f, height}, kCardColor);
+        AddPicture(content, "Card", {0.0f, top - height / 2.0f}, {860.0f, height}, CardColor);
     card.SetSprite(CardSprite());
     card.SetType(engine::UiImage::Type::Sliced);
     card.GetGameObject().GetTransform().SetAsFirstSibling();
@@ -233,7 +233,7 @@ void CloseButton(GameObject& content) {
         image->SetColor(Color::White());
     }
     AddLabel(*close, "Caption", "X", {0.0f, 0.0f}, {140.0f, 140.0f}, 64.0f,
-             art::PaletteForTheme(kMenuTheme).accentText);
+             art::PaletteForTheme(MenuTheme).accentText);
     AddPressEffect(*close);
 }
 
@@ -270,7 +270,7 @@ void DressThemeButtons(const std::vector<engine::Ref<engine::Button>>& buttons,
         }
         GameObject& object = button->GetGameObject();
         // A button past the names still gets a card, in the first theme's colours.
-        const std::string theme = i < names.size() ? names[i] : std::string(kMenuTheme);
+        const std::string theme = i < names.size() ? names[i] : std::string(MenuTheme);
         if (auto* image = object.GetComponent<engine::UiImage>()) {
             image->SetSprite(ThemeCard(theme));
             image->SetColor(Color::White());

@@ -30,8 +30,8 @@ using engine::GameObject;
 using engine::Vector2;
 using namespace kit;
 
-constexpr int kIconPixels = 128;
-constexpr float kRowHeight = 200.0f;
+constexpr int IconPixels = 128;
+constexpr float RowHeight = 200.0f;
 
 engine::Sprite ToSprite(engine::Image image, const std::string& name) {
     return engine::Sprite(engine::Texture(std::move(image), name));
@@ -42,9 +42,9 @@ engine::Sprite ToSprite(engine::Image image, const std::string& name) {
 engine::Sprite DrawThemeIcon(int index) {
     const art::ThemePalette palette =
         art::PaletteForTheme(synth::NormalThemeList[static_cast<std::size_t>(index)]);
-    engine::Image image(kIconPixels, kIconPixels);
+    engine::Image image(IconPixels, IconPixels);
     engine::Painter painter(image);
-    const float c = kIconPixels / 2.0f;
+    const float c = IconPixels / 2.0f;
     painter.FillCircle({c, c}, c - 2.0f,
                        engine::Paint::Radial({c, c * 0.8f}, c, palette.light, palette.stageBottom));
     painter.StrokeCircle({c, c}, c - 6.0f, 6.0f, palette.accent);
@@ -54,10 +54,10 @@ engine::Sprite DrawThemeIcon(int index) {
 }
 
 engine::Sprite DrawPlaySprite() {
-    engine::Image image(kIconPixels, kIconPixels);
+    engine::Image image(IconPixels, IconPixels);
     engine::Painter painter(image);
-    const float c = kIconPixels / 2.0f;
-    painter.FillCircle({c, c}, c - 2.0f, kAccent);
+    const float c = IconPixels / 2.0f;
+    painter.FillCircle({c, c}, c - 2.0f, Accent);
     const std::array<Vector2, 3> triangle = {Vector2{c - 18.0f, c - 30.0f},
                                              Vector2{c - 18.0f, c + 30.0f}, Vector2{c + 32.0f, c}};
     painter.FillPolygon(triangle, engine::Color::White());
@@ -65,19 +65,19 @@ engine::Sprite DrawPlaySprite() {
 }
 
 engine::Sprite DrawPauseSprite() {
-    engine::Image image(kIconPixels, kIconPixels);
+    engine::Image image(IconPixels, IconPixels);
     engine::Painter painter(image);
-    const float c = kIconPixels / 2.0f;
-    painter.FillCircle({c, c}, c - 2.0f, kAccent);
+    const float c = IconPixels / 2.0f;
+    painter.FillCircle({c, c}, c - 2.0f, Accent);
     painter.FillRect({c - 26.0f, c - 30.0f, 16.0f, 60.0f}, engine::Color::White());
     painter.FillRect({c + 10.0f, c - 30.0f, 16.0f, 60.0f}, engine::Color::White());
     return ToSprite(std::move(image), "MyBeats/Pause");
 }
 
 engine::Sprite DrawRing() {
-    engine::Image image(kIconPixels, kIconPixels);
+    engine::Image image(IconPixels, IconPixels);
     engine::Painter painter(image);
-    const float c = kIconPixels / 2.0f;
+    const float c = IconPixels / 2.0f;
     painter.StrokeCircle({c, c}, c - 5.0f, 8.0f, engine::Color::White());
     return ToSprite(std::move(image), "MyBeats/Ring");
 }
@@ -157,12 +157,12 @@ GameObject& BuildPanelListMyBeat(engine::Transform* parent) {
 GameObject& BuildPanelMessAttentionDeleteSound(engine::Transform* parent) {
     PanelMessAttentionDeleteSound* panel = nullptr;
     GameObject& content = MakePanel(parent, panel);
-    MakeImage(content, "veil", {0.0f, 0.0f}, {1080.0f, 1920.0f}, kDim);
+    MakeImage(content, "veil", {0.0f, 0.0f}, {1080.0f, 1920.0f}, Dim);
     GameObject& card = MakeRect(content, "card", {0.0f, 0.0f}, {860.0f, 600.0f});
     card.AddComponent<engine::UiImage>().SetColor(kCard);
     MakeLabel(card, "_txtTitle", "Delete this beat?", {0.0f, 150.0f}, {760.0f, 120.0f}, 56.0f);
     panel->_btnDelete =
-        MakeButton(card, "_btnDelete", "Delete", {0.0f, -110.0f}, {400.0f, 130.0f}, kDanger);
+        MakeButton(card, "_btnDelete", "Delete", {0.0f, -110.0f}, {400.0f, 130.0f}, Danger);
     panel->_btnExit = MakeButton(card, "_btnExit", "X", {370.0f, 240.0f}, {100.0f, 100.0f}, kQuiet);
     return panel->GetGameObject();
 }
@@ -172,7 +172,7 @@ GameObject& BuildPanelMessAttentionDeleteSound(engine::Transform* parent) {
 GameObject& BuildMyBeatRow(engine::Transform* parent) {
     const MyBeatsArt& art = Art();
     GameObject& row = GameObject::Create<engine::RectTransform>("GbSoundMusicBeat", parent);
-    Rect(row).SetSizeDelta({960.0f, kRowHeight});
+    Rect(row).SetSizeDelta({960.0f, RowHeight});
     row.AddComponent<engine::UiImage>().SetColor({0.18f, 0.16f, 0.28f, 1.0f});
     auto& beat = row.AddComponent<GbSoundMusicBeat>();
 
@@ -202,7 +202,7 @@ GameObject& BuildMyBeatRow(engine::Transform* parent) {
     beat._imageFill = fill;
 
     beat._btnDeleteSound =
-        MakeButton(row, "_btnDeleteSound", "X", {430.0f, 0.0f}, {90.0f, 90.0f}, kDanger);
+        MakeButton(row, "_btnDeleteSound", "X", {430.0f, 0.0f}, {90.0f, 90.0f}, Danger);
     return row;
 }
 

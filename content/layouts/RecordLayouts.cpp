@@ -22,7 +22,7 @@ using namespace kit;
 GameObject& MakeDialog(GameObject& parent, const std::string& name, GameObject*& root) {
     root = &MakeRect(parent, name, {0.0f, 0.0f}, {1080.0f, 1920.0f});
     root->SetActive(false);
-    root->AddComponent<engine::UiImage>().SetColor(kDim);
+    root->AddComponent<engine::UiImage>().SetColor(Dim);
     GameObject& card = MakeRect(*root, "card", {0.0f, 0.0f}, {860.0f, 640.0f});
     card.AddComponent<engine::UiImage>().SetColor(kCard);
     return card;
@@ -37,7 +37,7 @@ void BuildRecordDialogs(GameObject& parent, MixSoundManager& manager) {
               52.0f);
     auto& toShot = tooShotObject->AddComponent<MessageToShot>();
     toShot._btnResume =
-        MakeButton(tooShort, "_btnResume", "Resume", {-190.0f, -120.0f}, {340.0f, 130.0f}, kAccent);
+        MakeButton(tooShort, "_btnResume", "Resume", {-190.0f, -120.0f}, {340.0f, 130.0f}, Accent);
     toShot._btnAbandon =
         MakeButton(tooShort, "_btnAbandon", "Abandon", {190.0f, -120.0f}, {340.0f, 130.0f}, kQuiet);
     toShot._btnExit =
@@ -49,7 +49,7 @@ void BuildRecordDialogs(GameObject& parent, MixSoundManager& manager) {
     MakeLabel(save, "_txtTitle", "Save your beat?", {0.0f, 170.0f}, {760.0f, 120.0f}, 56.0f);
     auto& record = recordObject->AddComponent<MessageRecord>();
     record._btnSave =
-        MakeButton(save, "_btnSave", "Save", {-190.0f, -120.0f}, {340.0f, 130.0f}, kAccent);
+        MakeButton(save, "_btnSave", "Save", {-190.0f, -120.0f}, {340.0f, 130.0f}, Accent);
     record._btnAbandon =
         MakeButton(save, "_btnAbandon", "Abandon", {190.0f, -120.0f}, {340.0f, 130.0f}, kQuiet);
     record._btnExit = MakeButton(save, "_btnExit", "X", {370.0f, 260.0f}, {100.0f, 100.0f}, kQuiet);
@@ -73,7 +73,7 @@ void BuildRecordDialogs(GameObject& parent, MixSoundManager& manager) {
     auto& setName = namingObject->AddComponent<MessSetName>();
     setName._txtNameSet = field;
     setName._btnSave =
-        MakeButton(naming, "_btnSave", "Save", {0.0f, -160.0f}, {400.0f, 130.0f}, kAccent);
+        MakeButton(naming, "_btnSave", "Save", {0.0f, -160.0f}, {400.0f, 130.0f}, Accent);
     setName._btnExit =
         MakeButton(naming, "_btnExit", "X", {370.0f, 260.0f}, {100.0f, 100.0f}, kQuiet);
     record._gbMessSetName = namingObject;

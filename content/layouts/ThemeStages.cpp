@@ -33,10 +33,10 @@ using engine::RectTransform;
 using engine::Vector2;
 
 constexpr engine::Color kClear{1.0f, 1.0f, 1.0f, 0.0f};
-constexpr engine::Color kBarColor{0.08f, 0.07f, 0.13f, 0.85f};
-constexpr engine::Color kPlaceColor{0.2f, 0.19f, 0.3f, 1.0f};
+constexpr engine::Color BarColor{0.08f, 0.07f, 0.13f, 0.85f};
+constexpr engine::Color PlaceColor{0.2f, 0.19f, 0.3f, 1.0f};
 // Characters are drawn about 360 units tall with their origin between the feet.
-constexpr float kCharacterScale = 0.72f;
+constexpr float CharacterScale = 0.72f;
 
 RectTransform& Rt(GameObject& object) {
     return static_cast<RectTransform&>(object.GetTransform());
@@ -79,7 +79,7 @@ Kivo::Runtime::SpineAnim& MakeSkeleton(GameObject& parent, const std::string& na
                                        const std::string& skin, const std::string& animation,
                                        Vector2 feet) {
     GameObject& object = MakeRect(parent, name, feet, {10, 10});
-    object.GetTransform().SetLocalScale({kCharacterScale, kCharacterScale, 1.0f});
+    object.GetTransform().SetLocalScale({CharacterScale, CharacterScale, 1.0f});
     auto& graphic = object.AddComponent<engine::SkeletonGraphic>();
     graphic.Initialize(std::move(data), skin, animation, true);
     graphic.SetRaycastTarget(false);
@@ -116,11 +116,11 @@ GameObject& MakePerformer(engine::Transform* parent, const StageInputs& in, int 
     switch (in.spec.visual) {
         case VisualKind::Skeleton:
             sound.spineAnim =
-                MakeSkeleton(object, "spineAnim", look.skeleton, art::kSkinPerformer, first, feet);
+                MakeSkeleton(object, "spineAnim", look.skeleton, art::SkinPerformer, first, feet);
             break;
         case VisualKind::MultiPart: {
             GameObject& holder = MakeRect(object, "multiSpineAnim", feet, {10, 10});
-            holder.GetTransform().SetLocalScale({kCharacterScale, kCharacterScale, 1.0f});
+            holder.GetTransform().SetLocalScale({CharacterScale, CharacterScale, 1.0f});
             auto& multi = holder.AddComponent<Kivo::Runtime::MultiSpineVisual>();
             const art::MultiPartCharacter& parts = look.multiPart;
             multi._bodySpine = MakeSkeleton(holder, "_bodySpine", parts.body, "", first, {0, 0});
@@ -204,7 +204,7 @@ void BuildSlot(GameObject& row, ThemeManager& stage, const StageInputs& in, int 
     // The slot's own picture only takes the touches.
     engine::Button& button = MakeButton(row, Indexed("slots", i), place, size, {});
     GameObject& object = button.GetGameObject();
-    object.GetComponent<engine::UiImage>()->SetColor(dj ? kPlaceColor : kClear);
+    object.GetComponent<engine::UiImage>()->SetColor(dj ? PlaceColor : kClear);
     auto& slot = object.AddComponent<SoundSlotTheme>();
     slot.Id = i;
     slot.btnSlot = button;
@@ -229,7 +229,7 @@ void BuildSlot(GameObject& row, ThemeManager& stage, const StageInputs& in, int 
             slot._anim = animator;
         } else {
             slot.defaulSpine = MakeSkeleton(visual, "defaulSpine", look.defaultCharacter,
-                                            art::kSkinDefault, "idle", {0, -140});
+                                            art::SkinDefault, "idle", {0, -140});
         }
     }
     if (dj) {
@@ -306,19 +306,19 @@ void BuildSlot(GameObject& row, ThemeManager& stage, const StageInputs& in, int 
 void BuildPicker(GameObject& root, ThemeManager& stage, const StageInputs& in) {
     const art::ThemeArt& look = *in.art;
     GameObject& bar = MakeRect(root, "Bar", {0, -380}, {1080, 380});
-    bar.AddComponent<engine::UiImage>().SetColor(kBarColor);
+    bar.AddComponent<engine::UiImage>().SetColor(BarColor);
     const int columns = 9;
     for (int k = 0; k < PickerPlaces; ++k) {
         const Vector2 at{(static_cast<float>(k % columns) - 4.0f) * 116.0f,
                          120.0f - 120.0f * static_cast<float>(k / columns)};
         if (k >= in.spec.soundCount) {
             // An empty place keeps the bar's grid for the larger themes.
-            MakeImage(bar, "Place" + std::to_string(k), at, {104, 104}, {}, kPlaceColor)
+            MakeImage(bar, "Place" + std::to_string(k), at, {104, 104}, {}, PlaceColor)
                 .SetRaycastTarget(false);
             continue;
         }
         engine::UiImage& back =
-            MakeImage(bar, Indexed("soundButtonUIs", k), at, {108, 108}, {}, kPlaceColor);
+            MakeImage(bar, Indexed("soundButtonUIs", k), at, {108, 108}, {}, PlaceColor);
         GameObject& object = back.GetGameObject();
         auto& button = object.AddComponent<SoundButtonUI>();
         engine::UiImage& icon =

@@ -27,8 +27,8 @@ engine::GameObject& BuildSoundManager(engine::Transform* parent) {
     // The first PlayMusic fades in from silence.
     music.SetVolume(0.0f);
     std::vector<engine::Ref<engine::AudioSource>> pool;
-    pool.reserve(kInterfaceSourceCount);
-    for (int i = 0; i < kInterfaceSourceCount; ++i) {
+    pool.reserve(InterfaceSourceCount);
+    for (int i = 0; i < InterfaceSourceCount; ++i) {
         engine::GameObject& child =
             root.CreateChild("audioSourceSounds[" + std::to_string(i) + "]");
         pool.emplace_back(child.AddComponent<engine::AudioSource>());

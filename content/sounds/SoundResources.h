@@ -19,12 +19,12 @@ struct InterfaceClips {
 
 // Sources in the sound manager's pool for interface sounds: one more than the free-source
 // search examines, so a click still finds its own source while five others play.
-inline constexpr int kInterfaceSourceCount = 6;
+inline constexpr int InterfaceSourceCount = 6;
 
 // Registers the prefab "SoundManager" with the current Engine's Resources: an object holding
 // the SoundManager with its looping music source (child "audioSourceMusic", volume 0 until the
 // first fade in), the menu music as bgMusic[0], the five interface clips and
-// kInterfaceSourceCount pool sources on children "audioSourceSounds[i]". The prefab is what
+// InterfaceSourceCount pool sources on children "audioSourceSounds[i]". The prefab is what
 // Singleton<SoundManager>::Instance() builds when no sound manager is in the scene. Call once
 // per Engine (the app right after making its Engine, tests in their set-up); calling again
 // replaces the builder. Main thread only.

@@ -14,7 +14,7 @@ namespace content::synth::drums {
 
 namespace {
 
-constexpr float kTwoPi = 2.0f * std::numbers::pi_v<float>;
+constexpr float TwoPi = 2.0f * std::numbers::pi_v<float>;
 
 int Samples(const InstrumentContext& ctx, float seconds) {
     return static_cast<int>(seconds * ctx.sampleRate);
@@ -52,7 +52,7 @@ void RenderKick(InstrumentContext& ctx, float punch, float decay, float lowHz) {
         const float t = static_cast<float>(i) / ctx.sampleRate;
         const float freq = lowHz + sweep * std::exp(-t / (0.03f - 0.008f * punch));
         phase += freq / ctx.sampleRate;
-        float body = std::sin(kTwoPi * phase) * std::exp(-t / decay);
+        float body = std::sin(TwoPi * phase) * std::exp(-t / decay);
         body = std::tanh(drive * body) / std::tanh(drive);
         const float click = clickTone.HighPass(ctx.rng.Bipolar()) * std::exp(-t / 0.0025f);
         ctx.scratch[i] = body + click * (0.25f + 0.35f * punch);
@@ -68,8 +68,8 @@ void RenderSnare(InstrumentContext& ctx, float punch, float decay) {
         const float t = static_cast<float>(i) / ctx.sampleRate;
         p1 += (180.0f + 60.0f * std::exp(-t / 0.01f)) / ctx.sampleRate;
         p2 += 330.0f / ctx.sampleRate;
-        const float body = (0.6f * std::sin(kTwoPi * p1) * std::exp(-t / 0.05f) +
-                            0.3f * std::sin(kTwoPi * p2) * std::exp(-t / 0.035f));
+        const float body = (0.6f * std::sin(TwoPi * p1) * std::exp(-t / 0.05f) +
+                            0.3f * std::sin(TwoPi * p2) * std::exp(-t / 0.035f));
         const float noise = hp.HighPass(ctx.rng.Bipolar()) * std::exp(-t / decay);
         ctx.scratch[i] = std::tanh((body * (1.0f + punch) + noise * 0.9f) * (1.0f + punch));
     }
@@ -98,14 +98,14 @@ void RenderHat(InstrumentContext& ctx, float decay, float brightness) {
     const int n = Samples(ctx, decay * 3.0f + 0.01f);
     ctx.scratch.assign(n, 0.0f);
     // Six detuned squares: the metallic ring of a cymbal without a sample.
-    static constexpr std::array<float, 6> kMetal{205.3f, 304.4f, 369.6f, 522.7f, 540.0f, 800.0f};
+    static constexpr std::array<float, 6> Metal{205.3f, 304.4f, 369.6f, 522.7f, 540.0f, 800.0f};
     std::array<float, 6> phases{};
     StateVariableFilter hp(6000.0f + 3000.0f * brightness, 0.9f, ctx.sampleRate);
     for (int i = 0; i < n; ++i) {
         const float t = static_cast<float>(i) / ctx.sampleRate;
         float metal = 0.0f;
-        for (std::size_t k = 0; k < kMetal.size(); ++k) {
-            phases[k] += kMetal[k] * 1.72f / ctx.sampleRate;
+        for (std::size_t k = 0; k < Metal.size(); ++k) {
+            phases[k] += Metal[k] * 1.72f / ctx.sampleRate;
             phases[k] -= std::floor(phases[k]);
             metal += phases[k] < 0.5f ? 1.0f : -1.0f;
         }
@@ -122,7 +122,7 @@ void RenderTom(InstrumentContext& ctx, float freq, float decay) {
     for (int i = 0; i < n; ++i) {
         const float t = static_cast<float>(i) / ctx.sampleRate;
         phase += freq * (1.0f + 0.5f * std::exp(-t / 0.035f)) / ctx.sampleRate;
-        ctx.scratch[i] = std::sin(kTwoPi * phase) * std::exp(-t / decay) +
+        ctx.scratch[i] = std::sin(TwoPi * phase) * std::exp(-t / decay) +
                          lp.LowPass(ctx.rng.Bipolar()) * 0.2f * std::exp(-t / 0.02f);
     }
 }
@@ -145,7 +145,7 @@ void RenderRim(InstrumentContext& ctx) {
     StateVariableFilter band(3200.0f, 2.0f, ctx.sampleRate);
     for (int i = 0; i < n; ++i) {
         const float t = static_cast<float>(i) / ctx.sampleRate;
-        ctx.scratch[i] = std::sin(kTwoPi * 1700.0f * t) * std::exp(-t / 0.01f) * 0.7f +
+        ctx.scratch[i] = std::sin(TwoPi * 1700.0f * t) * std::exp(-t / 0.01f) * 0.7f +
                          band.Process(ctx.rng.Bipolar()).band * std::exp(-t / 0.008f);
     }
 }
@@ -158,7 +158,7 @@ void RenderConga(InstrumentContext& ctx, float freq) {
     for (int i = 0; i < n; ++i) {
         const float t = static_cast<float>(i) / ctx.sampleRate;
         phase += freq * (1.0f + 0.3f * std::exp(-t / 0.015f)) / ctx.sampleRate;
-        ctx.scratch[i] = std::sin(kTwoPi * phase) * std::exp(-t / 0.12f) +
+        ctx.scratch[i] = std::sin(TwoPi * phase) * std::exp(-t / 0.12f) +
                          band.Process(ctx.rng.Bipolar()).band * std::exp(-t / 0.006f) * 0.5f;
     }
 }
@@ -288,7 +288,7 @@ void Beatbox(InstrumentContext& ctx, const NoteEvent& note) {
         RenderBandNoise(ctx, 2300.0f, 2.5f, 0.001f, 0.045f, 1.4f);
         for (std::size_t i = 0; i < ctx.scratch.size(); ++i) {
             const float t = static_cast<float>(i) / ctx.sampleRate;
-            ctx.scratch[i] += std::sin(kTwoPi * 420.0f * t) * std::exp(-t / 0.008f) * 0.5f;
+            ctx.scratch[i] += std::sin(TwoPi * 420.0f * t) * std::exp(-t / 0.008f) * 0.5f;
         }
     } else if (c == 'p') {
         RenderBandNoise(ctx, 900.0f, 1.0f, 0.001f, 0.02f, 1.4f);

@@ -126,8 +126,8 @@ void FormantVoice::Render(float frequency, float gateSeconds, const Settings& se
     Oscillator glottis(Oscillator::Shape::Saw, _sampleRate, _rng.Unit());
     Oscillator vibrato(Oscillator::Shape::Sine, _sampleRate, _rng.Unit());
     OnePoleFilter tilt(5000.0f, _sampleRate);
-    constexpr int kPitchEvery = 8;
-    OnePoleFilter drift(3.0f, _sampleRate / kPitchEvery);
+    constexpr int PitchEvery = 8;
+    OnePoleFilter drift(3.0f, _sampleRate / PitchEvery);
     float f0 = frequency;
     OnePoleFilter nasal(settings.vowel == Vowel::Mm ? 700.0f : 9000.0f, _sampleRate);
     std::array<StateVariableFilter, 5> bank;
@@ -149,10 +149,10 @@ void FormantVoice::Render(float frequency, float gateSeconds, const Settings& se
                 amp[f] = std::pow(10.0f, db / 20.0f) * fc / 300.0f;
             }
         }
-        if (i % kPitchEvery == 0) {
+        if (i % PitchEvery == 0) {
             // Pitch moves slowly; refreshing it every few samples sounds the same and is cheaper.
             const float depth = settings.vibratoCents * std::fmin(1.0f, i / vibratoDelay);
-            const float cents = depth * vibrato.Next(settings.vibratoRate * kPitchEvery) +
+            const float cents = depth * vibrato.Next(settings.vibratoRate * PitchEvery) +
                                 drift.LowPass(_rng.Bipolar()) * 60.0f -
                                 dropPerSample * static_cast<float>(i);
             f0 = frequency * std::exp2(cents / 1200.0f);

@@ -19,7 +19,7 @@ namespace content::synth {
 
 namespace {
 
-constexpr float kTwoPi = 2.0f * std::numbers::pi_v<float>;
+constexpr float TwoPi = 2.0f * std::numbers::pi_v<float>;
 
 float Cents(float cents) {
     return std::exp2(cents / 1200.0f);
@@ -166,8 +166,8 @@ void Keys(InstrumentContext& ctx, const NoteEvent& note) {
                             pc -= std::floor(pc);
                             pt -= std::floor(pt);
                             const float tine =
-                                std::sin(kTwoPi * pt) * 0.12f * std::exp(-i / 2400.0f);
-                            return FastSine(pc + index * FastSine(pm) / kTwoPi) + tine;
+                                std::sin(TwoPi * pt) * 0.12f * std::exp(-i / 2400.0f);
+                            return FastSine(pc + index * FastSine(pm) / TwoPi) + tine;
                         });
         AddTone(ctx, note, Spread(ctx, t, note.frequencies.size(), 0.5f));
     }
@@ -193,7 +193,7 @@ void RenderFm(InstrumentContext& ctx, const NoteEvent& note, float ratio, float 
             pm -= std::floor(pm);
             const float env = std::min(1.0f, i / 96.0f) * level;
             const float tail = std::min(1.0f, static_cast<float>(n - i) / 512.0f);
-            ctx.scratch[i] = FastSine(pc + currentIndex * FastSine(pm) / kTwoPi) * env * tail;
+            ctx.scratch[i] = FastSine(pc + currentIndex * FastSine(pm) / TwoPi) * env * tail;
             currentIndex *= indexFall;
             level *= fall;
         }
@@ -212,8 +212,8 @@ void Mallet(InstrumentContext& ctx, const NoteEvent& note) {
 void Glass(InstrumentContext& ctx, const NoteEvent& note) {
     const SoundRecipe& r = ctx.recipe;
     // Inharmonic partials of a struck glass, the high ones dying first.
-    static constexpr std::array<float, 4> kRatios{1.0f, 2.76f, 5.40f, 8.93f};
-    static constexpr std::array<float, 4> kLevels{1.0f, 0.5f, 0.25f, 0.12f};
+    static constexpr std::array<float, 4> Ratios{1.0f, 2.76f, 5.40f, 8.93f};
+    static constexpr std::array<float, 4> Levels{1.0f, 0.5f, 0.25f, 0.12f};
     const float decay = Param(r.decay, 1.4f);
     for (std::size_t t = 0; t < note.frequencies.size(); ++t) {
         const float f = note.frequencies[t];
@@ -222,14 +222,14 @@ void Glass(InstrumentContext& ctx, const NoteEvent& note) {
         std::array<float, 4> phase{};
         std::array<float, 4> level{};
         std::array<float, 4> fall{};
-        for (std::size_t k = 0; k < kRatios.size(); ++k) {
-            level[k] = kLevels[k];
+        for (std::size_t k = 0; k < Ratios.size(); ++k) {
+            level[k] = Levels[k];
             fall[k] = std::exp(-6.9f * (1.0f + k * 1.5f) / (decay * ctx.sampleRate));
         }
         for (int i = 0; i < n; ++i) {
             float s = 0.0f;
-            for (std::size_t k = 0; k < kRatios.size(); ++k) {
-                phase[k] += f * kRatios[k] / ctx.sampleRate;
+            for (std::size_t k = 0; k < Ratios.size(); ++k) {
+                phase[k] += f * Ratios[k] / ctx.sampleRate;
                 phase[k] -= std::floor(phase[k]);
                 s += FastSine(phase[k]) * level[k];
                 level[k] *= fall[k];
@@ -294,18 +294,18 @@ void Brass(InstrumentContext& ctx, const NoteEvent& note) {
 
 void Organ(InstrumentContext& ctx, const NoteEvent& note) {
     const SoundRecipe& r = ctx.recipe;
-    static constexpr std::array<float, 5> kRatios{0.5f, 1.0f, 2.0f, 3.0f, 4.0f};
-    static constexpr std::array<float, 5> kDrawbars{0.5f, 1.0f, 0.6f, 0.3f, 0.2f};
+    static constexpr std::array<float, 5> Ratios{0.5f, 1.0f, 2.0f, 3.0f, 4.0f};
+    static constexpr std::array<float, 5> Drawbars{0.5f, 1.0f, 0.6f, 0.3f, 0.2f};
     for (std::size_t t = 0; t < note.frequencies.size(); ++t) {
         const float f = note.frequencies[t];
         std::array<float, 5> phase{};
         RenderEnveloped(ctx, note.gateSeconds, Param(r.attack, 0.006f), 0.2f, 1.0f,
                         Param(r.release, 0.06f), [&](int) {
                             float s = 0.0f;
-                            for (std::size_t k = 0; k < kRatios.size(); ++k) {
-                                phase[k] += f * kRatios[k] / ctx.sampleRate;
+                            for (std::size_t k = 0; k < Ratios.size(); ++k) {
+                                phase[k] += f * Ratios[k] / ctx.sampleRate;
                                 phase[k] -= std::floor(phase[k]);
-                                s += FastSine(phase[k]) * kDrawbars[k];
+                                s += FastSine(phase[k]) * Drawbars[k];
                             }
                             return s * 0.35f;
                         });
@@ -342,7 +342,7 @@ void Downsweep(InstrumentContext& ctx, const NoteEvent& note) {
             band.Set(8000.0f * std::pow(1.0f / 40.0f, t), 2.0f, ctx.sampleRate);
         }
         phase += 400.0f * std::pow(0.25f, t) / ctx.sampleRate;
-        return (band.Process(ctx.rng.Bipolar()).band + 0.3f * std::sin(kTwoPi * phase)) *
+        return (band.Process(ctx.rng.Bipolar()).band + 0.3f * std::sin(TwoPi * phase)) *
                (1.0f - 0.7f * t);
     });
     AddTone(ctx, note, r.pan);
@@ -415,7 +415,7 @@ void Zap(InstrumentContext& ctx, const NoteEvent& note) {
         const float t = static_cast<float>(i) / n;
         phase += top * std::pow(0.05f, t) / ctx.sampleRate;
         phase -= std::floor(phase);
-        ctx.scratch[i] = std::sin(kTwoPi * phase) * (1.0f - t) * std::min(1.0f, i / 48.0f);
+        ctx.scratch[i] = std::sin(TwoPi * phase) * (1.0f - t) * std::min(1.0f, i / 48.0f);
     }
     AddTone(ctx, note, ctx.recipe.pan);
 }
@@ -430,7 +430,7 @@ void Impact(InstrumentContext& ctx, const NoteEvent& note) {
         const float t = static_cast<float>(i) / ctx.sampleRate;
         phase += (40.0f + 80.0f * std::exp(-t / 0.08f)) / ctx.sampleRate;
         const float tail = std::min(1.0f, static_cast<float>(n - i) / 1024.0f);
-        ctx.scratch[i] = (std::sin(kTwoPi * phase) * std::exp(-t / (decay * 0.4f)) +
+        ctx.scratch[i] = (std::sin(TwoPi * phase) * std::exp(-t / (decay * 0.4f)) +
                           lp.LowPass(ctx.rng.Bipolar()) * std::exp(-t / 0.15f)) *
                          std::min(1.0f, i / 24.0f) * tail;
     }

@@ -12,12 +12,12 @@ namespace content::synth {
 
 namespace {
 
-constexpr float kTwoPi = 2.0f * std::numbers::pi_v<float>;
-constexpr float kMenuPeak = 0.3f;   // about -10.5 dBFS: under the stage, over silence
-constexpr float kCuePeak = 0.125f;  // -18 dBFS: interface cues stay in the background
+constexpr float TwoPi = 2.0f * std::numbers::pi_v<float>;
+constexpr float MenuPeak = 0.3f;   // about -10.5 dBFS: under the stage, over silence
+constexpr float CuePeak = 0.125f;  // -18 dBFS: interface cues stay in the background
 
 // The menu loop is an ordinary song recipe, mixed down to one clip.
-constexpr const char* kMenuMusic = R"({
+constexpr const char* MenuMusic = R"({
   "name": "Menu", "mode": "normal", "index": 0, "bpm": 90, "bars": 4,
   "key": "Ab", "scale": "major", "progression": [1, 3, 6, 4], "seed": 7,
   "sounds": [
@@ -52,7 +52,7 @@ SynthClip Cue(float seconds, auto&& sample) {
         peak = std::max(peak, std::fabs(s));
     }
     for (float& s : clip.samples) {
-        s *= kCuePeak / peak;
+        s *= CuePeak / peak;
     }
     return clip;
 }
@@ -62,14 +62,14 @@ float Blip(float t, float start, float freq, float decay) {
         return 0.0f;
     }
     const float u = t - start;
-    return std::sin(kTwoPi * freq * u) * std::exp(-u / decay);
+    return std::sin(TwoPi * freq * u) * std::exp(-u / decay);
 }
 
 }  // namespace
 
 InterfaceSoundBank BuildInterfaceSounds() {
     InterfaceSoundBank cues;
-    const ThemeSoundBank menu = BuildThemeSounds(ParseThemeSoundSpec(kMenuMusic, "menu music"));
+    const ThemeSoundBank menu = BuildThemeSounds(ParseThemeSoundSpec(MenuMusic, "menu music"));
     cues.menuMusic.samples.assign(menu.loopFrames * kChannels, 0.0f);
     for (const SynthSound& sound : menu.sounds) {
         const std::vector<float>& s = sound.clips.front().samples;
@@ -82,7 +82,7 @@ InterfaceSoundBank BuildInterfaceSounds() {
         peak = std::max(peak, std::fabs(s));
     }
     for (float& s : cues.menuMusic.samples) {
-        s *= kMenuPeak / peak;
+        s *= MenuPeak / peak;
     }
 
     Rng rng(0xC11C);
@@ -100,10 +100,10 @@ InterfaceSoundBank BuildInterfaceSounds() {
     cues.buttonPlay = Cue(0.09f, [](float t) {
         // An upward "pop": pitch glides up as it fades.
         const float phase = 600.0f * t + 2500.0f * t * t;
-        return std::sin(kTwoPi * phase) * std::exp(-t / 0.03f);
+        return std::sin(TwoPi * phase) * std::exp(-t / 0.03f);
     });
     cues.missNote = Cue(0.14f, [](float t) {
-        const float buzz = std::sin(kTwoPi * 140.0f * t) + 0.4f * std::sin(kTwoPi * 149.0f * t);
+        const float buzz = std::sin(TwoPi * 140.0f * t) + 0.4f * std::sin(TwoPi * 149.0f * t);
         return std::tanh(2.0f * buzz) * std::exp(-t / 0.05f);
     });
     return cues;

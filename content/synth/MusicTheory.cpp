@@ -10,12 +10,12 @@ int KeyRoot(const std::string& name) {
     if (name.empty()) {
         return -1;
     }
-    static constexpr std::array<int, 7> kLetters{9, 11, 0, 2, 4, 5, 7};  // A..G
+    static constexpr std::array<int, 7> Letters{9, 11, 0, 2, 4, 5, 7};  // A..G
     const char letter = name[0];
     if (letter < 'A' || letter > 'G') {
         return -1;
     }
-    int root = kLetters[letter - 'A'];
+    int root = Letters[letter - 'A'];
     for (std::size_t i = 1; i < name.size(); ++i) {
         if (name[i] == '#') {
             ++root;

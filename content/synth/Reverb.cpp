@@ -5,9 +5,9 @@ namespace content::synth {
 namespace {
 
 // Mutually prime lengths (at 44.1 kHz, scaled to the rate) so the echoes never line up.
-constexpr std::array<int, 4> kCombLengths{1116, 1277, 1422, 1557};
-constexpr std::array<int, 2> kAllPassLengths{556, 441};
-constexpr int kStereoSpread = 23;
+constexpr std::array<int, 4> CombLengths{1116, 1277, 1422, 1557};
+constexpr std::array<int, 2> AllPassLengths{556, 441};
+constexpr int StereoSpread = 23;
 
 }  // namespace
 
@@ -17,11 +17,11 @@ Reverb::Reverb(float sampleRate, float size, float damping)
     for (int side = 0; side < 2; ++side) {
         for (int i = 0; i < 4; ++i) {
             _combs[side * 4 + i].data.assign(
-                static_cast<int>((kCombLengths[i] + side * kStereoSpread) * scale), 0.0f);
+                static_cast<int>((CombLengths[i] + side * StereoSpread) * scale), 0.0f);
         }
         for (int i = 0; i < 2; ++i) {
             _allPasses[side * 2 + i].data.assign(
-                static_cast<int>((kAllPassLengths[i] + side * kStereoSpread) * scale), 0.0f);
+                static_cast<int>((AllPassLengths[i] + side * StereoSpread) * scale), 0.0f);
         }
     }
 }

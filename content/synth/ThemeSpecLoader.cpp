@@ -15,7 +15,7 @@ namespace {
 
 using nlohmann::json;
 
-constexpr int kStepsPerBar = 16;
+constexpr int StepsPerBar = 16;
 
 // Carries the file name and the path of the field being read into every message.
 class Reader {
@@ -150,7 +150,7 @@ Harmony ParseHarmony(const Reader& reader, const std::string& field, const std::
 
 void CheckPattern(const Reader& reader, const std::string& field, const std::string& pattern,
                   const InstrumentInfo& instrument, int clipSteps) {
-    if (pattern.empty() || pattern.size() % kStepsPerBar != 0) {
+    if (pattern.empty() || pattern.size() % StepsPerBar != 0) {
         reader.Fail(field, "length " + std::to_string(pattern.size()) +
                                " is not a whole number of bars (16 steps each)");
     }
@@ -273,7 +273,7 @@ SoundRecipe ParseSound(const Reader& reader, const json& object, const std::stri
     }
     const int clipBars =
         sound.periodBars != 0 ? sound.periodBars : theme.bars * (sound.halfClip ? 2 : 1);
-    sound.clip = ParseClip(reader, object, path, nullptr, *instrument, clipBars * kStepsPerBar);
+    sound.clip = ParseClip(reader, object, path, nullptr, *instrument, clipBars * StepsPerBar);
     if (object.contains("variations")) {
         const json& variations = object.at("variations");
         if (!variations.is_array()) {
@@ -286,7 +286,7 @@ SoundRecipe ParseSound(const Reader& reader, const json& object, const std::stri
                 reader.Fail(field, "must be an object");
             }
             sound.variations.push_back(ParseClip(reader, variations[i], field, &sound.clip,
-                                                 *instrument, clipBars * kStepsPerBar));
+                                                 *instrument, clipBars * StepsPerBar));
         }
     }
     return sound;
@@ -341,9 +341,9 @@ ThemeSoundSpec ParseThemeSoundSpec(std::string_view jsonText, const std::string&
     reader.Required(root, "", "progression");
     theme.progression = reader.Integers(root, "", "progression", 1, 7);
     if (theme.progression.empty() ||
-        (theme.bars * kStepsPerBar) % static_cast<int>(theme.progression.size()) != 0) {
+        (theme.bars * StepsPerBar) % static_cast<int>(theme.progression.size()) != 0) {
         reader.Fail("progression", "needs 1 or more chords that share the loop's " +
-                                       std::to_string(theme.bars * kStepsPerBar) + " steps evenly");
+                                       std::to_string(theme.bars * StepsPerBar) + " steps evenly");
     }
     if (root.contains("seed")) {
         if (!root["seed"].is_number_unsigned()) {

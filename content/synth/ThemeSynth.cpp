@@ -19,10 +19,10 @@ namespace content::synth {
 
 namespace {
 
-constexpr int kStepsPerBar = 16;
-constexpr float kTargetPeakDb = -12.0f;
-constexpr float kStageCeiling = 0.966f;  // -0.3 dBFS
-constexpr int kNormalStageSize = 7;
+constexpr int StepsPerBar = 16;
+constexpr float TargetPeakDb = -12.0f;
+constexpr float StageCeiling = 0.966f;  // -0.3 dBFS
+constexpr int NormalStageSize = 7;
 
 std::uint64_t NameHash(const std::string& text) {
     std::uint64_t hash = 1469598103934665603ULL;  // FNV-1a
@@ -48,7 +48,7 @@ class PitchMap {
     PitchMap(const ThemeSoundSpec& spec, const SoundRecipe& sound)
         : _spec(spec),
           _sound(sound),
-          _chordSteps(spec.bars * kStepsPerBar / static_cast<int>(spec.progression.size())) {}
+          _chordSteps(spec.bars * StepsPerBar / static_cast<int>(spec.progression.size())) {}
 
     float Frequency(int value, int step) const {
         int root = _spec.progression[(step / _chordSteps) % _spec.progression.size()] - 1;
@@ -143,7 +143,7 @@ LoopBuffer RenderDry(const ThemeSoundSpec& spec, const SoundRecipe& sound, const
                      std::uint64_t seed, bool keepSpill) {
     const InstrumentInfo* instrument = FindInstrument(sound.instrument);
     const double stepFrames = FramesPerStep(spec);
-    const int clipSteps = ClipBars(spec, sound) * kStepsPerBar;
+    const int clipSteps = ClipBars(spec, sound) * StepsPerBar;
     const std::int64_t frames = std::llround(clipSteps * stepFrames);
     LoopBuffer buffer(frames, keepSpill);
     if (instrument == nullptr || clip.pattern.empty()) {
@@ -259,7 +259,7 @@ SynthSound RenderSound(const ThemeSoundSpec& spec, const SoundRecipe& recipe,
         }
     }
     if (peak > 0.0f) {
-        const float gain = std::pow(10.0f, (kTargetPeakDb + recipe.gainDb) / 20.0f) / peak;
+        const float gain = std::pow(10.0f, (TargetPeakDb + recipe.gainDb) / 20.0f) / peak;
         for (SynthClip& clip : sound.clips) {
             for (float& s : clip.samples) {
                 s *= gain;
@@ -286,7 +286,7 @@ std::size_t ThemeSoundBank::Bytes() const {
 }
 
 int MaxSimultaneousSounds(const ThemeSoundSpec& spec) {
-    return spec.mode == ThemeMode::Dj ? static_cast<int>(spec.sounds.size()) : kNormalStageSize;
+    return spec.mode == ThemeMode::Dj ? static_cast<int>(spec.sounds.size()) : NormalStageSize;
 }
 
 ThemeSoundBank BuildThemeSounds(const ThemeSoundSpec& spec, const BuildOptions& options) {
@@ -323,8 +323,8 @@ ThemeSoundBank BuildThemeSounds(const ThemeSoundSpec& spec, const BuildOptions& 
     }
 
     const float bound = StagePeakBound(bank, MaxSimultaneousSounds(spec));
-    if (bound > kStageCeiling) {
-        bank.stageGain = kStageCeiling / bound;
+    if (bound > StageCeiling) {
+        bank.stageGain = StageCeiling / bound;
         for (SynthSound& sound : bank.sounds) {
             for (SynthClip& clip : sound.clips) {
                 for (float& s : clip.samples) {

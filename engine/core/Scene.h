@@ -14,7 +14,7 @@ class GameObject;
 // changes. Main thread only.
 class Scene {
   public:
-    static constexpr const char* kDontDestroyOnLoadName = "DontDestroyOnLoad";
+    static constexpr const char* DontDestroyOnLoadName = "DontDestroyOnLoad";
 
     explicit Scene(std::string name);
     ~Scene();

@@ -11,7 +11,7 @@ namespace engine {
 
 namespace {
 
-constexpr float kPreparedProgress = 0.9f;
+constexpr float PreparedProgress = 0.9f;
 
 const SceneDefinition& DefinitionOf(SceneManager::State& state, std::string_view name) {
     auto it = state.definitions.find(name);
@@ -173,7 +173,7 @@ Scene* SceneManager::GetSceneByName(std::string_view name) {
 Scene& SceneManager::DontDestroyOnLoadScene() {
     State& state = GetState();
     if (!state.survivors) {
-        state.survivors = std::make_unique<Scene>(Scene::kDontDestroyOnLoadName);
+        state.survivors = std::make_unique<Scene>(Scene::DontDestroyOnLoadName);
         state.survivors->_isLoaded = true;
     }
     return *state.survivors;
@@ -203,7 +203,7 @@ void SceneManager::Progress() {
                                 "\" failed: " + exception.what() + "; building it anyway");
             }
         }
-        load.operation->_progress = kPreparedProgress;
+        load.operation->_progress = PreparedProgress;
         if (!load.operation->AllowSceneActivation()) {
             return;
         }

@@ -54,8 +54,8 @@ struct Font::Impl {
     std::map<int, std::uint64_t> faceLastUse;
     std::uint64_t useCounter = 0;
     // Animated text sizes would otherwise open a face per size for good.
-    static constexpr std::size_t kMaxOpenSizes = 16;
-    static constexpr int kCoverageSize = 16;
+    static constexpr std::size_t MaxOpenSizes = 16;
+    static constexpr int CoverageSize = 16;
     std::unordered_map<char32_t, int> faceForCodepoint;
     bool ttfStarted = false;
 
@@ -65,7 +65,7 @@ struct Font::Impl {
     };
     // Most recently used first, bounded by pixel memory: labels change rarely, but a size
     // animation makes a new block every frame.
-    static constexpr std::size_t kCacheBytes = 32u << 20;
+    static constexpr std::size_t CacheBytes = 32u << 20;
     std::size_t cacheBytes = 0;
     std::list<CacheEntry> cache;
     std::unordered_map<std::string, std::list<CacheEntry>::iterator> cacheIndex;
@@ -91,11 +91,11 @@ struct Font::Impl {
     // Closes the least recently used sizes beyond the bound. Called only at the start of a
     // public call, while no face list is borrowed.
     void TrimFaces(int keepPixels) {
-        while (faces.size() > kMaxOpenSizes) {
+        while (faces.size() > MaxOpenSizes) {
             int oldest = -1;
             std::uint64_t oldestUse = UINT64_MAX;
             for (const auto& [size, lastUse] : faceLastUse) {
-                if (size != keepPixels && size != kCoverageSize && lastUse < oldestUse) {
+                if (size != keepPixels && size != CoverageSize && lastUse < oldestUse) {
                     oldest = size;
                     oldestUse = lastUse;
                 }
@@ -131,7 +131,7 @@ struct Font::Impl {
             return it->second;
         }
         // Glyph coverage does not depend on the size; ask at one fixed size.
-        const std::vector<TTF_Font*>& list = FacesAt(kCoverageSize);
+        const std::vector<TTF_Font*>& list = FacesAt(CoverageSize);
         int found = -1;
         for (std::size_t i = 0; i < list.size(); ++i) {
             if (list[i] != nullptr && TTF_GlyphIsProvided32(list[i], cp) != 0) {
@@ -542,7 +542,7 @@ TextBlock Font::Render(std::string_view text, float fontSize, float wrapWidth,
     _impl->cache.push_front({key, block});
     _impl->cacheIndex[key] = _impl->cache.begin();
     _impl->cacheBytes += bytes(block);
-    while (_impl->cacheBytes > Impl::kCacheBytes && _impl->cache.size() > 1) {
+    while (_impl->cacheBytes > Impl::CacheBytes && _impl->cache.size() > 1) {
         _impl->cacheBytes -= bytes(_impl->cache.back().block);
         _impl->cacheIndex.erase(_impl->cache.back().key);
         _impl->cache.pop_back();

@@ -15,7 +15,7 @@ static_assert(std::endian::native == std::endian::little,
               "packed pixels assume the r, g, b, a bytes of Rgba8 are the low to high bytes");
 static_assert(sizeof(Rgba8) == 4);
 
-constexpr std::uint32_t kLowLanes = 0x00FF00FF;
+constexpr std::uint32_t LowLanes = 0x00FF00FF;
 
 // The per-pixel helpers run millions of times a frame; a call each would cost more than them.
 #define KIVO_PIXEL_INLINE [[gnu::always_inline]] inline
@@ -32,9 +32,8 @@ std::uint32_t Premultiply(Rgba8 p) {
 
 // (1 - w/256) * a + w/256 * b on all four bytes at once, two lanes of 16 bits per step.
 KIVO_PIXEL_INLINE std::uint32_t LerpPacked(std::uint32_t a, std::uint32_t b, std::uint32_t w) {
-    std::uint32_t rb = (((a & kLowLanes) * (256 - w) + (b & kLowLanes) * w) >> 8) & kLowLanes;
-    std::uint32_t ag =
-        (((a >> 8) & kLowLanes) * (256 - w) + ((b >> 8) & kLowLanes) * w) & ~kLowLanes;
+    std::uint32_t rb = (((a & LowLanes) * (256 - w) + (b & LowLanes) * w) >> 8) & LowLanes;
+    std::uint32_t ag = (((a >> 8) & LowLanes) * (256 - w) + ((b >> 8) & LowLanes) * w) & ~LowLanes;
     return rb | ag;
 }
 
@@ -62,12 +61,12 @@ KIVO_PIXEL_INLINE void Blend(Rgba8& pixel, std::uint32_t src) {
     std::uint32_t inv = 255 - sa;
     if ((dst >> 24) == 255) {
         // Opaque frame (the usual case): straight and premultiplied agree.
-        std::uint32_t rb = dst & kLowLanes;
-        std::uint32_t ag = (dst >> 8) & kLowLanes;
+        std::uint32_t rb = dst & LowLanes;
+        std::uint32_t ag = (dst >> 8) & LowLanes;
         rb = rb * inv + 0x00800080;
         ag = ag * inv + 0x00800080;
-        rb = ((rb + ((rb >> 8) & kLowLanes)) >> 8) & kLowLanes;
-        ag = ((ag + ((ag >> 8) & kLowLanes)) >> 8) & kLowLanes;
+        rb = ((rb + ((rb >> 8) & LowLanes)) >> 8) & LowLanes;
+        ag = ((ag + ((ag >> 8) & LowLanes)) >> 8) & LowLanes;
         std::uint32_t out = (src + (rb | (ag << 8))) | 0xFF000000u;
         std::memcpy(static_cast<void*>(&pixel), &out, 4);
         return;

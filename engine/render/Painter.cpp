@@ -237,8 +237,8 @@ void Painter::FillPolygon(std::span<const Vector2> points, const Paint& paint) {
     }
     // Eight sub-scanlines per row with exact horizontal span ends: enough levels that shallow
     // edges do not band.
-    constexpr int kSubRows = 8;
-    constexpr float kWeight = 1.0f / kSubRows;
+    constexpr int SubRows = 8;
+    constexpr float Weight = 1.0f / SubRows;
     int width = ix1 - ix0;
     std::vector<float> coverage(static_cast<std::size_t>(width) + 1);
     struct Crossing {
@@ -255,21 +255,21 @@ void Painter::FillPolygon(std::span<const Vector2> points, const Paint& paint) {
         int ia = static_cast<int>(a);
         int ib = static_cast<int>(b);
         if (ia == ib) {
-            coverage[static_cast<std::size_t>(ia)] += (b - a) * kWeight;
+            coverage[static_cast<std::size_t>(ia)] += (b - a) * Weight;
             return;
         }
-        coverage[static_cast<std::size_t>(ia)] += (static_cast<float>(ia + 1) - a) * kWeight;
+        coverage[static_cast<std::size_t>(ia)] += (static_cast<float>(ia + 1) - a) * Weight;
         for (int i = ia + 1; i < ib; ++i) {
-            coverage[static_cast<std::size_t>(i)] += kWeight;
+            coverage[static_cast<std::size_t>(i)] += Weight;
         }
-        coverage[static_cast<std::size_t>(ib)] += (b - static_cast<float>(ib)) * kWeight;
+        coverage[static_cast<std::size_t>(ib)] += (b - static_cast<float>(ib)) * Weight;
     };
     bool solid = paint.IsSolid();
     Rgba8 color = paint.SolidColor();
     for (int y = iy0; y < iy1; ++y) {
         std::fill(coverage.begin(), coverage.end(), 0.0f);
-        for (int sub = 0; sub < kSubRows; ++sub) {
-            float sy = static_cast<float>(y) + (static_cast<float>(sub) + 0.5f) * kWeight;
+        for (int sub = 0; sub < SubRows; ++sub) {
+            float sy = static_cast<float>(y) + (static_cast<float>(sub) + 0.5f) * Weight;
             crossings.clear();
             for (std::size_t i = 0; i < points.size(); ++i) {
                 Vector2 a = points[i];

@@ -165,23 +165,23 @@ void RenderList::AddFilledQuad(const Texture& texture, const Quad& quad, Rect uv
     }
     // Radial: work in a unit square with y up, angles counter-clockwise from +x; the swept
     // region's outline is the start ray's hit point, the corners passed, and the end ray's hit.
-    constexpr float kTau = 2.0f * Mathf::PI;
+    constexpr float Tau = 2.0f * Mathf::PI;
     float start = 0.0f;
     switch (origin) {
         case FillOrigin::Right:
             start = 0.0f;
             break;
         case FillOrigin::Top:
-            start = 0.25f * kTau;
+            start = 0.25f * Tau;
             break;
         case FillOrigin::Left:
-            start = 0.5f * kTau;
+            start = 0.5f * Tau;
             break;
         case FillOrigin::Bottom:
-            start = 0.75f * kTau;
+            start = 0.75f * Tau;
             break;
     }
-    float sweep = amount * kTau * (clockwise ? -1.0f : 1.0f);
+    float sweep = amount * Tau * (clockwise ? -1.0f : 1.0f);
     auto edgePoint = [](float angle) {
         float dx = std::cos(angle);
         float dy = std::sin(angle);
@@ -190,7 +190,7 @@ void RenderList::AddFilledQuad(const Texture& texture, const Quad& quad, Rect uv
     };
     std::vector<Vector2> outline{edgePoint(start)};
     // Corner angles are odd multiples of 45 degrees.
-    float step = kTau / 4.0f;
+    float step = Tau / 4.0f;
     float first = clockwise ? std::floor((start - step / 2) / step) * step + step / 2
                             : std::ceil((start - step / 2) / step) * step + step / 2;
     if (clockwise && first >= start - 1e-6f) {

@@ -9,7 +9,7 @@ namespace engine {
 namespace {
 // Timed waits end when the clock is within this of the target, so that sixty steps of 1/60 s
 // count as one second.
-constexpr double kTimeTolerance = 1e-6;
+constexpr double TimeTolerance = 1e-6;
 }  // namespace
 
 struct RoutineScheduler::Entry {
@@ -125,10 +125,10 @@ void RoutineScheduler::ResumeAt(Point point, std::int64_t frame, double gameTime
                     ready = true;
                     break;
                 case detail::WaitKind::GameSeconds:
-                    ready = gameTime + kTimeTolerance >= wait.until;
+                    ready = gameTime + TimeTolerance >= wait.until;
                     break;
                 case detail::WaitKind::RealSeconds:
-                    ready = realTime + kTimeTolerance >= wait.until;
+                    ready = realTime + TimeTolerance >= wait.until;
                     break;
                 case detail::WaitKind::Condition:
                     try {

@@ -9,8 +9,8 @@ namespace {
 
 constexpr float kPi = std::numbers::pi_v<float>;
 // The usual overshoot of the back curves: about 10 % past the end.
-constexpr float kBackOvershoot = 1.70158f;
-constexpr float kBackInOutOvershoot = kBackOvershoot * 1.525f;
+constexpr float BackOvershoot = 1.70158f;
+constexpr float BackInOutOvershoot = BackOvershoot * 1.525f;
 
 float OutBounce(float t) {
     constexpr float n = 7.5625f;
@@ -111,13 +111,13 @@ float EvaluateEase(Ease ease, float t) {
             return t < 0.5f ? (1.0f - std::sqrt(1.0f - 4.0f * t * t)) * 0.5f
                             : (std::sqrt(1.0f - Power(-2.0f * t + 2.0f, 2)) + 1.0f) * 0.5f;
         case Ease::InBack:
-            return (kBackOvershoot + 1.0f) * t * t * t - kBackOvershoot * t * t;
+            return (BackOvershoot + 1.0f) * t * t * t - BackOvershoot * t * t;
         case Ease::OutBack: {
             const float u = t - 1.0f;
-            return 1.0f + (kBackOvershoot + 1.0f) * u * u * u + kBackOvershoot * u * u;
+            return 1.0f + (BackOvershoot + 1.0f) * u * u * u + BackOvershoot * u * u;
         }
         case Ease::InOutBack: {
-            constexpr float c = kBackInOutOvershoot;
+            constexpr float c = BackInOutOvershoot;
             if (t < 0.5f) {
                 const float u = 2.0f * t;
                 return u * u * ((c + 1.0f) * u - c) * 0.5f;

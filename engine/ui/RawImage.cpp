@@ -32,11 +32,11 @@ void RawImage::AddWrapped(RenderList& list, const Quad& quad, Color color) const
     }
     // Past 0..1 the texture repeats, as a scrolling background expects: the quad is cut at
     // every whole texture coordinate and each piece samples inside the texture.
-    constexpr int kMaxPieces = 16;
+    constexpr int MaxPieces = 16;
     const float u1 = uv.x + uv.width;
     const float v1 = uv.y + uv.height;
-    if (std::ceil(u1) - std::floor(uv.x) > kMaxPieces ||
-        std::ceil(v1) - std::floor(uv.y) > kMaxPieces) {
+    if (std::ceil(u1) - std::floor(uv.x) > MaxPieces ||
+        std::ceil(v1) - std::floor(uv.y) > MaxPieces) {
         list.AddQuad(_texture, quad, uv, color);  // tiled too finely to split; stretch instead
         return;
     }

@@ -25,7 +25,7 @@ std::shared_ptr<const engine::SkeletonData> DefaultCharacter() {
 
 std::vector<std::string> IdleNames() {
     std::vector<std::string> names{"idle"};
-    for (int i = 1; i <= content::art::kIdleVariations; ++i) {
+    for (int i = 1; i <= content::art::IdleVariations; ++i) {
         names.push_back("idle_" + std::to_string(i));
     }
     return names;
@@ -76,10 +76,10 @@ TEST(DefaultCharacter, IdleAnimationsStartAndEndAtRest) {
 TEST(DefaultCharacter, HighlightSkinWhitensEveryPart) {
     auto data = DefaultCharacter();
     engine::Skeleton grey(data);
-    grey.SetSkin(content::art::kSkinDefault);
+    grey.SetSkin(content::art::SkinDefault);
     grey.SetSlotsToSetupPose();
     engine::Skeleton white(data);
-    white.SetSkin(content::art::kSkinHighlight);
+    white.SetSkin(content::art::SkinHighlight);
     white.SetSlotsToSetupPose();
     engine::Skeleton plain(data);
     plain.SetSlotsToSetupPose();

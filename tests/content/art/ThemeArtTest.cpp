@@ -98,7 +98,7 @@ TEST_P(ThemeArtBuild, EverySoundHasArtDancingToEachOfItsClips) {
         EXPECT_TRUE(s->multiPart.handProp);
         // Performers wear their colour: the skin the slot code switches to exists.
         engine::Skeleton performer(s->skeleton);
-        EXPECT_NO_THROW(performer.SetSkin(content::art::kSkinPerformer));
+        EXPECT_NO_THROW(performer.SetSkin(content::art::SkinPerformer));
     }
 }
 

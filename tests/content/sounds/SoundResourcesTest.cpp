@@ -87,11 +87,11 @@ TEST_F(SoundResourcesTest, TheSingletonIsBuiltFromThePrefabWithEveryClipAndAPool
     EXPECT_EQ(music->GetGameObject().GetParent(), &root);
     EXPECT_EQ(music->GetGameObject().GetName(), "audioSourceMusic");
 
-    ASSERT_EQ(manager.audioSourceSounds.size(), static_cast<std::size_t>(kInterfaceSourceCount));
+    ASSERT_EQ(manager.audioSourceSounds.size(), static_cast<std::size_t>(InterfaceSourceCount));
     // The free-source search looks at up to six; fewer sources would make it revisit one.
-    EXPECT_GE(kInterfaceSourceCount, SoundManager::FreeSourceSteps + 1);
+    EXPECT_GE(InterfaceSourceCount, SoundManager::FreeSourceSteps + 1);
     std::set<const engine::AudioSource*> sources{music};
-    for (int i = 0; i < kInterfaceSourceCount; ++i) {
+    for (int i = 0; i < InterfaceSourceCount; ++i) {
         engine::AudioSource* source = manager.audioSourceSounds[static_cast<std::size_t>(i)].Get();
         ASSERT_NE(source, nullptr);
         EXPECT_EQ(source->GetGameObject().GetName(),
@@ -100,7 +100,7 @@ TEST_F(SoundResourcesTest, TheSingletonIsBuiltFromThePrefabWithEveryClipAndAPool
         EXPECT_FALSE(source->IsLoop());
         sources.insert(source);
     }
-    EXPECT_EQ(sources.size(), static_cast<std::size_t>(kInterfaceSourceCount) + 1);
+    EXPECT_EQ(sources.size(), static_cast<std::size_t>(InterfaceSourceCount) + 1);
 }
 
 TEST_F(SoundResourcesTest, EveryInterfaceSoundIsHeardInTheFinalMixOnlyWithTheSoundSwitchOn) {

@@ -124,7 +124,7 @@ TEST(MusicTheory, KeysModesAndDegreesGiveTheRightSemitones) {
     EXPECT_TRUE(theory::ScaleSteps("blues").empty());
 }
 
-const char* kSmallTheme = R"({
+const char* SmallTheme = R"({
   "name": "Small", "mode": "normal", "index": 0, "bpm": 120, "bars": 1,
   "key": "D", "scale": "dorian", "progression": [1], "seed": 11,
   "sounds": [
@@ -137,7 +137,7 @@ const char* kSmallTheme = R"({
 })";
 
 TEST(ThemeSynth, SameSeedGivesIdenticalSoundsOnAnyThreadCountAndAnotherSeedDoesNot) {
-    ThemeSoundSpec spec = ParseThemeSoundSpec(kSmallTheme, "Small");
+    ThemeSoundSpec spec = ParseThemeSoundSpec(SmallTheme, "Small");
     const ThemeSoundBank one = BuildThemeSounds(spec, {.threads = 1});
     const ThemeSoundBank three = BuildThemeSounds(spec, {.threads = 3});
     ASSERT_EQ(one.sounds.size(), three.sounds.size());
@@ -152,7 +152,7 @@ TEST(ThemeSynth, SameSeedGivesIdenticalSoundsOnAnyThreadCountAndAnotherSeedDoesN
 }
 
 TEST(ThemeSynth, AnEmptyPatternGivesASilentClipOfFullLength) {
-    ThemeSoundSpec spec = ParseThemeSoundSpec(kSmallTheme, "Small");
+    ThemeSoundSpec spec = ParseThemeSoundSpec(SmallTheme, "Small");
     spec.sounds.resize(1);
     spec.sounds[0].clip.pattern = std::string(16, '.');
     const ThemeSoundBank bank = BuildThemeSounds(spec);

@@ -12,7 +12,7 @@ namespace content::synth {
 namespace {
 
 // A small valid theme; each case below breaks one thing in it.
-const std::string kValid = R"({
+const std::string Valid = R"({
   "name": "Tiny", "mode": "normal", "index": 0, "bpm": 120, "bars": 2,
   "key": "C", "scale": "major", "progression": [1, 4],
   "slots": [{"x": 1}], "visuals": {"light": "blue"},
@@ -30,7 +30,7 @@ std::string Replace(std::string text, const std::string& from, const std::string
 }
 
 TEST(ThemeSpecLoader, ReadsTheSongAndLeavesOtherSectionsAlone) {
-    const ThemeSoundSpec spec = ParseThemeSoundSpec(kValid, "Tiny.json");
+    const ThemeSoundSpec spec = ParseThemeSoundSpec(Valid, "Tiny.json");
     EXPECT_EQ(spec.name, "Tiny");
     EXPECT_EQ(spec.LoopFrames(), 192000);
     EXPECT_EQ(spec.scaleSteps, (std::vector<int>{0, 2, 4, 5, 7, 9, 11}));
@@ -67,7 +67,7 @@ TEST(ThemeSpecLoader, BrokenFilesNameTheFileAndTheField) {
         {"\"sounds\": [", "\"sounds\": [,", "(file)", "not valid JSON"},
     };
     for (const Case& c : cases) {
-        const std::string broken = Replace(kValid, c.from, c.to);
+        const std::string broken = Replace(Valid, c.from, c.to);
         try {
             (void)ParseThemeSoundSpec(broken, "Tiny.json");
             ADD_FAILURE() << "accepted a file with a broken " << c.field;
@@ -94,7 +94,7 @@ TEST(ThemeSpecLoader, FilesOnDiskReportTheirNameWhenUnreadableOrBroken) {
         },
         ThemeDataError);
     const auto broken = dir / "Broken.json";
-    std::ofstream(broken) << Replace(kValid, "\"bars\": 2", "\"bars\": \"two\"");
+    std::ofstream(broken) << Replace(Valid, "\"bars\": 2", "\"bars\": \"two\"");
     try {
         (void)LoadThemeSoundSpecFile(broken);
         ADD_FAILURE() << "accepted a broken file";

@@ -14,7 +14,7 @@ struct EaseCase {
 
 // Every curve starts at 0 and lands exactly on 1 so a finished tween shows its end value;
 // the value at the middle tells the curves apart (and catches an In/Out mix-up).
-const EaseCase kEaseCases[] = {
+const EaseCase EaseCases[] = {
     {Ease::Linear, 0.5f},       {Ease::InSine, 0.29289f},      {Ease::OutSine, 0.70711f},
     {Ease::InOutSine, 0.5f},    {Ease::InQuad, 0.25f},         {Ease::OutQuad, 0.75f},
     {Ease::InOutQuad, 0.5f},    {Ease::InCubic, 0.125f},       {Ease::OutCubic, 0.875f},
@@ -29,7 +29,7 @@ const EaseCase kEaseCases[] = {
 };
 
 TEST(EaseTest, EveryCurveRunsFromZeroToOneWithItsOwnShape) {
-    for (const EaseCase& c : kEaseCases) {
+    for (const EaseCase& c : EaseCases) {
         SCOPED_TRACE(EaseName(c.ease));
         EXPECT_EQ(EvaluateEase(c.ease, 0.0f), 0.0f);
         EXPECT_EQ(EvaluateEase(c.ease, 1.0f), 1.0f);

@@ -29,7 +29,7 @@ struct CornerCase {
 };
 
 // The canvas covers 1080 x 1920 canvas units with its origin at the bottom-left.
-const CornerCase kCornerCases[] = {
+const CornerCase CornerCases[] = {
     {"centred",
      {0.5f, 0.5f},
      {0.5f, 0.5f},
@@ -113,7 +113,7 @@ const CornerCase kCornerCases[] = {
 };
 
 TEST_F(UiTest, WorldCornersFollowAnchorsPivotScaleAndRotation) {
-    for (const CornerCase& c : kCornerCases) {
+    for (const CornerCase& c : CornerCases) {
         auto& object = canvas->CreateChild<RectTransform>(c.name);
         RectTransform& rect = Rt(object);
         rect.SetAnchors(c.anchorMin, c.anchorMax);
