@@ -96,7 +96,7 @@ void AppSession::SetScreenSize(int width, int height) {
 }
 
 void AppSession::ComposeFrame(engine::RenderList& list) const {
-    kivo::app::ComposeFrame(list, kClearColor);
+    kivo::app::ComposeFrame(list, ClearColor);
 }
 
 void AppSession::SetPaused(bool paused) {

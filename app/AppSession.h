@@ -59,7 +59,7 @@ class AppSession {
     // Quit calls to every component and the preferences saved; once.
     void Shutdown();
 
-    static constexpr engine::Color kClearColor{0.07f, 0.06f, 0.12f, 1.0f};
+    static constexpr engine::Color ClearColor{0.07f, 0.06f, 0.12f, 1.0f};
 
   private:
     // Locks the folder (throws AppSessionError when another copy holds it), then removes the

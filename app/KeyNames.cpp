@@ -24,7 +24,7 @@ bool SameIgnoringCase(std::string_view a, std::string_view b) {
 }  // namespace
 
 std::optional<std::string> EngineKeyName(std::string_view name) {
-    static constexpr std::array<std::pair<std::string_view, std::string_view>, 16> kKeys{{
+    static constexpr std::array<std::pair<std::string_view, std::string_view>, 16> Keys{{
         {"Return", "Return"},
         {"Enter", "Return"},
         {"Escape", "Escape"},
@@ -42,7 +42,7 @@ std::optional<std::string> EngineKeyName(std::string_view name) {
         {"AC Back", "Escape"},  // Android's back button, as SDL names it
         {"Esc", "Escape"},
     }};
-    for (const auto& [alias, engineName] : kKeys) {
+    for (const auto& [alias, engineName] : Keys) {
         if (SameIgnoringCase(name, alias)) {
             return std::string(engineName);
         }

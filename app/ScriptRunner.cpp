@@ -240,7 +240,7 @@ bool ScriptRunner::AdvanceTap(const ScriptCommand& command) {
 }
 
 bool ScriptRunner::AdvanceDrag(const ScriptCommand& command) {
-    constexpr int kRelease = DragSteps + 1;
+    constexpr int Release = DragSteps + 1;
     if (_phase == 0) {
         _from = CenterOnScreen(TargetFinder::FindOne(command.target));
         if (command.hasPoint) {
@@ -253,7 +253,7 @@ bool ScriptRunner::AdvanceDrag(const ScriptCommand& command) {
     } else if (_phase <= DragSteps) {
         const float t = static_cast<float>(_phase) / static_cast<float>(DragSteps);
         Input::FeedTouch(0, TouchPhase::Moved, _from + (_to - _from) * t);
-    } else if (_phase == kRelease) {
+    } else if (_phase == Release) {
         Input::FeedTouch(0, TouchPhase::Ended, _to);
     } else {
         return true;

@@ -16,7 +16,7 @@ namespace {
 
 using namespace content::synth;
 
-const char* kSilence = R"({
+const char* Silence = R"({
   "name": "Silence", "mode": "normal", "index": 0, "bpm": 120, "bars": 2,
   "key": "C", "scale": "major", "progression": [1],
   "sounds": [{"id": 0, "family": "beats", "instrument": "kick", "pattern": "................"}]
@@ -31,7 +31,7 @@ double SecondsPerBuild(const ThemeSoundSpec& spec, int runs) {
 }
 
 void BM_BuildSilenceTheme(benchmark::State& state) {
-    const ThemeSoundSpec spec = ParseThemeSoundSpec(kSilence, "Silence");
+    const ThemeSoundSpec spec = ParseThemeSoundSpec(Silence, "Silence");
     for (auto _ : state) {
         benchmark::DoNotOptimize(BuildThemeSounds(spec));
     }
@@ -43,7 +43,7 @@ void BM_BuildTheme(benchmark::State& state) {
     const auto mode = static_cast<ThemeMode>(state.range(0));
     const ThemeSoundSpec spec = LoadBuiltInThemeSoundSpec(mode, static_cast<int>(state.range(1)));
     const BuildOptions options{.threads = static_cast<int>(state.range(2))};
-    const double baseline = SecondsPerBuild(ParseThemeSoundSpec(kSilence, "Silence"), 20);
+    const double baseline = SecondsPerBuild(ParseThemeSoundSpec(Silence, "Silence"), 20);
     double seconds = 0.0;
     std::size_t clipBytes = 0;
     std::size_t peakBytes = 0;

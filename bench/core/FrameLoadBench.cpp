@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int kLoad = 10000;
+constexpr int Load = 10000;
 constexpr int BaselineFrames = 2000;
 
 class RoutineHolder : public engine::Component {};
@@ -65,7 +65,7 @@ void BM_Frame_10000RunningTweens(benchmark::State& state) {
     auto engine = MakeEngine();
     engine->Tick();
     const double emptyNs = TimeFrames(*engine, BaselineFrames);
-    std::vector<float> values(kLoad, 0.0f);
+    std::vector<float> values(Load, 0.0f);
     for (float& value : values) {
         // Endless, so none finishes while the benchmark runs.
         engine::Tween::To<float>([&value] { return value; }, [&value](float v) { value = v; }, 1.0f,
@@ -82,7 +82,7 @@ void BM_Frame_10000WaitingRoutines(benchmark::State& state) {
     engine->Tick();
     const double emptyNs = TimeFrames(*engine, BaselineFrames);
     auto& holder = engine::GameObject::Create("RoutineHolder").AddComponent<RoutineHolder>();
-    for (int i = 0; i < kLoad; ++i) {
+    for (int i = 0; i < Load; ++i) {
         holder.StartCoroutine(WaitLong());
     }
     RunLoaded(state, *engine, emptyNs);

@@ -14,10 +14,10 @@
 
 namespace {
 
-constexpr int kWidth = 1080;
-constexpr int kHeight = 1920;
+constexpr int Width = 1080;
+constexpr int Height = 1920;
 constexpr int Quads = 200;
-constexpr int kLabels = 20;
+constexpr int Labels = 20;
 constexpr int BaselineFrames = 30;
 
 std::vector<engine::Texture> MakeIcons() {
@@ -42,8 +42,8 @@ engine::RenderList MakeLoad(const std::vector<engine::Texture>& icons) {
     list.SetClearColor({0.08f, 0.08f, 0.12f, 1.0f});
     for (int i = 0; i < Quads; ++i) {
         const engine::Texture& icon = icons[static_cast<std::size_t>(i) % icons.size()];
-        float x = static_cast<float>((i * 137) % (kWidth - 200));
-        float y = static_cast<float>((i * 251) % (kHeight - 200));
+        float x = static_cast<float>((i * 137) % (Width - 200));
+        float y = static_cast<float>((i * 251) % (Height - 200));
         if (i % 10 < 5) {
             list.AddQuad(icon, engine::Quad::FromRect({x, y, 128, 128}));
         } else if (i % 10 < 8) {
@@ -59,7 +59,7 @@ engine::RenderList MakeLoad(const std::vector<engine::Texture>& icons) {
     style.fontSize = 44;
     style.horizontal = engine::HorizontalAlign::Center;
     style.vertical = engine::VerticalAlign::Middle;
-    for (int i = 0; i < kLabels; ++i) {
+    for (int i = 0; i < Labels; ++i) {
         list.AddText(std::string(texts[i % 4]) + " " + std::to_string(i),
                      {40.0f, 60.0f + 90.0f * static_cast<float>(i), 1000.0f, 80.0f}, style);
     }
@@ -76,7 +76,7 @@ double TimeFrames(engine::OffscreenRenderer& renderer, const engine::RenderList&
 }
 
 void BM_ClearOnly(benchmark::State& state) {
-    engine::OffscreenRenderer renderer(kWidth, kHeight);
+    engine::OffscreenRenderer renderer(Width, Height);
     engine::RenderList empty;
     for (auto _ : state) {
         renderer.Render(empty);
@@ -86,7 +86,7 @@ void BM_ClearOnly(benchmark::State& state) {
 BENCHMARK(BM_ClearOnly)->Unit(benchmark::kMillisecond);
 
 void BM_200QuadsAnd20Labels(benchmark::State& state) {
-    engine::OffscreenRenderer renderer(kWidth, kHeight);
+    engine::OffscreenRenderer renderer(Width, Height);
     engine::RenderList empty;
     const double clearNs = TimeFrames(renderer, empty, BaselineFrames);
     std::vector<engine::Texture> icons = MakeIcons();

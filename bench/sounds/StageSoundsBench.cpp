@@ -157,7 +157,7 @@ double RunFrames(const content::sounds::ThemeClips* theme, int voices, int frame
 }
 
 void BM_PlayFullStage(benchmark::State& state) {
-    constexpr int kFrames = 600;  // ten seconds
+    constexpr int Frames = 600;  // ten seconds
     const ThemeMode mode = ModeOf(state);
     const content::synth::ThemeSoundSpec spec =
         content::synth::LoadBuiltInThemeSoundSpec(mode, IndexOf(state));
@@ -170,8 +170,8 @@ void BM_PlayFullStage(benchmark::State& state) {
     double full = 0.0;
     std::size_t growth = 0;
     for (auto _ : state) {
-        empty += RunFrames(nullptr, 0, kFrames, nullptr);
-        full += RunFrames(theme.get(), voices, kFrames, &growth);
+        empty += RunFrames(nullptr, 0, Frames, nullptr);
+        full += RunFrames(theme.get(), voices, Frames, &growth);
     }
     content::sounds::DropThemeClips();
     const double iterations = static_cast<double>(state.iterations());

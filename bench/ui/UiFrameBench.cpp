@@ -33,8 +33,8 @@ using engine::GameObject;
 using engine::RectTransform;
 using engine::Vector2;
 
-constexpr int kWidth = 540;
-constexpr int kHeight = 960;
+constexpr int Width = 540;
+constexpr int Height = 960;
 constexpr int BaselineFrames = 300;
 
 struct Rig {
@@ -46,10 +46,10 @@ struct Rig {
     bool raster = true;
 
     explicit Rig(bool rasterise) : raster(rasterise) {
-        engine::Screen::SetSize(kWidth, kHeight);
+        engine::Screen::SetSize(Width, Height);
         engine = std::make_unique<engine::Engine>(std::make_unique<engine::VirtualClock>());
         ui = std::make_unique<engine::UiSystem>(*engine);
-        renderer = std::make_unique<engine::OffscreenRenderer>(kWidth, kHeight);
+        renderer = std::make_unique<engine::OffscreenRenderer>(Width, Height);
         canvas = &GameObject::Create<RectTransform>("Canvas");
         canvas->AddComponent<engine::Canvas>();
     }
@@ -57,8 +57,8 @@ struct Rig {
     // One frame as the app runs it: a pointer moving over the screen, the engine frame, then
     // the UI list presented.
     void Frame() {
-        const float x = static_cast<float>((frame * 7) % kWidth);
-        const float y = static_cast<float>((frame * 13) % kHeight);
+        const float x = static_cast<float>((frame * 7) % Width);
+        const float y = static_cast<float>((frame * 13) % Height);
         engine::Input::FeedMouseMove({x, y});
         engine->Tick();
         if (raster) {

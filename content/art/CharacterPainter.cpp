@@ -23,8 +23,8 @@ using engine::Rect;
 using engine::Vector2;
 namespace g = geometry;
 
-constexpr float kOutline = 5.0f;
-const Color kInk = Color::FromRgba8(0x2a, 0x20, 0x2e);
+constexpr float Outline = 5.0f;
+const Color Ink = Color::FromRgba8(0x2a, 0x20, 0x2e);
 const Color GlassBlue = Color::FromRgba8(0xa8, 0xe6, 0xff);
 
 Paint Shade(Color color, Vector2 centre, float radius, bool soft) {
@@ -60,13 +60,13 @@ void PaintBody(Painter& p, Vector2 c, const CharacterLook& look) {
     p.FillRoundedRect(r, 66.0f, Shade(look.body, c, 80.0f, look.soft));
     p.FillEllipse(c + Vector2{0.0f, 18.0f}, {50.0f, 40.0f},
                   Lighten(look.body, 0.2f).WithAlpha(0.7f));
-    p.StrokeRoundedRect(r, 66.0f, kOutline, look.outline);
+    p.StrokeRoundedRect(r, 66.0f, Outline, look.outline);
 }
 
 void PaintHead(Painter& p, Vector2 c, const CharacterLook& look) {
     Vector2 radii = g::HeadRadii;
     p.FillEllipse(c, radii, Shade(look.head, c, radii.x, look.soft));
-    p.StrokeEllipse(c, radii, kOutline, look.outline);
+    p.StrokeEllipse(c, radii, Outline, look.outline);
     // Cheeks, under the eyes.
     Color cheek = Color::FromRgba8(0xff, 0x7a, 0x8a, 90);
     p.FillEllipse(c + Vector2{-62.0f, 22.0f}, {16.0f, 10.0f}, cheek);
@@ -79,11 +79,11 @@ void PaintEyes(Painter& p, Vector2 c, const CharacterLook& look, bool open) {
         if (open) {
             p.FillEllipse(e, {19.0f, 24.0f}, Color::White());
             p.StrokeEllipse(e, {19.0f, 24.0f}, 3.0f, look.outline);
-            p.FillCircle(e + Vector2{2.0f, 4.0f}, 11.0f, kInk);
+            p.FillCircle(e + Vector2{2.0f, 4.0f}, 11.0f, Ink);
             p.FillCircle(e + Vector2{-2.0f, -1.0f}, 4.0f, Color::White());
         } else {
             auto lid = Arc(e, {16.0f, 9.0f}, 20.0f, 160.0f, 12);
-            p.DrawPolyline(lid, 5.0f, kInk);
+            p.DrawPolyline(lid, 5.0f, Ink);
         }
     }
 }
@@ -93,10 +93,10 @@ void PaintMouth(Painter& p, Vector2 c, const CharacterLook& look, bool open) {
     if (open) {
         p.FillEllipse(c, {24.0f, 18.0f}, Color::FromRgba8(0x4a, 0x14, 0x24));
         p.FillEllipse(c + Vector2{0.0f, 9.0f}, {13.0f, 7.0f}, Color::FromRgba8(0xff, 0x80, 0x90));
-        p.StrokeEllipse(c, {24.0f, 18.0f}, 3.5f, kInk);
+        p.StrokeEllipse(c, {24.0f, 18.0f}, 3.5f, Ink);
     } else {
         auto smile = Arc(c + Vector2{0.0f, -8.0f}, {20.0f, 14.0f}, 25.0f, 155.0f, 14);
-        p.DrawPolyline(smile, 6.0f, kInk);
+        p.DrawPolyline(smile, 6.0f, Ink);
     }
 }
 
@@ -114,14 +114,14 @@ void PaintArm(Painter& p, Vector2 shoulder, float degrees, const CharacterLook& 
 void PaintHeadphones(Painter& p, Vector2 head, const CharacterLook& look) {
     Vector2 r = g::HeadRadii + Vector2{14.0f, 14.0f};
     auto band = Arc(head, r, 195.0f, 345.0f, 28);
-    p.DrawPolyline(band, 22.0f, kInk);
+    p.DrawPolyline(band, 22.0f, Ink);
     p.DrawPolyline(band, 13.0f, look.trim);
     for (float side : {-1.0f, 1.0f}) {
         Rect cup =
             CentredRect(head + Vector2{side * (g::HeadRadii.x + 4.0f), 4.0f}, {38.0f, 74.0f});
         p.FillRoundedRect(cup, 16.0f,
                           Shade(look.trim, {cup.x + 19.0f, cup.y + 37.0f}, 30.0f, look.soft));
-        p.StrokeRoundedRect(cup, 16.0f, 4.0f, kInk);
+        p.StrokeRoundedRect(cup, 16.0f, 4.0f, Ink);
         Rect pad =
             CentredRect(head + Vector2{side * (g::HeadRadii.x + 4.0f), 4.0f}, {14.0f, 44.0f});
         p.FillRoundedRect(pad, 7.0f, Lighten(look.trim, 0.45f));
@@ -132,18 +132,18 @@ void PaintGoggles(Painter& p, Vector2 head, const CharacterLook& look) {
     // Antenna first, so the head-top band covers its foot.
     Vector2 top = head + Vector2{0.0f, -g::HeadRadii.y + 6.0f};
     Vector2 tip = top + Vector2{16.0f, -46.0f};
-    p.DrawLine(top, tip, 7.0f, kInk);
-    p.FillCircle(tip, 14.0f, kInk);
+    p.DrawLine(top, tip, 7.0f, Ink);
+    p.FillCircle(tip, 14.0f, Ink);
     p.FillCircle(tip, 10.0f, Lighten(look.body, 0.35f));
     float y = -46.0f;
     p.DrawLine(head + Vector2{-g::HeadRadii.x + 8.0f, y}, head + Vector2{g::HeadRadii.x - 8.0f, y},
-               14.0f, kInk);
+               14.0f, Ink);
     for (float side : {-1.0f, 1.0f}) {
         Vector2 lens = head + Vector2{side * 36.0f, y};
         p.FillCircle(lens, 27.0f, look.trim);
         p.FillCircle(lens, 19.0f, Shade(GlassBlue, lens, 19.0f, true));
         p.FillCircle(lens + Vector2{-7.0f, -7.0f}, 5.0f, Color::White().WithAlpha(0.85f));
-        p.StrokeCircle(lens, 27.0f, 4.0f, kInk);
+        p.StrokeCircle(lens, 27.0f, 4.0f, Ink);
     }
 }
 
@@ -152,11 +152,11 @@ void PaintHat(Painter& p, Vector2 head, const CharacterLook& look) {
     Rect crown = CentredRect(brim + Vector2{0.0f, -40.0f}, {112.0f, 78.0f});
     p.FillRoundedRect(crown, 18.0f,
                       Shade(look.trim, {crown.x + 56.0f, crown.y + 39.0f}, 60.0f, look.soft));
-    p.StrokeRoundedRect(crown, 18.0f, 4.0f, kInk);
+    p.StrokeRoundedRect(crown, 18.0f, 4.0f, Ink);
     Rect band = {crown.x + 2.0f, crown.y + 50.0f, crown.width - 4.0f, 14.0f};
     p.FillRect(band, Lighten(look.body, 0.3f));
     p.FillEllipse(brim, {92.0f, 17.0f}, look.trim);
-    p.StrokeEllipse(brim, {92.0f, 17.0f}, 4.0f, kInk);
+    p.StrokeEllipse(brim, {92.0f, 17.0f}, 4.0f, Ink);
 }
 
 void PaintScarf(Painter& p, Vector2 c, const CharacterLook& look) {
@@ -167,14 +167,14 @@ void PaintScarf(Painter& p, Vector2 c, const CharacterLook& look) {
         Vector2{c.x + 30.0f, c.y - 6.0f}, Vector2{c.x + 66.0f, c.y - 6.0f},
         Vector2{c.x + 76.0f, c.y + 40.0f}, Vector2{c.x + 40.0f, c.y + 42.0f}};
     p.FillPolygon(tail, fill);
-    p.DrawPolyline(tail, 4.0f, kInk, true);
+    p.DrawPolyline(tail, 4.0f, Ink, true);
     p.DrawLine({c.x + 38.0f, c.y + 24.0f}, {c.x + 72.0f, c.y + 22.0f}, 6.0f, stripe);
     p.FillRoundedRect(wrap, 18.0f, Shade(fill, c, 60.0f, look.soft));
     for (float x : {-50.0f, 0.0f, 50.0f}) {
         p.DrawLine({c.x + x - 8.0f, wrap.y + 4.0f}, {c.x + x + 8.0f, wrap.y + wrap.height - 4.0f},
                    7.0f, stripe);
     }
-    p.StrokeRoundedRect(wrap, 18.0f, 4.0f, kInk);
+    p.StrokeRoundedRect(wrap, 18.0f, 4.0f, Ink);
 }
 
 void PaintProp(Painter& p, Vector2 c, const CharacterLook& look) {
@@ -183,7 +183,7 @@ void PaintProp(Painter& p, Vector2 c, const CharacterLook& look) {
             for (float side : {-1.0f, 1.0f}) {
                 Vector2 a = c + Vector2{side * 30.0f, 34.0f};
                 Vector2 b = c + Vector2{-side * 22.0f, -34.0f};
-                p.DrawLine(a, b, 11.0f, kInk);
+                p.DrawLine(a, b, 11.0f, Ink);
                 p.DrawLine(a, b, 6.0f, Color::FromRgba8(0xf0, 0xd2, 0x9a));
                 p.FillCircle(b, 8.0f, Color::FromRgba8(0xf0, 0xd2, 0x9a));
             }
@@ -193,20 +193,20 @@ void PaintProp(Painter& p, Vector2 c, const CharacterLook& look) {
                                            c + Vector2{-2, 6},  c + Vector2{-10, 40},
                                            c + Vector2{24, -8}, c + Vector2{4, -8}};
             p.FillPolygon(bolt, Color::FromRgba8(0xff, 0xe0, 0x4a));
-            p.DrawPolyline(bolt, 4.0f, kInk, true);
+            p.DrawPolyline(bolt, 4.0f, Ink, true);
             break;
         }
         case synth::Family::Melodies:
-            p.DrawLine(c + Vector2{10, 22}, c + Vector2{10, -36}, 7.0f, kInk);
-            p.DrawLine(c + Vector2{10, -36}, c + Vector2{30, -20}, 7.0f, kInk);
-            p.FillEllipse(c + Vector2{-2, 24}, {15, 11}, kInk);
+            p.DrawLine(c + Vector2{10, 22}, c + Vector2{10, -36}, 7.0f, Ink);
+            p.DrawLine(c + Vector2{10, -36}, c + Vector2{30, -20}, 7.0f, Ink);
+            p.FillEllipse(c + Vector2{-2, 24}, {15, 11}, Ink);
             break;
         case synth::Family::Voices:
-            p.DrawLine(c + Vector2{0, -6}, c + Vector2{0, 38}, 12.0f, kInk);
-            p.FillCircle(c + Vector2{0, -18}, 20.0f, kInk);
+            p.DrawLine(c + Vector2{0, -6}, c + Vector2{0, 38}, 12.0f, Ink);
+            p.FillCircle(c + Vector2{0, -18}, 20.0f, Ink);
             p.FillCircle(c + Vector2{0, -18}, 15.0f, Color::FromRgba8(0xc8, 0xcc, 0xd6));
-            p.DrawLine(c + Vector2{-12, -18}, c + Vector2{12, -18}, 2.5f, kInk);
-            p.DrawLine(c + Vector2{0, -31}, c + Vector2{0, -5}, 2.5f, kInk);
+            p.DrawLine(c + Vector2{-12, -18}, c + Vector2{12, -18}, 2.5f, Ink);
+            p.DrawLine(c + Vector2{0, -31}, c + Vector2{0, -5}, 2.5f, Ink);
             break;
     }
 }

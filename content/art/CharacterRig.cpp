@@ -21,7 +21,7 @@ namespace g = geometry;
 
 using Keys = SkeletonDataBuilder::AnimationKeys;
 
-constexpr float kPi = std::numbers::pi_v<float>;
+constexpr float Pi = std::numbers::pi_v<float>;
 
 // Which parts a skeleton draws. The multi-part character splits them over four skeletons.
 struct PartMask {
@@ -384,7 +384,7 @@ MultiPartCharacter BuildMultiPartCharacter(const std::string& name, const Charac
     c.handProp = sprites.prop;
     c.eyesPosition = g::Neck + g::EyesOffset;
     c.accessoryPosition = g::Neck + g::AccessoryOffset;
-    float a = g::ArmRestDegrees * kPi / 180.0f;
+    float a = g::ArmRestDegrees * Pi / 180.0f;
     c.handPropPosition =
         g::ShoulderR + Vector2{std::sin(a), -std::cos(a)} * g::ArmReach + Vector2{6.0f, 20.0f};
     return c;
@@ -444,30 +444,30 @@ AnimatorCharacter BuildAnimatorDefault(const engine::Image& still, const std::st
     };
     // Every variation starts and ends at rest: sin(pi u) and sin(2 pi u) vanish at both ends.
     add("0", 2.0f, true, [](engine::GameObject& o, float u) {
-        float s = 0.015f * std::sin(2.0f * kPi * u);
+        float s = 0.015f * std::sin(2.0f * Pi * u);
         Pose(o, 0.0f, 1.0f + s * 0.5f, 1.0f + s, 0.0f);
     });
     add("1", 1.2f, false, [](engine::GameObject& o, float u) {
-        float hop = std::sin(kPi * u);
+        float hop = std::sin(Pi * u);
         Pose(o, 0.35f * hop * hop, 1.0f - 0.04f * hop, 1.0f + 0.05f * hop, 0.0f);
     });
     add("2", 2.4f, false, [](engine::GameObject& o, float u) {
-        Pose(o, 0.0f, 1.0f, 1.0f, 7.0f * std::sin(2.0f * kPi * u));
+        Pose(o, 0.0f, 1.0f, 1.0f, 7.0f * std::sin(2.0f * Pi * u));
     });
     add("3", 1.6f, false, [](engine::GameObject& o, float u) {
-        float squash = std::sin(2.0f * kPi * u);
+        float squash = std::sin(2.0f * Pi * u);
         squash *= squash;
         Pose(o, 0.0f, 1.0f + 0.06f * squash, 1.0f - 0.08f * squash, 0.0f);
     });
     add("4", 2.0f, false, [](engine::GameObject& o, float u) {
-        Pose(o, 0.0f, 1.0f, 1.0f, -9.0f * std::sin(kPi * u));
+        Pose(o, 0.0f, 1.0f, 1.0f, -9.0f * std::sin(Pi * u));
     });
     add("5", 1.6f, false, [](engine::GameObject& o, float u) {
         // A turn on the spot: the picture narrows to its edge and comes back.
-        Pose(o, 0.0f, std::cos(2.0f * kPi * u), 1.0f, 0.0f);
+        Pose(o, 0.0f, std::cos(2.0f * Pi * u), 1.0f, 0.0f);
     });
     add("6", 1.6f, false, [](engine::GameObject& o, float u) {
-        float hop = std::fabs(std::sin(2.0f * kPi * u));
+        float hop = std::fabs(std::sin(2.0f * Pi * u));
         Pose(o, 0.25f * hop, 1.0f, 1.0f + 0.04f * hop, 0.0f);
     });
     return c;

@@ -20,8 +20,8 @@ using engine::Painter;
 using engine::Rect;
 using engine::Vector2;
 
-constexpr float kPi = std::numbers::pi_v<float>;
-const Color kInk = Color::FromRgba8(0x1e, 0x1a, 0x24);
+constexpr float Pi = std::numbers::pi_v<float>;
+const Color Ink = Color::FromRgba8(0x1e, 0x1a, 0x24);
 const Color Gold = Color::FromRgba8(0xff, 0xc8, 0x3a);
 
 template <class Draw>
@@ -36,8 +36,8 @@ std::vector<Vector2> Arc(Vector2 c, float r, float fromDeg, float toDeg, int ste
     std::vector<Vector2> pts;
     for (int i = 0; i <= steps; ++i) {
         float a =
-            (fromDeg + (toDeg - fromDeg) * static_cast<float>(i) / static_cast<float>(steps)) *
-            kPi / 180.0f;
+            (fromDeg + (toDeg - fromDeg) * static_cast<float>(i) / static_cast<float>(steps)) * Pi /
+            180.0f;
         pts.push_back({c.x + r * std::cos(a), c.y + r * std::sin(a)});
     }
     return pts;
@@ -160,9 +160,9 @@ UiArt DrawUiArt(const ThemePalette& palette, const std::string& namePrefix) {
     ui.lockBadge = Make(96, 96, pre + "lock_badge", [](Painter& p, Vector2 c) {
         Disc(p, c, 42, Gold);
         // Padlock above the letters.
-        p.DrawPolyline(Arc({c.x, c.y - 18}, 10, 180, 360, 12), 5.0f, kInk);
-        p.FillRoundedRect({c.x - 15, c.y - 20, 30, 20}, 5, kInk);
-        LettersAd(p, {c.x, c.y + 17}, 22, 4.5f, kInk);
+        p.DrawPolyline(Arc({c.x, c.y - 18}, 10, 180, 360, 12), 5.0f, Ink);
+        p.FillRoundedRect({c.x - 15, c.y - 20, 30, 20}, 5, Ink);
+        LettersAd(p, {c.x, c.y + 17}, 22, 4.5f, Ink);
     });
 
     ui.highlight = Make(360, 440, pre + "highlight", [&](Painter& p, Vector2 c) {
@@ -198,8 +198,8 @@ UiArt DrawUiArt(const ThemePalette& palette, const std::string& namePrefix) {
     ui.soloOn = Make(110, 110, pre + "solo_on", [&](Painter& p, Vector2 c) {
         p.FillCircle(c, 54, Gold.WithAlpha(0.35f));
         Disc(p, c, 48, Gold);
-        soloGlyph(p, c, kInk);
-        p.StrokeCircle(c, 40, 3.0f, kInk);
+        soloGlyph(p, c, Ink);
+        p.StrokeCircle(c, 40, 3.0f, Ink);
     });
     ui.deleteButton = Make(110, 110, pre + "delete", [&](Painter& p, Vector2 c) {
         Disc(p, c, 48, control);

@@ -37,7 +37,7 @@ using engine::Vector2;
 constexpr const char* MenuTheme = "Nimbus";
 constexpr const char* DjTheme = "DJ_Ember";
 const Color CardColor{0.12f, 0.10f, 0.20f, 0.96f};
-const Color kVeil{0.0f, 0.0f, 0.0f, 0.6f};
+const Color Veil{0.0f, 0.0f, 0.0f, 0.6f};
 
 engine::RectTransform& Rect(GameObject& object) {
     return static_cast<engine::RectTransform&>(object.GetTransform());
@@ -211,7 +211,7 @@ void RoundButton(GameObject* object, const engine::Sprite& icon, const std::stri
 // The dark veil and the card of a dialog, under the dialog's own controls, with its title. The
 // card reaches the close button's corner (540 - 110 across, 700 up) when it is tall.
 GameObject& DialogCard(GameObject& content, const std::string& title, float height, float top) {
-    engine::UiImage& veil = AddPicture(content, "Veil", {0.0f, 0.0f}, {1080.0f, 1920.0f}, kVeil);
+    engine::UiImage& veil = AddPicture(content, "Veil", {0.0f, 0.0f}, {1080.0f, 1920.0f}, Veil);
     engine::UiImage& card =
         AddPicture(content, "Card", {0.0f, top - height / 2.0f}, {860.0f, height}, CardColor);
     card.SetSprite(CardSprite());

@@ -127,7 +127,7 @@ GameObject& BuildPanelListMyBeat(engine::Transform* parent) {
     MakeImage(content, "background", {0.0f, 0.0f}, {1080.0f, 1920.0f}, {0.09f, 0.08f, 0.15f, 1.0f});
     MakeLabel(content, "_txtTitle", "My Beats", {0.0f, 820.0f}, {700.0f, 140.0f}, 80.0f);
     panel->_btnBack =
-        MakeButton(content, "_btnBack", "<", {-440.0f, 820.0f}, {140.0f, 140.0f}, kQuiet);
+        MakeButton(content, "_btnBack", "<", {-440.0f, 820.0f}, {140.0f, 140.0f}, Quiet);
 
     GameObject& scroll = MakeRect(content, "_scrollView", {0.0f, -80.0f}, {1000.0f, 1560.0f});
     scroll.AddComponent<engine::UiImage>().SetColor({1.0f, 1.0f, 1.0f, 0.04f});
@@ -159,11 +159,11 @@ GameObject& BuildPanelMessAttentionDeleteSound(engine::Transform* parent) {
     GameObject& content = MakePanel(parent, panel);
     MakeImage(content, "veil", {0.0f, 0.0f}, {1080.0f, 1920.0f}, Dim);
     GameObject& card = MakeRect(content, "card", {0.0f, 0.0f}, {860.0f, 600.0f});
-    card.AddComponent<engine::UiImage>().SetColor(kCard);
+    card.AddComponent<engine::UiImage>().SetColor(Card);
     MakeLabel(card, "_txtTitle", "Delete this beat?", {0.0f, 150.0f}, {760.0f, 120.0f}, 56.0f);
     panel->_btnDelete =
         MakeButton(card, "_btnDelete", "Delete", {0.0f, -110.0f}, {400.0f, 130.0f}, Danger);
-    panel->_btnExit = MakeButton(card, "_btnExit", "X", {370.0f, 240.0f}, {100.0f, 100.0f}, kQuiet);
+    panel->_btnExit = MakeButton(card, "_btnExit", "X", {370.0f, 240.0f}, {100.0f, 100.0f}, Quiet);
     return panel->GetGameObject();
 }
 

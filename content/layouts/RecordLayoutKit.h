@@ -60,9 +60,9 @@ inline engine::Button& MakeButton(engine::GameObject& parent, const std::string&
 }
 
 inline const engine::Color Dim{0.0f, 0.0f, 0.0f, 0.6f};
-inline const engine::Color kCard{0.14f, 0.12f, 0.22f, 1.0f};
+inline const engine::Color Card{0.14f, 0.12f, 0.22f, 1.0f};
 inline const engine::Color Accent{0.98f, 0.55f, 0.18f, 1.0f};
-inline const engine::Color kQuiet{0.35f, 0.33f, 0.45f, 1.0f};
+inline const engine::Color Quiet{0.35f, 0.33f, 0.45f, 1.0f};
 inline const engine::Color Danger{0.85f, 0.22f, 0.27f, 1.0f};
 
 }  // namespace content::layouts::kit

@@ -24,7 +24,7 @@ GameObject& MakeDialog(GameObject& parent, const std::string& name, GameObject*&
     root->SetActive(false);
     root->AddComponent<engine::UiImage>().SetColor(Dim);
     GameObject& card = MakeRect(*root, "card", {0.0f, 0.0f}, {860.0f, 640.0f});
-    card.AddComponent<engine::UiImage>().SetColor(kCard);
+    card.AddComponent<engine::UiImage>().SetColor(Card);
     return card;
 }
 
@@ -39,9 +39,9 @@ void BuildRecordDialogs(GameObject& parent, MixSoundManager& manager) {
     toShot._btnResume =
         MakeButton(tooShort, "_btnResume", "Resume", {-190.0f, -120.0f}, {340.0f, 130.0f}, Accent);
     toShot._btnAbandon =
-        MakeButton(tooShort, "_btnAbandon", "Abandon", {190.0f, -120.0f}, {340.0f, 130.0f}, kQuiet);
+        MakeButton(tooShort, "_btnAbandon", "Abandon", {190.0f, -120.0f}, {340.0f, 130.0f}, Quiet);
     toShot._btnExit =
-        MakeButton(tooShort, "_btnExit", "X", {370.0f, 260.0f}, {100.0f, 100.0f}, kQuiet);
+        MakeButton(tooShort, "_btnExit", "X", {370.0f, 260.0f}, {100.0f, 100.0f}, Quiet);
     manager.MessageToShot = tooShotObject;
 
     GameObject* recordObject = nullptr;
@@ -51,8 +51,8 @@ void BuildRecordDialogs(GameObject& parent, MixSoundManager& manager) {
     record._btnSave =
         MakeButton(save, "_btnSave", "Save", {-190.0f, -120.0f}, {340.0f, 130.0f}, Accent);
     record._btnAbandon =
-        MakeButton(save, "_btnAbandon", "Abandon", {190.0f, -120.0f}, {340.0f, 130.0f}, kQuiet);
-    record._btnExit = MakeButton(save, "_btnExit", "X", {370.0f, 260.0f}, {100.0f, 100.0f}, kQuiet);
+        MakeButton(save, "_btnAbandon", "Abandon", {190.0f, -120.0f}, {340.0f, 130.0f}, Quiet);
+    record._btnExit = MakeButton(save, "_btnExit", "X", {370.0f, 260.0f}, {100.0f, 100.0f}, Quiet);
     manager.MessageRecord = recordObject;
 
     GameObject* namingObject = nullptr;
@@ -75,7 +75,7 @@ void BuildRecordDialogs(GameObject& parent, MixSoundManager& manager) {
     setName._btnSave =
         MakeButton(naming, "_btnSave", "Save", {0.0f, -160.0f}, {400.0f, 130.0f}, Accent);
     setName._btnExit =
-        MakeButton(naming, "_btnExit", "X", {370.0f, 260.0f}, {100.0f, 100.0f}, kQuiet);
+        MakeButton(naming, "_btnExit", "X", {370.0f, 260.0f}, {100.0f, 100.0f}, Quiet);
     record._gbMessSetName = namingObject;
 }
 

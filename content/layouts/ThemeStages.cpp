@@ -32,7 +32,7 @@ using engine::GameObject;
 using engine::RectTransform;
 using engine::Vector2;
 
-constexpr engine::Color kClear{1.0f, 1.0f, 1.0f, 0.0f};
+constexpr engine::Color Clear{1.0f, 1.0f, 1.0f, 0.0f};
 constexpr engine::Color BarColor{0.08f, 0.07f, 0.13f, 0.85f};
 constexpr engine::Color PlaceColor{0.2f, 0.19f, 0.3f, 1.0f};
 // Characters are drawn about 360 units tall with their origin between the feet.
@@ -204,7 +204,7 @@ void BuildSlot(GameObject& row, ThemeManager& stage, const StageInputs& in, int 
     // The slot's own picture only takes the touches.
     engine::Button& button = MakeButton(row, Indexed("slots", i), place, size, {});
     GameObject& object = button.GetGameObject();
-    object.GetComponent<engine::UiImage>()->SetColor(dj ? PlaceColor : kClear);
+    object.GetComponent<engine::UiImage>()->SetColor(dj ? PlaceColor : Clear);
     auto& slot = object.AddComponent<SoundSlotTheme>();
     slot.Id = i;
     slot.btnSlot = button;

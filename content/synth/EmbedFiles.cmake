@@ -11,8 +11,8 @@ foreach(_file ${_files})
   math(EXPR _bytes "${_len} / 2")
   string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," _bytes_text "${_hex}")
   get_filename_component(_name "${_file}" NAME)
-  string(APPEND _body "const unsigned char kFile${_n}[] = {${_bytes_text} 0x00};\n")
-  string(APPEND _table "    {\"${_name}\", std::string_view(reinterpret_cast<const char*>(kFile${_n}), ${_bytes})},\n")
+  string(APPEND _body "const unsigned char FileBytes${_n}[] = {${_bytes_text} 0x00};\n")
+  string(APPEND _table "    {\"${_name}\", std::string_view(reinterpret_cast<const char*>(FileBytes${_n}), ${_bytes})},\n")
   math(EXPR _n "${_n} + 1")
 endforeach()
 file(WRITE "${OUT}.tmp"
@@ -22,11 +22,11 @@ file(WRITE "${OUT}.tmp"
 namespace content::synth {
 namespace {
 ${_body}
-const EmbeddedFile kFiles[] = {
+const EmbeddedFile Files[] = {
 ${_table}};
 }  // namespace
 
-std::span<const EmbeddedFile> EmbeddedThemeFiles() { return kFiles; }
+std::span<const EmbeddedFile> EmbeddedThemeFiles() { return Files; }
 
 }  // namespace content::synth
 ")

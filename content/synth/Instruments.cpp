@@ -553,7 +553,7 @@ void Shout(InstrumentContext& ctx, const NoteEvent& note) {
     Sing(ctx, note, s, 1, 0.3f);
 }
 
-constexpr std::array<InstrumentInfo, 41> kInstruments{{
+constexpr std::array<InstrumentInfo, 41> Instruments{{
     {"kick", InstrumentKind::Tonal, false, false, drums::Kick},
     {"snare", InstrumentKind::Tonal, false, false, drums::Snare},
     {"clap", InstrumentKind::Tonal, false, false, drums::Clap},
@@ -600,7 +600,7 @@ constexpr std::array<InstrumentInfo, 41> kInstruments{{
 }  // namespace
 
 const InstrumentInfo* FindInstrument(std::string_view name) {
-    for (const InstrumentInfo& info : kInstruments) {
+    for (const InstrumentInfo& info : Instruments) {
         if (name == info.name) {
             return &info;
         }
@@ -609,7 +609,7 @@ const InstrumentInfo* FindInstrument(std::string_view name) {
 }
 
 std::span<const InstrumentInfo> AllInstruments() {
-    return kInstruments;
+    return Instruments;
 }
 
 bool IsHitSymbol(const InstrumentInfo& instrument, char symbol) {

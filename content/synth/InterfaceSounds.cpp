@@ -40,11 +40,11 @@ constexpr const char* MenuMusic = R"({
 
 SynthClip Cue(float seconds, auto&& sample) {
     SynthClip clip;
-    const int frames = static_cast<int>(seconds * kSampleRate);
+    const int frames = static_cast<int>(seconds * SampleRate);
     clip.samples.resize(frames * 2);
     float peak = 0.0f;
     for (int i = 0; i < frames; ++i) {
-        const float t = static_cast<float>(i) / kSampleRate;
+        const float t = static_cast<float>(i) / SampleRate;
         // Short fades on both ends: a cue never clicks, however it is cut.
         const float edge = std::min({1.0f, i / 48.0f, (frames - i) / 240.0f});
         const float s = sample(t) * edge;
@@ -70,7 +70,7 @@ float Blip(float t, float start, float freq, float decay) {
 InterfaceSoundBank BuildInterfaceSounds() {
     InterfaceSoundBank cues;
     const ThemeSoundBank menu = BuildThemeSounds(ParseThemeSoundSpec(MenuMusic, "menu music"));
-    cues.menuMusic.samples.assign(menu.loopFrames * kChannels, 0.0f);
+    cues.menuMusic.samples.assign(menu.loopFrames * Channels, 0.0f);
     for (const SynthSound& sound : menu.sounds) {
         const std::vector<float>& s = sound.clips.front().samples;
         for (std::size_t i = 0; i < s.size(); ++i) {

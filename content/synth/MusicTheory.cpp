@@ -29,7 +29,7 @@ int KeyRoot(const std::string& name) {
 }
 
 std::vector<int> ScaleSteps(const std::string& name) {
-    static const std::array<std::pair<const char*, std::vector<int>>, 8> kModes{{
+    static const std::array<std::pair<const char*, std::vector<int>>, 8> Modes{{
         {"major", {0, 2, 4, 5, 7, 9, 11}},
         {"minor", {0, 2, 3, 5, 7, 8, 10}},
         {"dorian", {0, 2, 3, 5, 7, 9, 10}},
@@ -39,7 +39,7 @@ std::vector<int> ScaleSteps(const std::string& name) {
         {"harmonic_minor", {0, 2, 3, 5, 7, 8, 11}},
         {"melodic_minor", {0, 2, 3, 5, 7, 9, 11}},
     }};
-    for (const auto& [mode, steps] : kModes) {
+    for (const auto& [mode, steps] : Modes) {
         if (name == mode) {
             return steps;
         }

@@ -12,15 +12,15 @@ namespace content::synth {
 // The synthesized sounds of one theme, ready to be turned into engine audio clips. Plain data
 // owned by the caller; any thread.
 
-inline constexpr int kSampleRate = 48000;
-inline constexpr int kChannels = 2;
+inline constexpr int SampleRate = 48000;
+inline constexpr int Channels = 2;
 
 // One clip: interleaved float stereo at 48 kHz, exactly one loop (or one special period, or
 // two loops for a half clip) long.
 struct SynthClip {
     std::vector<float> samples;
-    int channels = kChannels;
-    int sampleRate = kSampleRate;
+    int channels = Channels;
+    int sampleRate = SampleRate;
 
     std::int64_t Frames() const { return static_cast<std::int64_t>(samples.size()) / channels; }
     double Seconds() const { return static_cast<double>(Frames()) / sampleRate; }

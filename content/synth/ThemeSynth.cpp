@@ -33,7 +33,7 @@ std::uint64_t NameHash(const std::string& text) {
 }
 
 double FramesPerStep(const ThemeSoundSpec& spec) {
-    return 60.0 * kSampleRate / spec.bpm / 4.0;
+    return 60.0 * SampleRate / spec.bpm / 4.0;
 }
 
 int ClipBars(const ThemeSoundSpec& spec, const SoundRecipe& sound) {
@@ -89,11 +89,11 @@ void ApplySends(const SoundRecipe& recipe, double stepFrames, const std::vector<
     std::optional<Reverb> room;
     std::optional<EchoDelay> echo;
     if (recipe.reverb > 0.0f) {
-        room.emplace(static_cast<float>(kSampleRate), 0.75f, 0.4f);
+        room.emplace(static_cast<float>(SampleRate), 0.75f, 0.4f);
     }
     if (recipe.echo > 0.0f) {
         echo.emplace(static_cast<int>(std::llround(recipe.echoSteps * stepFrames)), 0.42f,
-                     static_cast<float>(kSampleRate));
+                     static_cast<float>(SampleRate));
     }
     if (!room && !echo) {
         return;
@@ -127,7 +127,7 @@ void ApplySends(const SoundRecipe& recipe, double stepFrames, const std::vector<
 // must have heard before it starts again.
 std::vector<float> Tail(const std::vector<float>& clip, double seconds) {
     const std::int64_t frames = static_cast<std::int64_t>(clip.size() / 2);
-    const std::int64_t length = static_cast<std::int64_t>(seconds * kSampleRate);
+    const std::int64_t length = static_cast<std::int64_t>(seconds * SampleRate);
     std::vector<float> tail(length * 2);
     for (std::int64_t i = 0; i < length; ++i) {
         const std::int64_t f = (((i - length) % frames) + frames) % frames;
@@ -150,11 +150,11 @@ LoopBuffer RenderDry(const ThemeSoundSpec& spec, const SoundRecipe& sound, const
         return buffer;
     }
     Rng rng(seed);
-    FormantVoice voice(static_cast<float>(kSampleRate), Rng::Mix(seed + 1));
+    FormantVoice voice(static_cast<float>(SampleRate), Rng::Mix(seed + 1));
     std::vector<float> scratch;
     InstrumentContext ctx{sound,
-                          static_cast<float>(kSampleRate),
-                          static_cast<float>(stepFrames / kSampleRate),
+                          static_cast<float>(SampleRate),
+                          static_cast<float>(stepFrames / SampleRate),
                           rng,
                           buffer,
                           scratch,
@@ -239,7 +239,7 @@ SynthSound RenderSound(const ThemeSoundSpec& spec, const SoundRecipe& recipe,
     }
     if (recipe.reverb > 0.0f || recipe.echo > 0.0f) {
         const double stepFrames = FramesPerStep(spec);
-        const double prime = std::max(3.0, recipe.echoSteps * stepFrames / kSampleRate * 12.0);
+        const double prime = std::max(3.0, recipe.echoSteps * stepFrames / SampleRate * 12.0);
         std::vector<std::vector<float>> tails;
         for (std::size_t c = 0; c < count; ++c) {
             tails.push_back(Tail(dry[c], prime));
@@ -272,7 +272,7 @@ SynthSound RenderSound(const ThemeSoundSpec& spec, const SoundRecipe& recipe,
 }  // namespace
 
 std::int64_t ThemeSoundSpec::LoopFrames() const {
-    return std::llround(bars * 4 * 60.0 * kSampleRate / bpm);
+    return std::llround(bars * 4 * 60.0 * SampleRate / bpm);
 }
 
 std::size_t ThemeSoundBank::Bytes() const {

@@ -7,7 +7,7 @@ namespace engine {
 
 namespace {
 
-constexpr float kPi = std::numbers::pi_v<float>;
+constexpr float Pi = std::numbers::pi_v<float>;
 // The usual overshoot of the back curves: about 10 % past the end.
 constexpr float BackOvershoot = 1.70158f;
 constexpr float BackInOutOvershoot = BackOvershoot * 1.525f;
@@ -67,11 +67,11 @@ float EvaluateEase(Ease ease, float t) {
         case Ease::Linear:
             return t;
         case Ease::InSine:
-            return 1.0f - std::cos(t * kPi * 0.5f);
+            return 1.0f - std::cos(t * Pi * 0.5f);
         case Ease::OutSine:
-            return std::sin(t * kPi * 0.5f);
+            return std::sin(t * Pi * 0.5f);
         case Ease::InOutSine:
-            return -(std::cos(kPi * t) - 1.0f) * 0.5f;
+            return -(std::cos(Pi * t) - 1.0f) * 0.5f;
         case Ease::InQuad:
             return InPower(t, 2);
         case Ease::OutQuad:
@@ -126,15 +126,15 @@ float EvaluateEase(Ease ease, float t) {
             return (u * u * ((c + 1.0f) * u + c) + 2.0f) * 0.5f;
         }
         case Ease::InElastic: {
-            constexpr float c = 2.0f * kPi / 3.0f;
+            constexpr float c = 2.0f * Pi / 3.0f;
             return -std::pow(2.0f, 10.0f * t - 10.0f) * std::sin((t * 10.0f - 10.75f) * c);
         }
         case Ease::OutElastic: {
-            constexpr float c = 2.0f * kPi / 3.0f;
+            constexpr float c = 2.0f * Pi / 3.0f;
             return std::pow(2.0f, -10.0f * t) * std::sin((t * 10.0f - 0.75f) * c) + 1.0f;
         }
         case Ease::InOutElastic: {
-            constexpr float c = 2.0f * kPi / 4.5f;
+            constexpr float c = 2.0f * Pi / 4.5f;
             const float s = std::sin((20.0f * t - 11.125f) * c);
             return t < 0.5f ? -(std::pow(2.0f, 20.0f * t - 10.0f) * s) * 0.5f
                             : std::pow(2.0f, -20.0f * t + 10.0f) * s * 0.5f + 1.0f;

@@ -21,17 +21,17 @@ using content::art::Dance;
 using content::art::LoudnessEnvelope;
 using content::synth::Family;
 
-constexpr int kRate = 48000;
-constexpr double kSeconds = 2.0;
+constexpr int Rate = 48000;
+constexpr double Seconds = 2.0;
 
-// Stereo clip of kSeconds with a short decaying drum-like burst at each time.
+// Stereo clip of Seconds with a short decaying drum-like burst at each time.
 std::vector<float> Hits(const std::vector<double>& times) {
-    std::vector<float> s(static_cast<std::size_t>(kSeconds * kRate) * 2, 0.0f);
+    std::vector<float> s(static_cast<std::size_t>(Seconds * Rate) * 2, 0.0f);
     for (double t : times) {
-        auto start = static_cast<std::size_t>(t * kRate);
-        for (std::size_t i = 0; i < static_cast<std::size_t>(0.08 * kRate); ++i) {
+        auto start = static_cast<std::size_t>(t * Rate);
+        for (std::size_t i = 0; i < static_cast<std::size_t>(0.08 * Rate); ++i) {
             std::size_t f = (start + i) % (s.size() / 2);
-            double x = static_cast<double>(i) / kRate;
+            double x = static_cast<double>(i) / Rate;
             auto v = static_cast<float>(0.25 * std::exp(-x / 0.03) *
                                         std::sin(2 * std::numbers::pi * 180 * x));
             s[2 * f] += v;
@@ -43,11 +43,11 @@ std::vector<float> Hits(const std::vector<double>& times) {
 
 // Sine tone in the given spans (seconds), with 10 ms ramps.
 std::vector<float> Tones(const std::vector<std::pair<double, double>>& spans, double hz = 220.0) {
-    std::vector<float> s(static_cast<std::size_t>(kSeconds * kRate) * 2, 0.0f);
+    std::vector<float> s(static_cast<std::size_t>(Seconds * Rate) * 2, 0.0f);
     for (auto [from, to] : spans) {
-        for (auto f = static_cast<std::size_t>(from * kRate);
-             f < static_cast<std::size_t>(to * kRate); ++f) {
-            double t = static_cast<double>(f) / kRate;
+        for (auto f = static_cast<std::size_t>(from * Rate);
+             f < static_cast<std::size_t>(to * Rate); ++f) {
+            double t = static_cast<double>(f) / Rate;
             double ramp = std::min({1.0, (t - from) / 0.01, (to - t) / 0.01});
             auto v = static_cast<float>(0.2 * ramp * std::sin(2 * std::numbers::pi * hz * t));
             s[2 * f] = v;
@@ -58,7 +58,7 @@ std::vector<float> Tones(const std::vector<std::pair<double, double>>& spans, do
 }
 
 std::shared_ptr<const Dance> MakeDance(const std::vector<float>& samples, Family family) {
-    return std::make_shared<const Dance>(AnalyseLoudness(samples, 2, kRate), family, 0.5);
+    return std::make_shared<const Dance>(AnalyseLoudness(samples, 2, Rate), family, 0.5);
 }
 
 // A performer skeleton with one animation "dance_0" for the dance.
@@ -80,28 +80,28 @@ void PoseAt(engine::Skeleton& skeleton, float t) {
 
 TEST(LoudnessEnvelope, FindsEachHitWithinAFewMilliseconds) {
     const std::vector<double> hits = {0.0, 0.25, 0.75, 1.1, 1.6, 1.74};
-    LoudnessEnvelope env = AnalyseLoudness(Hits(hits), 2, kRate);
+    LoudnessEnvelope env = AnalyseLoudness(Hits(hits), 2, Rate);
     ASSERT_EQ(env.onsets.size(), hits.size());
     for (std::size_t i = 0; i < hits.size(); ++i) {
         EXPECT_NEAR(env.onsets[i].seconds, hits[i], 0.006) << "hit " << i;
         EXPECT_GT(env.onsets[i].strength, 0.8f);
     }
-    EXPECT_NEAR(env.durationSeconds, kSeconds, 1e-9);
+    EXPECT_NEAR(env.durationSeconds, Seconds, 1e-9);
     EXPECT_FLOAT_EQ(*std::max_element(env.level.begin(), env.level.end()), 1.0f);
 }
 
 TEST(LoudnessEnvelope, SilenceAndBadArguments) {
-    LoudnessEnvelope silent = AnalyseLoudness(std::vector<float>(9600, 0.0f), 2, kRate);
+    LoudnessEnvelope silent = AnalyseLoudness(std::vector<float>(9600, 0.0f), 2, Rate);
     EXPECT_TRUE(silent.onsets.empty());
     EXPECT_EQ(silent.peakRms, 0.0f);
     for (float v : silent.level) {
         EXPECT_EQ(v, 0.0f);
     }
-    LoudnessEnvelope empty = AnalyseLoudness({}, 2, kRate);
+    LoudnessEnvelope empty = AnalyseLoudness({}, 2, Rate);
     EXPECT_TRUE(empty.level.empty());
     EXPECT_THROW(Dance(empty, Family::Beats, 0.5), std::invalid_argument);
     std::vector<float> one(100, 0.1f);
-    EXPECT_THROW((void)AnalyseLoudness(one, 0, kRate), std::invalid_argument);
+    EXPECT_THROW((void)AnalyseLoudness(one, 0, Rate), std::invalid_argument);
     EXPECT_THROW((void)AnalyseLoudness(one, 2, 0), std::invalid_argument);
 }
 
@@ -113,11 +113,11 @@ TEST(Dance, DrummerBouncesOnItsHits) {
     auto skeleton = Perform(dance, Family::Beats);
     const auto* animation = skeleton->Data().FindAnimation("dance_0");
     ASSERT_NE(animation, nullptr);
-    EXPECT_NEAR(animation->Duration(), kSeconds, 1e-6);
+    EXPECT_NEAR(animation->Duration(), Seconds, 1e-6);
 
     const float step = 0.002f;
     std::vector<float> lift;
-    for (float t = 0.0f; t < kSeconds; t += step) {
+    for (float t = 0.0f; t < Seconds; t += step) {
         PoseAt(*skeleton, t);
         lift.push_back(skeleton->FindBone("body")->y);
     }
@@ -155,7 +155,7 @@ TEST(Dance, LoopsWithoutAJump) {
         auto skeleton = Perform(MakeDance(c.clip, c.family), c.family);
         PoseAt(*skeleton, 0.0f);
         std::vector<engine::Bone> start = skeleton->Bones();
-        PoseAt(*skeleton, static_cast<float>(kSeconds) - 1e-4f);
+        PoseAt(*skeleton, static_cast<float>(Seconds) - 1e-4f);
         for (std::size_t i = 0; i < start.size(); ++i) {
             const auto& end = skeleton->Bones()[i];
             EXPECT_NEAR(end.y, start[i].y, 0.3f) << c.what << " bone " << start[i].data->name;
@@ -197,7 +197,7 @@ TEST(Dance, PadSwaysInsteadOfBouncing) {
     float maxTilt = -1e9f;
     int turns = 0;
     float last = 0.0f;
-    for (float t = 0.0f; t < kSeconds; t += 0.01f) {
+    for (float t = 0.0f; t < Seconds; t += 0.01f) {
         PoseAt(*skeleton, t);
         float tilt = skeleton->FindBone("body")->rotation;
         minTilt = std::min(minTilt, tilt);

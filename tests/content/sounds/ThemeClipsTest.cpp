@@ -131,10 +131,10 @@ TEST_F(ThemeClipsCache, ASecondBuildReusesTheClipsUntilTheCacheIsDropped) {
 }
 
 TEST_F(ThemeClipsCache, ConcurrentFirstCallsShareOneBuild) {
-    constexpr int kThreads = 4;
-    std::vector<ThemeClipsPtr> results(kThreads);
+    constexpr int Threads = 4;
+    std::vector<ThemeClipsPtr> results(Threads);
     std::vector<std::thread> threads;
-    for (int t = 0; t < kThreads; ++t) {
+    for (int t = 0; t < Threads; ++t) {
         threads.emplace_back([&results, t] {
             // Two threads on another theme at the same time must not get in the way.
             const bool other = t % 2 == 1;

@@ -24,15 +24,15 @@ using namespace content::synth;
 
 bool WriteWav(const std::string& path, const std::vector<float>& samples) {
     SF_INFO info{};
-    info.samplerate = kSampleRate;
-    info.channels = kChannels;
+    info.samplerate = SampleRate;
+    info.channels = Channels;
     info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
     SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
     if (file == nullptr) {
         std::fprintf(stderr, "cannot write %s: %s\n", path.c_str(), sf_strerror(nullptr));
         return false;
     }
-    sf_writef_float(file, samples.data(), static_cast<sf_count_t>(samples.size() / kChannels));
+    sf_writef_float(file, samples.data(), static_cast<sf_count_t>(samples.size() / Channels));
     sf_close(file);
     return true;
 }
@@ -60,7 +60,7 @@ int RenderMenu(const std::string& out) {
          {&cues.click, &cues.win, &cues.lose, &cues.buttonPlay, &cues.missNote}) {
         std::printf("cue %.3f s peak %.1f dBFS\n", clip->Seconds(), PeakDb(clip->samples));
         all.insert(all.end(), clip->samples.begin(), clip->samples.end());
-        all.insert(all.end(), kSampleRate / 2, 0.0f);
+        all.insert(all.end(), SampleRate / 2, 0.0f);
     }
     std::printf("menu music %.3f s peak %.1f dBFS\n", cues.menuMusic.Seconds(),
                 PeakDb(cues.menuMusic.samples));
@@ -111,7 +111,7 @@ int main(int argc, char** argv) {
     }
     // Two loops of the stage; special loops and several clips play as the performers would.
     const std::int64_t frames = bank.loopFrames * 4;
-    std::vector<float> mix(frames * kChannels, 0.0f);
+    std::vector<float> mix(frames * Channels, 0.0f);
     for (int id : ids) {
         const SynthSound& sound = bank.sounds.at(id);
         for (std::int64_t f = 0; f < frames; ++f) {
@@ -121,7 +121,7 @@ int main(int argc, char** argv) {
             std::int64_t pos = sound.periodSeconds > 0 ? f % clip.Frames()
                                : sound.halfClip        ? f % clip.Frames()
                                                        : f % bank.loopFrames;
-            for (int c = 0; c < kChannels; ++c) {
+            for (int c = 0; c < Channels; ++c) {
                 mix[f * 2 + c] += clip.samples[pos * 2 + c];
             }
         }

@@ -11,8 +11,8 @@
 namespace engine {
 namespace {
 
-const Rgba8 kBlack{0, 0, 0, 255};
-const Rgba8 kRed{255, 0, 0, 255};
+const Rgba8 Black{0, 0, 0, 255};
+const Rgba8 Red{255, 0, 0, 255};
 
 int CountNot(const Image& image, Rgba8 background) {
     int count = 0;
@@ -45,12 +45,12 @@ TEST(OffscreenRenderer, ClearsAndFillsAlignedQuads) {
     list.SetClearColor(Color::Black());
     list.AddQuad(Quad::FromRect({10, 5, 20, 10}), Color::Red());
     Image frame = Draw(list);
-    EXPECT_EQ(frame.At(0, 0), kBlack);
-    EXPECT_EQ(frame.At(10, 5), kRed);
-    EXPECT_EQ(frame.At(29, 14), kRed);
-    EXPECT_EQ(frame.At(30, 14), kBlack);
-    EXPECT_EQ(frame.At(29, 15), kBlack);
-    EXPECT_EQ(CountNot(frame, kBlack), 200);
+    EXPECT_EQ(frame.At(0, 0), Black);
+    EXPECT_EQ(frame.At(10, 5), Red);
+    EXPECT_EQ(frame.At(29, 14), Red);
+    EXPECT_EQ(frame.At(30, 14), Black);
+    EXPECT_EQ(frame.At(29, 15), Black);
+    EXPECT_EQ(CountNot(frame, Black), 200);
 }
 
 TEST(OffscreenRenderer, RotatedQuadCoversItsArea) {
@@ -59,13 +59,13 @@ TEST(OffscreenRenderer, RotatedQuadCoversItsArea) {
     // from the centre along the axes.
     list.AddQuad(Quad::Rotated({10, 10, 20, 20}, 45.0f, {20, 20}), Color::Red());
     Image frame = Draw(list);
-    EXPECT_EQ(frame.At(20, 20), kRed);
-    EXPECT_EQ(frame.At(20, 7), kRed);     // up the vertical axis, beyond the unrotated square
-    EXPECT_EQ(frame.At(33, 20), kRed);    // along the horizontal axis
-    EXPECT_EQ(frame.At(11, 11), kBlack);  // the unrotated square's corner is now outside
-    EXPECT_EQ(frame.At(28, 28), kBlack);
+    EXPECT_EQ(frame.At(20, 20), Red);
+    EXPECT_EQ(frame.At(20, 7), Red);     // up the vertical axis, beyond the unrotated square
+    EXPECT_EQ(frame.At(33, 20), Red);    // along the horizontal axis
+    EXPECT_EQ(frame.At(11, 11), Black);  // the unrotated square's corner is now outside
+    EXPECT_EQ(frame.At(28, 28), Black);
     // Area 400; the pixel centres strictly inside |dx| + |dy| <= 14.14 number exactly 420.
-    EXPECT_EQ(CountNot(frame, kBlack), 420);
+    EXPECT_EQ(CountNot(frame, Black), 420);
 }
 
 TEST(OffscreenRenderer, QuadTrianglesMeetWithoutOverlap) {
@@ -78,7 +78,7 @@ TEST(OffscreenRenderer, QuadTrianglesMeetWithoutOverlap) {
     for (int y = 0; y < 40; ++y) {
         for (int x = 0; x < 40; ++x) {
             Rgba8 p = frame.At(x, y);
-            ASSERT_TRUE(p == kBlack || p == (Rgba8{128, 128, 128, 255}))
+            ASSERT_TRUE(p == Black || p == (Rgba8{128, 128, 128, 255}))
                 << x << "," << y << " r=" << int(p.r);
         }
     }
@@ -225,7 +225,7 @@ TEST(OffscreenRenderer, FillAmountShowsThePart) {
     EXPECT_GT(frame.At(22, 12).r, 128);
     EXPECT_LT(frame.At(28, 18).r, 128);
     EXPECT_LT(frame.At(18, 12).r, 128);
-    EXPECT_NEAR(CountNot(frame, kBlack), 50, 6);
+    EXPECT_NEAR(CountNot(frame, Black), 50, 6);
 }
 
 TEST(OffscreenRenderer, NineSliceKeepsCornersAndStretchesTheMiddle) {
@@ -259,7 +259,7 @@ TEST(OffscreenRenderer, NineSliceKeepsCornersAndStretchesTheMiddle) {
     RenderList hollow;
     hollow.AddSlicedSprite(sprite, Quad::FromRect({0, 0, 40, 30}), 2.0f, Color::White(), false);
     EXPECT_EQ(hollow.Commands().size(), 8u);
-    EXPECT_EQ(Draw(hollow).At(20, 15), kBlack);
+    EXPECT_EQ(Draw(hollow).At(20, 15), Black);
 
     // Borders wider than the quad shrink together instead of overlapping.
     RenderList tiny;
@@ -267,7 +267,7 @@ TEST(OffscreenRenderer, NineSliceKeepsCornersAndStretchesTheMiddle) {
     Image small = Draw(tiny);
     EXPECT_EQ(small.At(0, 0), (Rgba8{255, 0, 0, 255}));
     EXPECT_EQ(small.At(3, 3), (Rgba8{255, 0, 0, 255}));
-    EXPECT_EQ(small.At(4, 4), kBlack);
+    EXPECT_EQ(small.At(4, 4), Black);
 }
 
 TEST(OffscreenRenderer, ClipsNestAndRestore) {
@@ -285,12 +285,12 @@ TEST(OffscreenRenderer, ClipsNestAndRestore) {
     list.PopClip();
     EXPECT_EQ(list.ClipDepth(), 0u);
     Image frame = Draw(list);
-    EXPECT_EQ(CountNot(frame, kBlack), 10 * 5 + 20 * 2 + 40 * 2);
-    EXPECT_EQ(frame.At(20, 10), kRed);
-    EXPECT_EQ(frame.At(29, 14), kRed);
-    EXPECT_EQ(frame.At(19, 10), kBlack);
+    EXPECT_EQ(CountNot(frame, Black), 10 * 5 + 20 * 2 + 40 * 2);
+    EXPECT_EQ(frame.At(20, 10), Red);
+    EXPECT_EQ(frame.At(29, 14), Red);
+    EXPECT_EQ(frame.At(19, 10), Black);
     EXPECT_EQ(frame.At(10, 29), (Rgba8{0, 255, 0, 255}));
-    EXPECT_EQ(frame.At(10, 30), kBlack);
+    EXPECT_EQ(frame.At(10, 30), Black);
     EXPECT_EQ(frame.At(0, 39), (Rgba8{0, 0, 255, 255}));
 
     RenderList unbalanced;
@@ -321,7 +321,7 @@ TEST(OffscreenRenderer, DrawsBeyondTheEdgesSafely) {
     list.AddQuad(Quad::Rotated({-50, 30, 200, 5}, 10, {0, 0}), Color::Blue());
     list.AddQuad(Quad::FromRect({500, 500, 10, 10}), Color::Green());
     Image frame = Draw(list, 8, 8);
-    EXPECT_EQ(frame.At(0, 0), kRed);
+    EXPECT_EQ(frame.At(0, 0), Red);
 }
 
 TEST(OffscreenRenderer, ForgetsTexturesNobodyHolds) {

@@ -10,7 +10,7 @@
 namespace engine {
 namespace {
 
-const Color kRed{1.0f, 0.0f, 0.0f, 1.0f};
+const Color Red{1.0f, 0.0f, 0.0f, 1.0f};
 
 struct PixelCase {
     std::string name;
@@ -25,125 +25,125 @@ TEST(Painter, PrimitivesCoverTheRightPixels) {
     const std::vector<PixelCase> cases = {
         {"rect inside",
          [](Painter& p) {
-             p.FillRect({4, 4, 10, 6}, kRed);
+             p.FillRect({4, 4, 10, 6}, Red);
          },
          5, 5, 255, 255},
         {"rect outside",
          [](Painter& p) {
-             p.FillRect({4, 4, 10, 6}, kRed);
+             p.FillRect({4, 4, 10, 6}, Red);
          },
          14, 5, 0, 0},
         {"rect half-pixel edge",
          [](Painter& p) {
-             p.FillRect({4.5f, 4, 10, 6}, kRed);
+             p.FillRect({4.5f, 4, 10, 6}, Red);
          },
          4, 5, 120, 135},
         {"rounded rect corner is empty",
          [](Painter& p) {
-             p.FillRoundedRect({0, 0, 20, 20}, 8, kRed);
+             p.FillRoundedRect({0, 0, 20, 20}, 8, Red);
          },
          0, 0, 0, 0},
         {"rounded rect edge middle is full",
          [](Painter& p) {
-             p.FillRoundedRect({0, 0, 20, 20}, 8, kRed);
+             p.FillRoundedRect({0, 0, 20, 20}, 8, Red);
          },
          10, 0, 255, 255},
         {"rounded rect corner curve is partial",
          [](Painter& p) {
-             p.FillRoundedRect({0, 0, 20, 20}, 8, kRed);
+             p.FillRoundedRect({0, 0, 20, 20}, 8, Red);
          },
          2, 2, 1, 254},
         {"circle centre",
          [](Painter& p) {
-             p.FillCircle({10, 10}, 6, kRed);
+             p.FillCircle({10, 10}, 6, Red);
          },
          10, 10, 255, 255},
         {"circle outside",
          [](Painter& p) {
-             p.FillCircle({10, 10}, 6, kRed);
+             p.FillCircle({10, 10}, 6, Red);
          },
          4, 4, 0, 0},
         {"circle edge is anti-aliased",
          [](Painter& p) {
-             p.FillCircle({10, 10}, 6.5f, kRed);
+             p.FillCircle({10, 10}, 6.5f, Red);
          },
          16, 10, 60, 200},
         {"ellipse is wider than tall",
          [](Painter& p) {
-             p.FillEllipse({10, 10}, {9, 3}, kRed);
+             p.FillEllipse({10, 10}, {9, 3}, Red);
          },
          17, 10, 255, 255},
         {"ellipse misses above",
          [](Painter& p) {
-             p.FillEllipse({10, 10}, {9, 3}, kRed);
+             p.FillEllipse({10, 10}, {9, 3}, Red);
          },
          10, 14, 0, 0},
         {"stroked rect border",
          [](Painter& p) {
-             p.StrokeRect({2, 2, 16, 16}, 2, kRed);
+             p.StrokeRect({2, 2, 16, 16}, 2, Red);
          },
          3, 10, 255, 255},
         {"stroked rect hollow",
          [](Painter& p) {
-             p.StrokeRect({2, 2, 16, 16}, 2, kRed);
+             p.StrokeRect({2, 2, 16, 16}, 2, Red);
          },
          10, 10, 0, 0},
         {"stroked circle ring",
          [](Painter& p) {
-             p.StrokeCircle({10, 10}, 8, 2, kRed);
+             p.StrokeCircle({10, 10}, 8, 2, Red);
          },
          10, 3, 255, 255},
         {"stroked circle hollow",
          [](Painter& p) {
-             p.StrokeCircle({10, 10}, 8, 2, kRed);
+             p.StrokeCircle({10, 10}, 8, 2, Red);
          },
          10, 10, 0, 0},
         {"line on its axis",
          [](Painter& p) {
-             p.DrawLine({2, 10.5f}, {18, 10.5f}, 3, kRed, LineCap::Butt);
+             p.DrawLine({2, 10.5f}, {18, 10.5f}, 3, Red, LineCap::Butt);
          },
          10, 10, 255, 255},
         {"line edge is partial",
          [](Painter& p) {
-             p.DrawLine({2, 10}, {18, 10}, 3, kRed, LineCap::Butt);
+             p.DrawLine({2, 10}, {18, 10}, 3, Red, LineCap::Butt);
          },
          10, 11, 100, 160},
         {"line misses far pixels",
          [](Painter& p) {
-             p.DrawLine({2, 10}, {18, 10}, 3, kRed, LineCap::Butt);
+             p.DrawLine({2, 10}, {18, 10}, 3, Red, LineCap::Butt);
          },
          10, 14, 0, 0},
         {"butt cap stops at the end",
          [](Painter& p) {
-             p.DrawLine({2, 10.5f}, {10, 10.5f}, 3, kRed, LineCap::Butt);
+             p.DrawLine({2, 10.5f}, {10, 10.5f}, 3, Red, LineCap::Butt);
          },
          11, 10, 0, 0},
         {"round cap goes past the end",
          [](Painter& p) {
-             p.DrawLine({2, 10.5f}, {10, 10.5f}, 3, kRed, LineCap::Round);
+             p.DrawLine({2, 10.5f}, {10, 10.5f}, 3, Red, LineCap::Round);
          },
          10, 10, 200, 255},
         {"diagonal line covers its middle",
          [](Painter& p) {
-             p.DrawLine({0, 0}, {20, 20}, 2, kRed);
+             p.DrawLine({0, 0}, {20, 20}, 2, Red);
          },
          10, 10, 255, 255},
         {"triangle inside",
          [](Painter& p) {
              std::vector<Vector2> tri{{2, 2}, {18, 2}, {2, 18}};
-             p.FillPolygon(tri, kRed);
+             p.FillPolygon(tri, Red);
          },
          4, 4, 255, 255},
         {"triangle outside the hypotenuse",
          [](Painter& p) {
              std::vector<Vector2> tri{{2, 2}, {18, 2}, {2, 18}};
-             p.FillPolygon(tri, kRed);
+             p.FillPolygon(tri, Red);
          },
          15, 15, 0, 0},
         {"triangle hypotenuse is partial",
          [](Painter& p) {
              std::vector<Vector2> tri{{0, 0}, {20, 0}, {0, 20}};
-             p.FillPolygon(tri, kRed);
+             p.FillPolygon(tri, Red);
          },
          9, 10, 100, 160},
         {"star centre filled under the non-zero rule",
@@ -151,7 +151,7 @@ TEST(Painter, PrimitivesCoverTheRightPixels) {
              // Five-pointed star drawn in one stroke: its centre has winding number 2.
              std::vector<Vector2> star{
                  {10, 1}, {15.3f, 18}, {1.4f, 7.2f}, {18.6f, 7.2f}, {4.7f, 18}};
-             p.FillPolygon(star, kRed);
+             p.FillPolygon(star, Red);
          },
          10, 10, 255, 255},
     };
@@ -169,7 +169,7 @@ TEST(Painter, AntiAliasingKeepsTheArea) {
     // A thin diagonal line and a circle must cover their true area however the edges fall.
     Image image(64, 64);
     Painter painter(image);
-    painter.DrawLine({8, 8}, {56, 40}, 1.0f, kRed, LineCap::Butt);
+    painter.DrawLine({8, 8}, {56, 40}, 1.0f, Red, LineCap::Butt);
     double total = 0.0;
     for (int y = 0; y < 64; ++y) {
         for (int x = 0; x < 64; ++x) {
@@ -180,7 +180,7 @@ TEST(Painter, AntiAliasingKeepsTheArea) {
     EXPECT_NEAR(total, length, length * 0.03);
 
     Image disc(64, 64);
-    Painter(disc).FillCircle({32.3f, 31.7f}, 20.0f, kRed);
+    Painter(disc).FillCircle({32.3f, 31.7f}, 20.0f, Red);
     double area = 0.0;
     for (int y = 0; y < 64; ++y) {
         for (int x = 0; x < 64; ++x) {
@@ -203,7 +203,7 @@ TEST(Painter, GradientsReachTheirEndColours) {
 
     Image radial(41, 41);
     Painter(radial).FillRect({0, 0, 41, 41},
-                             Paint::Radial({20.5f, 20.5f}, 20.0f, kRed, Color::Blue()));
+                             Paint::Radial({20.5f, 20.5f}, 20.0f, Red, Color::Blue()));
     EXPECT_EQ(radial.At(20, 20), (Rgba8{255, 0, 0, 255}));
     EXPECT_EQ(radial.At(20, 0), (Rgba8{0, 0, 255, 255}));
     EXPECT_EQ(radial.At(0, 0), (Rgba8{0, 0, 255, 255}));  // beyond the radius: end colour
@@ -211,7 +211,7 @@ TEST(Painter, GradientsReachTheirEndColours) {
     Image stops(3, 1);
     Painter(stops).FillRect(
         {0, 0, 3, 1}, Paint::Linear({0.5f, 0}, {2.5f, 0},
-                                    {{0.0f, kRed}, {0.5f, Color::Green()}, {1.0f, Color::Blue()}}));
+                                    {{0.0f, Red}, {0.5f, Color::Green()}, {1.0f, Color::Blue()}}));
     Rgba8 middle = stops.At(1, 0);
     EXPECT_LE(middle.r, 3);
     EXPECT_GE(middle.g, 252);
@@ -223,7 +223,7 @@ TEST(Painter, BlendingOverTransparencyKeepsColour) {
     // textures are drawn on transparent images and later composited again.
     Image image(4, 1);
     Painter painter(image);
-    painter.FillRect({0, 0, 1.5f, 1}, kRed);
+    painter.FillRect({0, 0, 1.5f, 1}, Red);
     EXPECT_EQ(image.At(1, 0).r, 255);
     EXPECT_NEAR(image.At(1, 0).a, 128, 1);
 
@@ -272,7 +272,7 @@ TEST(Painter, SameCallsGiveSamePixels) {
         Image image(48, 48);
         Painter p(image);
         p.FillRoundedRect({3.3f, 4.1f, 40, 30}, 9,
-                          Paint::Linear({0, 0}, {0, 48}, kRed, Color::Blue()));
+                          Paint::Linear({0, 0}, {0, 48}, Red, Color::Blue()));
         p.StrokeEllipse({24, 24}, {15, 10}, 2.5f, Color::White());
         std::vector<Vector2> shape{{5, 40}, {24, 10}, {43, 40}, {24, 30}};
         p.FillPolygon(shape, Color{0.2f, 0.8f, 0.3f, 0.7f});

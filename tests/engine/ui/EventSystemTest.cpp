@@ -23,7 +23,7 @@ using kivo::test::UiTest;
 using ::testing::ElementsAre;
 
 // The canvas centre on a 1080 x 1920 screen.
-constexpr Vector2 kCentre{540, 960};
+constexpr Vector2 Centre{540, 960};
 
 TEST_F(UiTest, RaycastReturnsTopMostFirstAcrossSiblingsAndCanvases) {
     auto& back = MakeImage(*canvas, "back", {0, 0}, {400, 400});
@@ -42,14 +42,14 @@ TEST_F(UiTest, RaycastReturnsTopMostFirstAcrossSiblingsAndCanvases) {
         }
         return result;
     };
-    EXPECT_THAT(names(kCentre), ElementsAre("popup", "front", "childOfBack", "back", "floor"));
-    EXPECT_THAT(names(kCentre + Vector2{150, 0}), ElementsAre("back", "floor"));
+    EXPECT_THAT(names(Centre), ElementsAre("popup", "front", "childOfBack", "back", "floor"));
+    EXPECT_THAT(names(Centre + Vector2{150, 0}), ElementsAre("back", "floor"));
 
     // Graphics that are not ray-cast targets, disabled or inactive are skipped.
     front.GetComponent<engine::UiImage>()->SetRaycastTarget(false);
     child.SetActive(false);
     popup.GetComponent<engine::UiImage>()->SetEnabled(false);
-    EXPECT_THAT(names(kCentre), ElementsAre("back", "floor"));
+    EXPECT_THAT(names(Centre), ElementsAre("back", "floor"));
 }
 
 TEST_F(UiTest, GroupWithoutTouchFlagLetsThePointerThrough) {
@@ -60,13 +60,13 @@ TEST_F(UiTest, GroupWithoutTouchFlagLetsThePointerThrough) {
     auto& cover = MakeImage(panel, "cover", {0, 0}, {600, 600});
     Record(cover);
 
-    driver.Tap(kCentre);
+    driver.Tap(Centre);
     EXPECT_THAT(*log,
                 ElementsAre("enter:cover", "down:cover", "up:cover", "click:cover", "exit:cover"));
 
     log->clear();
     group.SetBlocksRaycasts(false);
-    driver.Tap(kCentre);
+    driver.Tap(Centre);
     EXPECT_THAT(*log,
                 ElementsAre("enter:below", "down:below", "up:below", "click:below", "exit:below"));
 
@@ -75,7 +75,7 @@ TEST_F(UiTest, GroupWithoutTouchFlagLetsThePointerThrough) {
     group.SetBlocksRaycasts(true);
     cover.AddComponent<CanvasGroup>();
     canvas->AddComponent<CanvasGroup>().SetBlocksRaycasts(false);
-    driver.Tap(kCentre);
+    driver.Tap(Centre);
     EXPECT_TRUE(log->empty());
 }
 
@@ -91,24 +91,24 @@ TEST_F(UiTest, GroupWithoutInteractiveFlagMakesControlsInertButStillCoversWhatIs
     button.onClick.AddListener([&] { ++clicks; });
 
     group.SetInteractable(false);
-    driver.Tap(kCentre);
+    driver.Tap(Centre);
     EXPECT_EQ(clicks, 0);
     EXPECT_EQ(belowClicks, 0);
 
     group.SetInteractable(true);
-    driver.Tap(kCentre);
+    driver.Tap(Centre);
     EXPECT_EQ(clicks, 1);
 
     // The button's own flag, and the enabled flag of the click component, gate it the same way.
     button.SetInteractable(false);
-    driver.Tap(kCentre);
+    driver.Tap(Centre);
     button.SetInteractable(true);
     button.SetEnabled(false);
-    driver.Tap(kCentre);
+    driver.Tap(Centre);
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(belowClicks, 0);
     button.SetEnabled(true);
-    driver.Tap(kCentre);
+    driver.Tap(Centre);
     EXPECT_EQ(clicks, 2);
 }
 
@@ -153,15 +153,15 @@ TEST_F(UiTest, ClickNeedsReleaseOverThePressedObjectAndDragStartsPastTheThreshol
     (void)elsewhere;
 
     // Below the 5-pixel threshold: a tap with a wobble still clicks and never drags.
-    driver.Down(kCentre);
-    driver.Move(kCentre + Vector2{3, 2});
-    driver.Up(kCentre + Vector2{3, 2});
+    driver.Down(Centre);
+    driver.Move(Centre + Vector2{3, 2});
+    driver.Up(Centre + Vector2{3, 2});
     EXPECT_THAT(*log, ElementsAre("enter:target", "down:target", "up:target", "click:target",
                                   "exit:target"));
 
     // Dragged within the object and released over it: drag events, then a click.
     log->clear();
-    driver.Drag(kCentre, kCentre + Vector2{40, 0}, 2);
+    driver.Drag(Centre, Centre + Vector2{40, 0}, 2);
     EXPECT_THAT(
         *log, ElementsAre("enter:target", "down:target", "begin:target", "drag:target",
                           "drag:target", "up:target", "click:target", "end:target", "exit:target"));
@@ -169,7 +169,7 @@ TEST_F(UiTest, ClickNeedsReleaseOverThePressedObjectAndDragStartsPastTheThreshol
 
     // Released over another object: up goes to the pressed one, no click.
     log->clear();
-    driver.Drag(kCentre, kCentre + Vector2{0, 400}, 1);
+    driver.Drag(Centre, Centre + Vector2{0, 400}, 1);
     EXPECT_THAT(*log, ElementsAre("enter:target", "down:target", "exit:target", "begin:target",
                                   "drag:target", "up:target", "end:target"));
 }
@@ -204,10 +204,10 @@ TEST_F(UiTest, EnterAndExitFollowTheMouseAcrossNestedObjects) {
     Record(side);
     driver.SetUseMouse(true);
 
-    driver.Move(kCentre + Vector2{150, 0});  // outer only
-    driver.Move(kCentre);                    // inner, still inside outer
-    driver.Move(kCentre + Vector2{400, 0});  // side
-    driver.Move({5, 5});                     // nothing
+    driver.Move(Centre + Vector2{150, 0});  // outer only
+    driver.Move(Centre);                    // inner, still inside outer
+    driver.Move(Centre + Vector2{400, 0});  // side
+    driver.Move({5, 5});                    // nothing
     EXPECT_THAT(*log, ElementsAre("enter:outer", "enter:inner", "exit:inner", "exit:outer",
                                   "enter:side", "exit:side"));
 }
@@ -217,8 +217,8 @@ TEST_F(UiTest, MaskedContentCannotBeHitOutsideItsViewport) {
     view.GetComponent<engine::UiImage>()->SetRaycastTarget(false);
     view.AddComponent<engine::RectMask>();
     auto& row = MakeImage(view, "row", {0, 0}, {200, 600});
-    EXPECT_EQ(EventSystem::RaycastTop(kCentre), &row);
-    EXPECT_EQ(EventSystem::RaycastTop(kCentre + Vector2{0, 250}), nullptr);
+    EXPECT_EQ(EventSystem::RaycastTop(Centre), &row);
+    EXPECT_EQ(EventSystem::RaycastTop(Centre + Vector2{0, 250}), nullptr);
 }
 
 class Throwing : public engine::Component, public engine::IPointerClickHandler {
@@ -234,7 +234,7 @@ TEST_F(UiTest, FailingHandlerIsLoggedAndOthersStillRun) {
     target.AddComponent<Throwing>();
     int clicks = 0;
     target.AddComponent<Button>().onClick.AddListener([&] { ++clicks; });
-    driver.Tap(kCentre);
+    driver.Tap(Centre);
     EXPECT_EQ(clicks, 1);
     EXPECT_TRUE(capture.Contains("broken handler"));
 }
