@@ -17,6 +17,7 @@
 #include "game/recording/RecordingKeys.h"
 #include "game/runtime/DelayedActionExtensions.h"
 #include "game/stage/SoundManager.h"
+#include "game/stage/SoundSlotTheme.h"
 
 using Kivo::Runtime::DelayedActionExtensions;
 
@@ -29,6 +30,14 @@ T* MixSoundManager::ForMode(const engine::Ref<T>& normal, const engine::Ref<T>& 
             return dj.Get();
     }
     return nullptr;
+}
+
+void MixSoundManager::Awake() {
+    // The stage sits below recording: a slot that takes a sound reaches the record control
+    // through this hook.
+    SoundSlotTheme::RecordAvailable = [](bool value) {
+        MixSoundManager::Instance().AptectRecord(value);
+    };
 }
 
 void MixSoundManager::Start() {

@@ -96,6 +96,8 @@ class MixSoundManager : public Kivo::Runtime::Singleton<MixSoundManager> {
     [[nodiscard]] bool IsPauseCountingTime() const { return _isPauseCoutingTime; }
 
   protected:
+    // Registers with the stage's slots (SoundSlotTheme::RecordAvailable).
+    void Awake() override;
     void Start() override;
     // Coming back from the background: the first frame's time is the time away, not counted.
     void OnApplicationPause(bool paused) override;

@@ -78,6 +78,37 @@ KivoPanel& KivoPanel::CreateFromTemplate(const std::type_info& type) {
                                 "; give the root of that screen a " + name + " component");
 }
 
+KivoPanel& KivoPanel::GetPanel(std::string_view typeName) {
+    if (KivoPanel* found = FindNamed(typeName)) {
+        return *found;
+    }
+    return CreateFromTemplate(typeName);
+}
+
+KivoPanel* KivoPanel::FindNamed(std::string_view typeName) {
+    for (const auto& ref : Registry()) {
+        KivoPanel* panel = ref.Get();
+        if (panel != nullptr && engine::SimpleTypeName(typeid(*panel)) == typeName) {
+            return panel;
+        }
+    }
+    return nullptr;
+}
+
+KivoPanel& KivoPanel::CreateFromTemplate(std::string_view typeName) {
+    const std::string name(typeName);
+    const std::string path = "Panels/" + name;
+    engine::GameObject& root = engine::Resources::Instantiate(path, parent.Get());
+    for (KivoPanel* panel : root.GetComponentsInChildren<KivoPanel>(true)) {
+        if (engine::SimpleTypeName(typeid(*panel)) == name) {
+            return *panel;
+        }
+    }
+    engine::Object::DestroyImmediate(root);
+    throw engine::ResourceError("The prefab \"" + path + "\" holds no " + name +
+                                "; give the root of that screen a " + name + " component");
+}
+
 void KivoPanel::Awake() {
     if (!canvasGroup) {
         canvasGroup = GetComponent<engine::CanvasGroup>();

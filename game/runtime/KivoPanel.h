@@ -2,6 +2,7 @@
 
 #include <concepts>
 #include <string>
+#include <string_view>
 #include <typeindex>
 #include <typeinfo>
 #include <vector>
@@ -46,6 +47,9 @@ class KivoPanel : public engine::Component {
         }
         return static_cast<T&>(CreateFromTemplate(typeid(T)));
     }
+    // The same by the simple name of the type ("GamePanel"): how folders below the screens
+    // reach one without including its header. Throws as GetPanel<T>() does.
+    static KivoPanel& GetPanel(std::string_view typeName);
 
     // Animated show: the body pops from 0.8 to 1 and the alpha fades from 0 to 1, both over
     // 0.15 s; touches and controls come on, and the native-ad views with them, only when the
@@ -104,6 +108,8 @@ class KivoPanel : public engine::Component {
 
     [[nodiscard]] static KivoPanel* FindExact(const std::type_info& type);
     static KivoPanel& CreateFromTemplate(const std::type_info& type);
+    [[nodiscard]] static KivoPanel* FindNamed(std::string_view typeName);
+    static KivoPanel& CreateFromTemplate(std::string_view typeName);
     // The registry of the running engine; a new engine starts with an empty one.
     static std::vector<engine::Ref<KivoPanel>>& Registry();
     static void Unregister(const KivoPanel& panel);

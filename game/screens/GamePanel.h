@@ -5,12 +5,13 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/UiImage.h"
 #include "game/runtime/KivoPanel.h"
+#include "game/stage/LoopFillView.h"
 
 // The screen around the stage while a theme plays: settings, replay, back-home and tutorial
 // buttons and the loop-progress fill, in a normal-mode and a DJ-mode layout; Show() picks the
 // one of UserData::ModeCurrentPlay. Buttons disable themselves for 0.5 s of real time after a
 // tap. Main thread only.
-class GamePanel : public Kivo::Runtime::KivoPanel {
+class GamePanel : public Kivo::Runtime::KivoPanel, public LoopFillView {
   public:
     // Authored on the screen's layout.
     engine::Ref<engine::GameObject> _gbContainBtnModeNormal;
@@ -31,7 +32,7 @@ class GamePanel : public Kivo::Runtime::KivoPanel {
     void Hide(bool isDestroy = false) override;
 
     // Loop progress 0..1 on the current mode's fill (theme loop, every timer update).
-    void SetFillLoop(float fill);
+    void SetFillLoop(float fill) override;
     // Activates the current mode's control group and deactivates the other.
     void LoadContainerBtnFollowMode();
 

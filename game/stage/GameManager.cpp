@@ -11,10 +11,6 @@
 #include "game/data/UserData.h"
 #include "game/runtime/DelayedActionExtensions.h"
 #include "game/runtime/KivoPanel.h"
-#include "game/screens/GamePanel.h"
-#include "game/screens/HomePanel.h"
-#include "game/screens/PanelArtBreak.h"
-#include "game/screens/PanelMode.h"
 #include "game/stage/ThemeManager.h"
 
 using Kivo::Runtime::KivoPanel;
@@ -31,8 +27,8 @@ bool ModeIsPlayable() {
 void GameManager::Start() {
     KivoPanel::HideAll();
     try {
-        _panelMode = KivoPanel::GetPanel<PanelMode>();
-        _homePanel = KivoPanel::GetPanel<HomePanel>();
+        _panelMode = KivoPanel::GetPanel("PanelMode");
+        _homePanel = KivoPanel::GetPanel("HomePanel");
         _panelMode->Show();
     } catch (const std::exception& error) {
         engine::Debug::LogError(
@@ -77,7 +73,7 @@ void GameManager::PlayTheme(int indexTheme) {
     if (theme && UserData::ModeCurrentPlay == ModePlay::Normal) {
         theme->SetCanvasNativeAds(canvasNativeAds.Get());
     }
-    KivoPanel::GetPanel<GamePanel>().Show();
+    KivoPanel::GetPanel("GamePanel").Show();
 }
 
 void GameManager::ClearTheme() {
@@ -125,7 +121,7 @@ void GameManager::ShowInterAfk() {
 engine::Routine GameManager::IdleRoutine() {
     co_await engine::WaitForSeconds{_idleDelay};
     if (HomeOrModeShowing()) {
-        KivoPanel::GetPanel<PanelArtBreak>().Show();
+        KivoPanel::GetPanel("PanelArtBreak").Show();
     } else {
         _idleRoutine.reset();
     }

@@ -8,17 +8,17 @@
 #include "engine/core/Transform.h"
 #include "engine/time/Routine.h"
 #include "engine/ui/Canvas.h"
+#include "game/runtime/KivoPanel.h"
 #include "game/runtime/Singleton.h"
 
 class ThemeManager;
-class HomePanel;
-class PanelMode;
 
 // The stage controller of the game scene: holds the theme templates of both modes, creates the
 // live stage when a theme is picked, destroys it on the way out and re-creates it on replay;
 // opens the mode screen at start-up and offers an ad break after a stretch without touches on
 // the home or mode screen. A theme template is a prefab builder: each call makes a fresh stage
-// object (with a ThemeManager at its root) under the given parent. Main thread only.
+// object (with a ThemeManager at its root) under the given parent. The screens sit above the
+// stage, so it reaches them through the panel registry by type name. Main thread only.
 class GameManager : public Kivo::Runtime::Singleton<GameManager> {
   public:
     // Authored.
@@ -50,8 +50,8 @@ class GameManager : public Kivo::Runtime::Singleton<GameManager> {
     engine::Routine IdleRoutine();
 
     int _currentIndexTheme = 0;
-    engine::Ref<HomePanel> _homePanel;
-    engine::Ref<PanelMode> _panelMode;
+    engine::Ref<Kivo::Runtime::KivoPanel> _homePanel;
+    engine::Ref<Kivo::Runtime::KivoPanel> _panelMode;
     float _idleDelay = 25.5f;
     std::optional<engine::RoutineHandle> _idleRoutine;
 };

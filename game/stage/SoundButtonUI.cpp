@@ -219,8 +219,7 @@ engine::Rect SoundButtonUI::WorldRectOf(const engine::RectTransform& rect) {
 }
 
 bool SoundButtonUI::Overlaps(const engine::Rect& slot, const engine::Rect& icon) {
-    return slot.y < icon.y + icon.height && slot.y + slot.height > icon.y &&
-           slot.x < icon.x + icon.width && slot.x + slot.width > icon.x;
+    return ThemeManager::Overlaps(slot, icon);
 }
 
 SoundSlotTheme* SoundButtonUI::CheckOverlappingImages() const {
@@ -228,15 +227,5 @@ SoundSlotTheme* SoundButtonUI::CheckOverlappingImages() const {
     if (!drag) {
         return nullptr;
     }
-    const engine::Rect icon = WorldRectOf(*drag);
-    for (const auto& ref : UiImagesToCheckOverlap) {
-        SoundSlotTheme* slot = ref.Get();
-        if (!slot || !slot->rectSlot) {
-            continue;
-        }
-        if (Overlaps(WorldRectOf(*slot->rectSlot), icon)) {
-            return slot;
-        }
-    }
-    return nullptr;
+    return ThemeManager::SlotUnder(UiImagesToCheckOverlap, WorldRectOf(*drag));
 }

@@ -11,7 +11,6 @@
 #include "game/analytics/AnalyticsManager.h"
 #include "game/data/ModePlay.h"
 #include "game/data/UserData.h"
-#include "game/recording/MixSoundManager.h"
 #include "game/stage/GameManager.h"
 #include "game/stage/SoundBase.h"
 #include "game/stage/SoundButtonUI.h"
@@ -206,13 +205,7 @@ bool SoundSlotTheme::CheckSlLimit7() const {
     if (!stage) {
         return false;
     }
-    int active = 0;
-    for (const auto& slot : stage->slots) {
-        if (slot && slot->_isActive) {
-            ++active;
-        }
-    }
-    return active > MaxActiveDjSlots - 1;
+    return stage->ActiveSlotCount() > MaxActiveDjSlots - 1;
 }
 
 void SoundSlotTheme::ShakeGb() {
@@ -229,9 +222,9 @@ void SoundSlotTheme::DjActivate() {
         return;
     }
     ThemeManager* stage = Stage();
-    if (stage && Id >= 0 && Id < static_cast<int>(stage->sprButtonUIOns.size())) {
+    if (const auto on = stage ? stage->SprButtonUIOn(Id) : std::nullopt) {
         if (engine::UiImage* image = _imgDjSound.Get()) {
-            image->SetSprite(stage->sprButtonUIOns[static_cast<std::size_t>(Id)]);
+            image->SetSprite(*on);
         }
     }
     if (_isActive) {
@@ -246,21 +239,23 @@ void SoundSlotTheme::SetSound(int id, SoundButtonUI* buttonUI) {
         return;
     }
     ThemeManager* stage = Stage();
-    if (!stage || id < 0 || id >= static_cast<int>(stage->soundBasePrefabs.size()) ||
-        !stage->soundBasePrefabs[static_cast<std::size_t>(id)]) {
+    const engine::PrefabBuilder* prefab = stage ? stage->SoundBasePrefab(id) : nullptr;
+    if (!prefab) {
         engine::Debug::LogError("SoundSlotTheme '" + GetGameObject().GetName() +
                                 "': the stage has no performer template for sound " +
                                 std::to_string(id));
         return;
     }
     _isActive = true;
-    MixSoundManager::Instance().AptectRecord(true);
+    if (RecordAvailable) {
+        RecordAvailable(true);
+    }
     _currentSoundButtonUI =
         buttonUI ? engine::Ref<SoundButtonUI>(*buttonUI) : engine::Ref<SoundButtonUI>();
     _isMute = false;
 
     engine::Transform* parent = transSpawn ? transSpawn.Get() : &GetTransform();
-    engine::GameObject& spawned = stage->soundBasePrefabs[static_cast<std::size_t>(id)](parent);
+    engine::GameObject& spawned = (*prefab)(parent);
     SoundBase* sound = spawned.GetComponent<SoundBase>();
     if (!sound) {
         engine::Debug::LogError("SoundSlotTheme: the performer template of sound " +
@@ -320,14 +315,8 @@ void SoundSlotTheme::SetSound(int id, SoundButtonUI* buttonUI) {
     if (!stage->IsPlaying()) {
         stage->StartLoop();
     }
-    if (IsDj()) {
-        for (std::size_t p = 0; p < stage->slots.size(); ++p) {
-            SoundSlotTheme* other = stage->slots[p].Get();
-            if (static_cast<int>(p) != Id && other && other->_currentSound) {
-                Show(_gbLoading, true);
-                break;
-            }
-        }
+    if (IsDj() && stage->AnySlotHoldsSound(this)) {
+        Show(_gbLoading, true);
     }
 }
 
@@ -350,12 +339,9 @@ void SoundSlotTheme::StopLoopIfEmpty() {
     if (!stage) {
         return;
     }
-    for (const auto& slot : stage->slots) {
-        if (slot && slot->_currentSound) {
-            return;
-        }
+    if (!stage->AnySlotHoldsSound()) {
+        stage->StopLoop();
     }
-    stage->StopLoop();
 }
 
 void SoundSlotTheme::OnDelete() {
@@ -365,9 +351,9 @@ void SoundSlotTheme::OnDelete() {
     if (IsDj()) {
         Show(_gbRun, false);
         Show(_gbLoading, false);
-        if (stage && Id >= 0 && Id < static_cast<int>(stage->sprButtonUIOffs.size())) {
+        if (const auto off = stage ? stage->SprButtonUIOff(Id) : std::nullopt) {
             if (engine::UiImage* image = _imgDjSound.Get()) {
-                image->SetSprite(stage->sprButtonUIOffs[static_cast<std::size_t>(Id)]);
+                image->SetSprite(*off);
             }
         }
         if (!recording) {
@@ -492,11 +478,8 @@ void SoundSlotTheme::UnMute() {
         Show(_gbMute, false);
     }
     if (ThemeManager* stage = Stage()) {
-        for (const auto& slot : stage->slots) {
-            if (slot && slot.Get() != this) {
-                slot->SetActiveVisualMuteOther(false);
-            }
-        }
+        stage->ForEachOtherSlot(
+            this, [](SoundSlotTheme& other) { other.SetActiveVisualMuteOther(false); });
     }
 }
 
@@ -518,18 +501,15 @@ void SoundSlotTheme::OnMuteOther() {
     }
     ThemeManager* stage = Stage();
     if (stage) {
-        for (const auto& slot : stage->slots) {
-            SoundSlotTheme* other = slot.Get();
-            if (!other || other == this) {
-                continue;
-            }
-            if (_isMuteOthers) {
-                other->Mute();
-                other->SetActiveVisualMuteOther(false);
+        const bool muteOthers = _isMuteOthers;
+        stage->ForEachOtherSlot(this, [muteOthers](SoundSlotTheme& other) {
+            if (muteOthers) {
+                other.Mute();
+                other.SetActiveVisualMuteOther(false);
             } else {
-                other->UnMute();
+                other.UnMute();
             }
-        }
+        });
     }
     SetPicture(imgMuteOther, _isMuteOthers ? sprMuteOtherOn : sprMuteOtherOff);
     TurnOnOffButtonParent(false);

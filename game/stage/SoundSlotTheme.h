@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "engine/anim/Animator.h"
@@ -64,6 +65,9 @@ class SoundSlotTheme : public engine::Component {
     // Run time.
     engine::Event<int> ClickBtnIsActive;
     static inline bool IsMuteAll = false;
+    // Told that a slot took a sound, so recording may start (true). The record control sits
+    // above the stage and sets it while it lives; empty when there is none.
+    static inline std::function<void(bool)> RecordAvailable;
 
     static constexpr float SlideSeconds = 0.2f;
     static constexpr float SlideOutY = -800.0f;

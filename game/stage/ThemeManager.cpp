@@ -15,8 +15,7 @@
 #include "game/data/UserData.h"
 #include "game/runtime/DelayedActionExtensions.h"
 #include "game/runtime/KivoPanel.h"
-#include "game/screens/GamePanel.h"
-#include "game/screens/PanelArtBreak.h"
+#include "game/stage/LoopFillView.h"
 #include "game/stage/SoundBase.h"
 #include "game/stage/SoundButtonUI.h"
 #include "game/stage/SoundSlotTheme.h"
@@ -163,6 +162,78 @@ void ThemeManager::HandOverNextBoundary() {
     _handedOver = next;
 }
 
+int ThemeManager::ActiveSlotCount() const {
+    int active = 0;
+    for (const auto& slot : slots) {
+        if (slot && slot->IsActive()) {
+            ++active;
+        }
+    }
+    return active;
+}
+
+bool ThemeManager::AnySlotHoldsSound(const SoundSlotTheme* except) const {
+    for (const auto& slot : slots) {
+        if (slot && slot.Get() != except && slot->CurrentSound()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ThemeManager::Overlaps(const engine::Rect& slot, const engine::Rect& icon) {
+    return slot.y < icon.y + icon.height && slot.y + slot.height > icon.y &&
+           slot.x < icon.x + icon.width && slot.x + slot.width > icon.x;
+}
+
+SoundSlotTheme* ThemeManager::SlotUnder(const std::vector<engine::Ref<SoundSlotTheme>>& candidates,
+                                        const engine::Rect& icon) {
+    for (const auto& ref : candidates) {
+        SoundSlotTheme* slot = ref.Get();
+        if (!slot || !slot->rectSlot) {
+            continue;
+        }
+        const auto corners = slot->rectSlot->GetWorldCorners();
+        const engine::Rect area{corners[0].x, corners[0].y, corners[2].x - corners[0].x,
+                                corners[2].y - corners[0].y};
+        if (Overlaps(area, icon)) {
+            return slot;
+        }
+    }
+    return nullptr;
+}
+
+std::optional<engine::Sprite> ThemeManager::SprButtonUIOn(int id) const {
+    if (id < 0 || id >= static_cast<int>(sprButtonUIOns.size())) {
+        return std::nullopt;
+    }
+    return sprButtonUIOns[static_cast<std::size_t>(id)];
+}
+
+std::optional<engine::Sprite> ThemeManager::SprButtonUIOff(int id) const {
+    if (id < 0 || id >= static_cast<int>(sprButtonUIOffs.size())) {
+        return std::nullopt;
+    }
+    return sprButtonUIOffs[static_cast<std::size_t>(id)];
+}
+
+const engine::PrefabBuilder* ThemeManager::SoundBasePrefab(int id) const {
+    if (id < 0 || id >= static_cast<int>(soundBasePrefabs.size()) ||
+        !soundBasePrefabs[static_cast<std::size_t>(id)]) {
+        return nullptr;
+    }
+    return &soundBasePrefabs[static_cast<std::size_t>(id)];
+}
+
+void ThemeManager::ForEachOtherSlot(const SoundSlotTheme* except,
+                                    const std::function<void(SoundSlotTheme&)>& action) const {
+    for (const auto& slot : slots) {
+        if (SoundSlotTheme* live = slot.Get(); live && live != except) {
+            action(*live);
+        }
+    }
+}
+
 void ThemeManager::StartLoop() {
     const bool continuing = _isPlaying && _clock.IsRunning();
     _isPlaying = true;
@@ -286,18 +357,18 @@ void ThemeManager::StopLoop() {
 void ThemeManager::SetGamePanelFill(float fill) {
     // Found once through the panel registry: a search of the scene every frame costs more than
     // the rest of the stage's frame together.
-    GamePanel* panel = _gamePanel.Get();
-    if (!panel) {
+    auto* view = dynamic_cast<LoopFillView*>(_gamePanel.Get());
+    if (!view) {
         for (const auto& ref : Kivo::Runtime::KivoPanel::RegisteredPanels()) {
-            if (auto* found = dynamic_cast<GamePanel*>(ref.Get())) {
-                panel = found;
-                _gamePanel = *found;
+            if (auto* found = dynamic_cast<LoopFillView*>(ref.Get())) {
+                view = found;
+                _gamePanel = ref;
                 break;
             }
         }
     }
-    if (panel) {
-        panel->SetFillLoop(fill);
+    if (view) {
+        view->SetFillLoop(fill);
     }
 }
 
@@ -465,7 +536,7 @@ void ThemeManager::ShowInterAds() {
                                   }
                                   AdsManager* ads = AdsManager::instance.Get();
                                   if (ads && !ads->isDebug && ads->CheckLoadSDK()) {
-                                      Kivo::Runtime::KivoPanel::GetPanel<PanelArtBreak>().Show();
+                                      Kivo::Runtime::KivoPanel::GetPanel("PanelArtBreak").Show();
                                   }
                                   stage->ShowInterAds();
                               });

@@ -1,23 +1,26 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Resources.h"
 #include "engine/render/Sprite.h"
 #include "engine/tween/TweenHandle.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Material.h"
+#include "game/runtime/KivoPanel.h"
 #include "game/runtime/NativeAdHolder.h"
 #include "game/runtime/Singleton.h"
 #include "game/stage/LoopClock.h"
 
 class SoundSlotTheme;
 class SoundButtonUI;
-class GamePanel;
 
 // The root of one theme's stage and its loop. The loop timer runs on game time and drives the
 // fills, counters and two-state changes; the performers' restarts are scheduled plays on the
@@ -79,6 +82,26 @@ class ThemeManager : public Kivo::Runtime::Singleton<ThemeManager> {
         return sprButtonUIOffs;
     }
 
+    // Questions the slots and buttons ask instead of walking the lists above.
+    // Slots that are switched on (holding a sound or taking one).
+    [[nodiscard]] int ActiveSlotCount() const;
+    // Whether any slot holds a sound; `except` is left out when given.
+    [[nodiscard]] bool AnySlotHoldsSound(const SoundSlotTheme* except = nullptr) const;
+    // The first of `candidates` whose rectangle strictly overlaps `icon` (world units), or
+    // nullptr: where a dropped icon lands.
+    [[nodiscard]] static SoundSlotTheme* SlotUnder(
+        const std::vector<engine::Ref<SoundSlotTheme>>& candidates, const engine::Rect& icon);
+    // Strict overlap: rectangles that only touch do not overlap.
+    [[nodiscard]] static bool Overlaps(const engine::Rect& slot, const engine::Rect& icon);
+    // The on/off icon of sound `id`; nullopt when the theme has none.
+    [[nodiscard]] std::optional<engine::Sprite> SprButtonUIOn(int id) const;
+    [[nodiscard]] std::optional<engine::Sprite> SprButtonUIOff(int id) const;
+    // The performer template of sound `id`, or nullptr when there is none.
+    [[nodiscard]] const engine::PrefabBuilder* SoundBasePrefab(int id) const;
+    // Calls `action` on every live slot but `except`.
+    void ForEachOtherSlot(const SoundSlotTheme* except,
+                          const std::function<void(SoundSlotTheme&)>& action) const;
+
     void StartLoop();
     void StopLoop();
     void SetVolumeSound(float volume);
@@ -126,7 +149,8 @@ class ThemeManager : public Kivo::Runtime::Singleton<ThemeManager> {
     LoopClock _clock;
     std::int64_t _handedOver = -1;
 
-    engine::Ref<GamePanel> _gamePanel;
+    // The screen showing the loop fill (a LoopFillView), once found.
+    engine::Ref<Kivo::Runtime::KivoPanel> _gamePanel;
     engine::Ref<engine::Canvas> _canvasNativeAds;
     bool _nativeShown = true;
 };
