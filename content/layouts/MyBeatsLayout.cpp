@@ -18,9 +18,9 @@
 #include "engine/ui/RectMask.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/VerticalLayoutGroup.h"
-#include "game/screens/GbSoundMusicBeat.h"
-#include "game/screens/PanelListMyBeat.h"
-#include "game/screens/PanelMessAttentionDeleteSound.h"
+#include "game/recording/GbSoundMusicBeat.h"
+#include "game/recording/PanelListMyBeat.h"
+#include "game/recording/PanelMessAttentionDeleteSound.h"
 
 namespace content::layouts {
 

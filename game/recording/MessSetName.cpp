@@ -12,10 +12,10 @@
 #include "game/recording/DataJson.h"
 #include "game/recording/InGameAudioRecorder.h"
 #include "game/recording/MixSoundManager.h"
+#include "game/recording/PanelListMyBeat.h"
 #include "game/recording/RecordDialogAds.h"
 #include "game/recording/RecordingKeys.h"
 #include "game/runtime/KivoPanel.h"
-#include "game/screens/PanelListMyBeat.h"
 #include "game/stage/SoundManager.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "game/analytics/AnalyticsManager.h"
 #include "game/data/UserData.h"
-#include "game/screens/PanelListMyBeat.h"
+#include "game/recording/PanelListMyBeat.h"
 #include "game/screens/PanelMode.h"
 #include "game/screens/ScreenSteps.h"
 #include "game/screens/SettingPanel.h"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The include check on small fixture trees: a clean tree passes, and each tree with one bad
-# include fails naming that file and line.
+# include (across layers, backwards between game folders, or into a game folder the order does
+# not know) fails naming that file and line.
 #   CheckIncludesTest.sh CHECK_SCRIPT
 set -uo pipefail
 
@@ -17,7 +18,8 @@ fail() {
 # A tree that uses every allowed kind of include once.
 make_clean_tree() {
   local tree="$1"
-  mkdir -p "$tree"/{engine/core,engine/render,engine/audio,services/ads,game/stage,content/art,app}
+  mkdir -p "$tree"/{engine/core,engine/render,engine/audio,services/ads,game/runtime,game/stage} \
+    "$tree"/{game/screens,content/art,app}
   printf '#pragma once\n#include <vector>\n' >"$tree/engine/core/Object.h"
   printf '#include "engine/core/Object.h"\n#include "Object.h"\n' >"$tree/engine/core/Object.cpp"
   printf '#include <SDL.h>\n#include <SDL_ttf.h>\n#include "engine/core/Object.h"\n' \
@@ -28,6 +30,11 @@ make_clean_tree() {
     >"$tree/game/stage/Stage.h"
   printf '#include "game/stage/Stage.h"\n#include "../../engine/core/Object.h"\n' \
     >"$tree/game/stage/Stage.cpp"
+  printf '#pragma once\n#include "engine/core/Object.h"\n' >"$tree/game/runtime/Panel.h"
+  printf '#include "game/stage/Stage.h"\n#include "../runtime/Panel.h"\n' \
+    >"$tree/game/screens/GameScreen.cpp"
+  printf '#include "game/runtime/Panel.h"\n' >"$tree/game/stage/Registry.cpp"
+  printf '#include "game/screens/GameScreen.h"\n' >"$tree/content/art/Screens.cpp"
   printf '#include "game/stage/Stage.h"\n' >"$tree/content/art/Art.cpp"
   printf '#include <SDL.h>\n#include "content/art/Art.h"\n#include "game/stage/Stage.h"\n' \
     >"$tree/app/main.cpp"
@@ -50,12 +57,19 @@ cases=(
   "game/stage/Window.cpp|#include <SDL.h>|game/stage/Window.cpp:2:"
   "engine/core/Window.cpp|#include <SDL2/SDL_video.h>|engine/core/Window.cpp:2:"
   "services/ads/Ttf.cpp|#include \"SDL_ttf.h\"|services/ads/Ttf.cpp:2:"
+  "game/stage/Back.cpp|#include \"game/screens/GameScreen.h\"|game/stage/Back.cpp:2:"
+  "game/runtime/Back.h|#include \"game/stage/Stage.h\"|game/runtime/Back.h:2:"
+  "game/stage/BackRelative.cpp|#include \"../screens/GameScreen.cpp\"|game/stage/BackRelative.cpp:2:"
+  "game/ads/Back.cpp|#include \"game/stage/Stage.h\"|game/ads/Back.cpp:2:"
+  "game/minigames/New.cpp|#include \"game/stage/Stage.h\"|game/minigames/New.cpp:2:"
+  "game/stage/ToUnknown.cpp|#include \"game/minigames/New.h\"|game/stage/ToUnknown.cpp:2:"
 )
 for entry in "${cases[@]}"; do
   IFS='|' read -r file text expected <<<"$entry"
   tree="$work/case"
   rm -rf "$tree"
   make_clean_tree "$tree"
+  mkdir -p "$(dirname "$tree/$file")"
   printf '#include <string>\n%s\n' "$text" >"$tree/$file"
   if output="$(bash "$check" "$tree" 2>&1)"; then
     fail "$file ($text) passes the check"

@@ -16,9 +16,9 @@
 #include "content/synth/BuiltInThemes.h"
 #include "content/synth/ThemeSpecLoader.h"
 #include "engine/ui/Button.h"
+#include "game/recording/PanelListMyBeat.h"
 #include "game/runtime/KivoPanel.h"
 #include "game/screens/HomePanel.h"
-#include "game/screens/PanelListMyBeat.h"
 #include "game/screens/PanelTemplates.h"
 #include "tests/game/stage/StageTestKit.h"
 

@@ -11,9 +11,9 @@
 #include "engine/platform/FileSystem.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiImage.h"
-#include "game/screens/GbSoundMusicBeat.h"
-#include "game/screens/PanelListMyBeat.h"
-#include "game/screens/PanelMessAttentionDeleteSound.h"
+#include "game/recording/GbSoundMusicBeat.h"
+#include "game/recording/PanelListMyBeat.h"
+#include "game/recording/PanelMessAttentionDeleteSound.h"
 #include "game/screens/PanelMode.h"
 #include "tests/game/recording/RecordUiTestKit.h"
 

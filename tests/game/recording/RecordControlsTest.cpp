@@ -9,8 +9,8 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/recording/GbSoundMusicBeat.h"
 #include "game/recording/RecordingKeys.h"
-#include "game/screens/GbSoundMusicBeat.h"
 #include "tests/game/recording/RecordUiTestKit.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "game/screens/GbSoundMusicBeat.h"
+#include "game/recording/GbSoundMusicBeat.h"
 
 #include <cstdio>
 
@@ -7,9 +7,9 @@
 #include "engine/platform/Debug.h"
 #include "engine/platform/FileSystem.h"
 #include "engine/time/Time.h"
+#include "game/recording/PanelListMyBeat.h"
+#include "game/recording/PanelMessAttentionDeleteSound.h"
 #include "game/runtime/KivoPanel.h"
-#include "game/screens/PanelListMyBeat.h"
-#include "game/screens/PanelMessAttentionDeleteSound.h"
 #include "game/stage/SoundManager.h"
 
 namespace {

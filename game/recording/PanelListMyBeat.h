@@ -9,8 +9,8 @@
 #include "engine/core/Resources.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Button.h"
+#include "game/recording/GbSoundMusicBeat.h"
 #include "game/runtime/KivoPanel.h"
-#include "game/screens/GbSoundMusicBeat.h"
 
 // The My Beats screen: one row per saved beat of the catalogue, oldest first,
 // rebuilt from the file each time it shows. At most one row plays, on

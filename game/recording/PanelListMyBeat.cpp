@@ -1,4 +1,4 @@
-#include "game/screens/PanelListMyBeat.h"
+#include "game/recording/PanelListMyBeat.h"
 
 #include <exception>
 #include <string>
@@ -8,8 +8,6 @@
 #include "game/ads/AdsManager.h"
 #include "game/recording/DataJson.h"
 #include "game/runtime/DelayedActionExtensions.h"
-#include "game/screens/GamePanel.h"
-#include "game/screens/PanelMode.h"
 #include "game/stage/GameManager.h"
 #include "game/stage/SoundManager.h"
 
@@ -33,7 +31,8 @@ void PanelListMyBeat::Show() {
     if (GameManager* game = engine::FindObjectOfType<GameManager>()) {
         game->ClearTheme();
     }
-    GetPanel<GamePanel>().Hide(false);
+    // The screens sit above recording: reached by name.
+    GetPanel("GamePanel").Hide(false);
 }
 
 void PanelListMyBeat::Hide(bool isDestroy) {
@@ -147,7 +146,7 @@ void PanelListMyBeat::OnClickBack() {
     SoundManager::Instance().PlaySFXButtonUI();
     const engine::Ref<PanelListMyBeat> self(*this);
     auto actionDone = [self] {
-        GetPanel<PanelMode>().Show();
+        GetPanel("PanelMode").Show();
         if (self) {
             self->Hide(false);
         }

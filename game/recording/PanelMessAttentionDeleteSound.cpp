@@ -1,10 +1,10 @@
-#include "game/screens/PanelMessAttentionDeleteSound.h"
+#include "game/recording/PanelMessAttentionDeleteSound.h"
 
 #include "engine/platform/Debug.h"
 #include "game/recording/DataJson.h"
 #include "game/recording/InGameAudioRecorder.h"
+#include "game/recording/PanelListMyBeat.h"
 #include "game/recording/RecordDialogAds.h"
-#include "game/screens/PanelListMyBeat.h"
 #include "game/stage/GameManager.h"
 #include "game/stage/SoundManager.h"
 #include "game/stage/ThemeManager.h"
