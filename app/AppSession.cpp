@@ -19,7 +19,7 @@
 #include "engine/ui/UiSystem.h"
 #include "services/remote_config/RemoteConfigService.h"
 
-namespace kivo::app {
+namespace app {
 
 void AppSession::LockDataFolder(const std::filesystem::path& folder) {
     engine::FileResult<engine::DataFolderLock> lock = engine::DataFolderLock::Acquire(folder);
@@ -96,7 +96,7 @@ void AppSession::SetScreenSize(int width, int height) {
 }
 
 void AppSession::ComposeFrame(engine::RenderList& list) const {
-    kivo::app::ComposeFrame(list, ClearColor);
+    app::ComposeFrame(list, ClearColor);
 }
 
 void AppSession::SetPaused(bool paused) {
@@ -131,4 +131,4 @@ void AppSession::Shutdown() {
     engine::PlayerPrefs::Save();
 }
 
-}  // namespace kivo::app
+}  // namespace app

@@ -17,7 +17,7 @@ class UiSystem;
 class VirtualClock;
 }  // namespace engine
 
-namespace kivo::app {
+namespace app {
 
 // The run cannot start; what() says why and what to do (it is in the log already).
 class AppSessionError : public std::runtime_error {
@@ -74,4 +74,4 @@ class AppSession {
     bool _shutDown = false;
 };
 
-}  // namespace kivo::app
+}  // namespace app

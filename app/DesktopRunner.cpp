@@ -15,7 +15,7 @@
 #include "engine/render/SdlWindowRenderer.h"
 #include "engine/ui/Input.h"
 
-namespace kivo::app {
+namespace app {
 
 namespace {
 
@@ -214,4 +214,4 @@ void DesktopRunner::SaveScreenshot(const std::filesystem::path& file) {
     engine::Debug::Log("Screenshot saved: " + file.string());
 }
 
-}  // namespace kivo::app
+}  // namespace app

@@ -11,7 +11,7 @@ namespace engine {
 class SdlWindowRenderer;
 }
 
-namespace kivo::app {
+namespace app {
 
 class AppSession;
 class ScriptRunner;
@@ -53,4 +53,4 @@ class DesktopRunner {
     std::map<long long, int> _fingers;  // SDL finger id -> engine finger index
 };
 
-}  // namespace kivo::app
+}  // namespace app

@@ -4,7 +4,7 @@
 #include "engine/render/RenderList.h"
 #include "engine/ui/UiSystem.h"
 
-namespace kivo::app {
+namespace app {
 
 void ComposeFrame(engine::RenderList& list, engine::Color clearColor) {
     list.Reset();
@@ -13,4 +13,4 @@ void ComposeFrame(engine::RenderList& list, engine::Color clearColor) {
     engine::UiSystem::BuildRenderList(list);
 }
 
-}  // namespace kivo::app
+}  // namespace app

@@ -6,11 +6,11 @@ namespace engine {
 class RenderList;
 }
 
-namespace kivo::app {
+namespace app {
 
 // Builds the picture of the current frame: the world through the main camera, then every
 // canvas over it, in Screen's size. Renderers (window or offscreen) then draw the list.
 // Main thread.
 void ComposeFrame(engine::RenderList& list, engine::Color clearColor);
 
-}  // namespace kivo::app
+}  // namespace app

@@ -6,7 +6,7 @@
 #include "engine/platform/Debug.h"
 #include "engine/render/Png.h"
 
-namespace kivo::app {
+namespace app {
 
 HeadlessRunner::HeadlessRunner(AppSession& session, int width, int height)
     : _session(session), _renderer(width, height) {
@@ -37,4 +37,4 @@ void HeadlessRunner::SaveScreenshot(const std::filesystem::path& file) {
     engine::Debug::Log("Screenshot saved: " + file.string());
 }
 
-}  // namespace kivo::app
+}  // namespace app

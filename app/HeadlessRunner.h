@@ -5,7 +5,7 @@
 #include "engine/render/OffscreenRenderer.h"
 #include "engine/render/RenderList.h"
 
-namespace kivo::app {
+namespace app {
 
 class AppSession;
 class ScriptRunner;
@@ -30,4 +30,4 @@ class HeadlessRunner {
     engine::RenderList _list;
 };
 
-}  // namespace kivo::app
+}  // namespace app

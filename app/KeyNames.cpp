@@ -4,7 +4,7 @@
 #include <cctype>
 #include <utility>
 
-namespace kivo::app {
+namespace app {
 
 namespace {
 
@@ -53,4 +53,4 @@ std::optional<std::string> EngineKeyName(std::string_view name) {
     return std::nullopt;
 }
 
-}  // namespace kivo::app
+}  // namespace app

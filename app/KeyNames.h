@@ -4,11 +4,11 @@
 #include <string>
 #include <string_view>
 
-namespace kivo::app {
+namespace app {
 
 // The engine's name of a key ("Return", "BackSpace", "A") for a name as a script or SDL writes
 // it, in any letter case ("return", "Backspace", "a", "Enter"); nothing for a key the game
 // does not know.
 [[nodiscard]] std::optional<std::string> EngineKeyName(std::string_view name);
 
-}  // namespace kivo::app
+}  // namespace app

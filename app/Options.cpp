@@ -12,7 +12,7 @@
 #include "engine/platform/Version.h"
 #include "engine/render/SdlWindowRenderer.h"
 
-namespace kivo::app {
+namespace app {
 
 namespace {
 
@@ -49,8 +49,8 @@ CLI::Validator WholeNumber(T min, T max) {
 
 std::optional<int> ParseOptions(int argc, const char* const* argv, Options& options,
                                 std::ostream& out, std::ostream& err) {
-    CLI::App app{"Kivo Beats: drop sounds onto singing characters and record your beat."};
-    app.set_version_flag("--version", std::string("kivobeats ") + std::string(engine::Version()));
+    CLI::App cli{"Kivo Beats: drop sounds onto singing characters and record your beat."};
+    cli.set_version_flag("--version", std::string("kivobeats ") + std::string(engine::Version()));
 
     std::string dataDir;
     std::string script;
@@ -65,13 +65,13 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& opti
     std::string mode = "normal";
 
     auto* dataDirOption =
-        app.add_option("--data-dir", dataDir,
+        cli.add_option("--data-dir", dataDir,
                        "Folder for preferences, recordings and the log (default: "
                        "$XDG_DATA_HOME/kivobeats, else ~/.local/share/kivobeats)");
-    app.add_flag("--headless", options.headless, "Run without a window, drawing offscreen");
-    app.add_option("--script", script, "Play the commands of this file, then quit")
+    cli.add_flag("--headless", options.headless, "Run without a window, drawing offscreen");
+    cli.add_option("--script", script, "Play the commands of this file, then quit")
         ->check(CLI::ExistingFile);
-    app.add_option("--size", size, "Window or offscreen size in pixels, WxH")
+    cli.add_option("--size", size, "Window or offscreen size in pixels, WxH")
         ->capture_default_str()
         ->check(CLI::Validator(
             [](std::string& text) -> std::string {
@@ -81,35 +81,35 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& opti
                              "e.g. 540x960";
             },
             "WxH"));
-    app.add_flag("--fullscreen", options.fullscreen, "Start the window in desktop fullscreen");
+    cli.add_flag("--fullscreen", options.fullscreen, "Start the window in desktop fullscreen");
     // Without the check CLI11 would wrap "-3" round into a huge unsigned seed.
     auto* seedOption =
-        app.add_option("--seed", seed, "Seed of the game's random numbers")
+        cli.add_option("--seed", seed, "Seed of the game's random numbers")
             ->check(WholeNumber<std::uint64_t>(0, std::numeric_limits<std::uint64_t>::max()));
-    app.add_option("--ads", ads, "Advertisements: clearly marked test ads, or none")
+    cli.add_option("--ads", ads, "Advertisements: clearly marked test ads, or none")
         ->capture_default_str()
         ->check(CLI::IsMember({"test", "off"}));
-    app.add_option("--network", network, "Network reachability the game sees")
+    cli.add_option("--network", network, "Network reachability the game sees")
         ->capture_default_str()
         ->check(CLI::IsMember({"auto", "on", "off"}));
     auto* audioOption =
-        app.add_option("--audio", audio, "Sound output (default: auto, offline when headless)")
+        cli.add_option("--audio", audio, "Sound output (default: auto, offline when headless)")
             ->check(CLI::IsMember({"auto", "sdl", "null", "offline"}));
-    app.add_option("--clock", clock, "Time source (default: real, virtual when headless)")
+    cli.add_option("--clock", clock, "Time source (default: real, virtual when headless)")
         ->check(CLI::IsMember({"real", "virtual"}));
-    app.add_option("--remote-config", remoteConfig,
+    cli.add_option("--remote-config", remoteConfig,
                    "JSON file of the values the simulated remote configuration serves "
                    "(default: remote_config.json in the data folder when present)")
         ->check(CLI::ExistingFile);
     auto* themeOption =
-        app.add_option("--theme", theme, "Start straight on this theme's stage (index from 0)")
+        cli.add_option("--theme", theme, "Start straight on this theme's stage (index from 0)")
             ->check(WholeNumber<int>(0, std::numeric_limits<int>::max()));
-    auto* modeOption = app.add_option("--mode", mode, "Play mode of --theme (default normal)")
+    auto* modeOption = cli.add_option("--mode", mode, "Play mode of --theme (default normal)")
                            ->check(CLI::IsMember({"normal", "dj"}));
-    app.add_flag(
+    cli.add_flag(
         "--showcase", options.showcase,
         "Open the engine showcase (panels, buttons, a dancing character) instead of the game");
-    app.add_option("--frames", options.frames,
+    cli.add_option("--frames", options.frames,
                    "Headless run without a script: frames to run before quitting")
         ->capture_default_str()
         ->check(WholeNumber<int>(1, std::numeric_limits<int>::max()));
@@ -119,9 +119,9 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& opti
 
     try {
         // CLI11 wants mutable argv strings only to read them.
-        app.parse(argc, const_cast<char**>(argv));
+        cli.parse(argc, const_cast<char**>(argv));
     } catch (const CLI::ParseError& error) {
-        return app.exit(error, out, err);
+        return cli.exit(error, out, err);
     }
 
     // An empty folder name would quietly mean "the default folder", or the working folder.
@@ -162,4 +162,4 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& opti
     return std::nullopt;
 }
 
-}  // namespace kivo::app
+}  // namespace app

@@ -8,7 +8,7 @@
 #include "engine/audio/AudioDevice.h"
 #include "engine/platform/Application.h"
 
-namespace kivo::app {
+namespace app {
 
 enum class ClockKind { Real, Virtual };
 enum class AdsMode { Test, Off };
@@ -46,4 +46,4 @@ struct Options {
 [[nodiscard]] std::optional<int> ParseOptions(int argc, const char* const* argv, Options& options,
                                               std::ostream& out, std::ostream& err);
 
-}  // namespace kivo::app
+}  // namespace app

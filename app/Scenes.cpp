@@ -6,7 +6,7 @@
 #include "content/layouts/GameScene.h"
 #include "content/layouts/ThemeFile.h"
 
-namespace kivo::app {
+namespace app {
 
 std::string RegisterScenesAndChooseFirst(const Options& options) {
     showcase::RegisterShowcaseScene();
@@ -28,4 +28,4 @@ std::string RegisterScenesAndChooseFirst(const Options& options) {
     return content::layouts::GameSceneName;
 }
 
-}  // namespace kivo::app
+}  // namespace app

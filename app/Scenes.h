@@ -4,10 +4,10 @@
 
 #include "app/Options.h"
 
-namespace kivo::app {
+namespace app {
 
 // Registers every scene the executable can start with and names the first one; the one place
 // that decides how a run begins.
 [[nodiscard]] std::string RegisterScenesAndChooseFirst(const Options& options);
 
-}  // namespace kivo::app
+}  // namespace app

@@ -4,7 +4,7 @@
 
 #include "engine/core/Math.h"
 
-namespace kivo::app {
+namespace app {
 
 // One parsed script line. Which fields count depends on the kind:
 //   Tap: target            Drag: target, then target2 or point
@@ -43,4 +43,4 @@ struct ScriptCommand {
     bool flag = false;
 };
 
-}  // namespace kivo::app
+}  // namespace app

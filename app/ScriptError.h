@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace kivo::app {
+namespace app {
 
 // A script line that cannot be read or carried out. `line` is 1-based (0: not tied to a line);
 // what() is "LINE: message" so callers can prefix the file name.
@@ -22,4 +22,4 @@ class ScriptError : public std::runtime_error {
     std::string _message;
 };
 
-}  // namespace kivo::app
+}  // namespace app

@@ -8,7 +8,7 @@
 #include "app/KeyNames.h"
 #include "app/ScriptError.h"
 
-namespace kivo::app {
+namespace app {
 
 namespace {
 
@@ -287,4 +287,4 @@ std::vector<ScriptCommand> ParseScript(std::string_view text) {
     return commands;
 }
 
-}  // namespace kivo::app
+}  // namespace app

@@ -5,7 +5,7 @@
 
 #include "app/ScriptCommand.h"
 
-namespace kivo::app {
+namespace app {
 
 // Reads a whole script, one command a line. Blank lines are skipped; `#` at the start of a line
 // or after a space starts a comment (write \# for a '#' after a space in a text). Targets may be
@@ -14,4 +14,4 @@ namespace kivo::app {
 // script with a typo in it.
 [[nodiscard]] std::vector<ScriptCommand> ParseScript(std::string_view text);
 
-}  // namespace kivo::app
+}  // namespace app

@@ -21,7 +21,7 @@
 #include "engine/ui/Visibility.h"
 #include "game/runtime/KivoButton.h"
 
-namespace kivo::app {
+namespace app {
 
 namespace {
 
@@ -326,4 +326,4 @@ void ScriptRunner::Type(const ScriptCommand& command) const {
     Input::FeedText(command.text);
 }
 
-}  // namespace kivo::app
+}  // namespace app

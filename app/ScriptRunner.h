@@ -13,7 +13,7 @@ namespace engine {
 class GameObject;
 }
 
-namespace kivo::app {
+namespace app {
 
 // Plays a parsed script against the running game, as a finger and a keyboard would. The main
 // loop calls Step() once before every engine frame; a step carries out commands until one needs
@@ -81,4 +81,4 @@ class ScriptRunner {
     engine::Vector2 _to;
 };
 
-}  // namespace kivo::app
+}  // namespace app

@@ -6,7 +6,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 
-namespace kivo::app {
+namespace app {
 
 namespace {
 
@@ -88,4 +88,4 @@ engine::GameObject& TargetFinder::FindOne(std::string_view target) {
     return *object;
 }
 
-}  // namespace kivo::app
+}  // namespace app

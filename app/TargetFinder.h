@@ -8,7 +8,7 @@ namespace engine {
 class GameObject;
 }
 
-namespace kivo::app {
+namespace app {
 
 // Finds objects for script targets: a target is a path of object names ("HomePanel/_btnPlay")
 // that must match the end of an object's full path, name by name, over every loaded scene's
@@ -24,4 +24,4 @@ class TargetFinder {
     [[nodiscard]] static engine::GameObject* FindOptional(std::string_view target);
 };
 
-}  // namespace kivo::app
+}  // namespace app

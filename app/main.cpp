@@ -16,11 +16,11 @@
 
 namespace {
 
-using kivo::app::AppSession;
-using kivo::app::DesktopRunner;
-using kivo::app::HeadlessRunner;
-using kivo::app::Options;
-using kivo::app::ScriptRunner;
+using app::AppSession;
+using app::DesktopRunner;
+using app::HeadlessRunner;
+using app::Options;
+using app::ScriptRunner;
 
 // The window when one can be opened; nothing (after saying why, in one line) otherwise.
 std::unique_ptr<DesktopRunner> OpenWindow(const Options& options) {
@@ -39,11 +39,11 @@ std::unique_ptr<DesktopRunner> OpenWindow(const Options& options) {
 int Run(const Options& options) {
     // The script is read first, so a typo stops the run before anything starts.
     std::optional<ScriptRunner> script;
-    std::vector<kivo::app::ScriptCommand> commands;
+    std::vector<app::ScriptCommand> commands;
     if (!options.script.empty()) {
         try {
             commands = ScriptRunner::LoadFile(options.script);
-        } catch (const kivo::app::ScriptError& error) {
+        } catch (const app::ScriptError& error) {
             std::cerr << "kivobeats: " << options.script.filename().string() << ":" << error.what()
                       << "\n";
             return 1;
@@ -75,7 +75,7 @@ int Run(const Options& options) {
         script.emplace(std::move(commands), std::move(host), options.script.filename().string());
     }
 
-    engine::SceneManager::LoadScene(kivo::app::RegisterScenesAndChooseFirst(options));
+    engine::SceneManager::LoadScene(app::RegisterScenesAndChooseFirst(options));
 
     ScriptRunner* steps = script ? &*script : nullptr;
     const int status =
@@ -88,12 +88,12 @@ int Run(const Options& options) {
 
 int main(int argc, char** argv) {
     Options options;
-    if (auto exitStatus = kivo::app::ParseOptions(argc, argv, options, std::cout, std::cerr)) {
+    if (auto exitStatus = app::ParseOptions(argc, argv, options, std::cout, std::cerr)) {
         return *exitStatus;
     }
     try {
         return Run(options);
-    } catch (const kivo::app::AppSessionError& error) {
+    } catch (const app::AppSessionError& error) {
         // Logged already, where the session found it.
         std::cerr << "kivobeats: " << error.what() << "\n";
         return 1;

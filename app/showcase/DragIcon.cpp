@@ -2,7 +2,7 @@
 
 #include "engine/ui/Canvas.h"
 
-namespace kivo::app::showcase {
+namespace app::showcase {
 
 engine::RectTransform& DragIcon::Rect() const {
     return static_cast<engine::RectTransform&>(GetTransform());
@@ -36,4 +36,4 @@ void DragIcon::OnEndDrag(engine::PointerEventData& /*eventData*/) {
     }
 }
 
-}  // namespace kivo::app::showcase
+}  // namespace app::showcase

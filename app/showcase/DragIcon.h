@@ -8,7 +8,7 @@
 #include "engine/ui/PointerHandlers.h"
 #include "engine/ui/RectTransform.h"
 
-namespace kivo::app::showcase {
+namespace app::showcase {
 
 // A UI element that follows the finger while dragged and, when let go over `dropTarget`,
 // reports the drop; anywhere else it goes back to where the drag began. Main thread.
@@ -31,4 +31,4 @@ class DragIcon : public engine::Component,
     engine::Vector2 _startPosition;
 };
 
-}  // namespace kivo::app::showcase
+}  // namespace app::showcase

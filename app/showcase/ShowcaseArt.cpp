@@ -5,7 +5,7 @@
 #include "engine/render/Painter.h"
 #include "engine/render/Texture.h"
 
-namespace kivo::app::showcase {
+namespace app::showcase {
 
 namespace {
 constexpr int SpriteSize = 96;
@@ -69,4 +69,4 @@ std::shared_ptr<const engine::SkeletonData> SingerSkeleton() {
         .Build();
 }
 
-}  // namespace kivo::app::showcase
+}  // namespace app::showcase

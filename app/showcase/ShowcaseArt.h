@@ -8,7 +8,7 @@ namespace engine {
 class SkeletonData;
 }
 
-namespace kivo::app::showcase {
+namespace app::showcase {
 
 // The showcase's drawn pieces, made in code: a white rounded-corner sprite for 9-slicing
 // (tint it with the image colour) and a small singer skeleton with "idle" and "dance".
@@ -16,4 +16,4 @@ namespace kivo::app::showcase {
 [[nodiscard]] engine::Sprite RoundedSprite();
 [[nodiscard]] std::shared_ptr<const engine::SkeletonData> SingerSkeleton();
 
-}  // namespace kivo::app::showcase
+}  // namespace app::showcase

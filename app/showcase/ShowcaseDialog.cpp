@@ -1,6 +1,6 @@
 #include "app/showcase/ShowcaseDialog.h"
 
-namespace kivo::app::showcase {
+namespace app::showcase {
 
 void ShowcaseDialog::Start() {
     KivoPanel::Start();
@@ -14,4 +14,4 @@ void ShowcaseDialog::Start() {
     }
 }
 
-}  // namespace kivo::app::showcase
+}  // namespace app::showcase

@@ -4,7 +4,7 @@
 #include "engine/ui/Button.h"
 #include "game/runtime/KivoPanel.h"
 
-namespace kivo::app::showcase {
+namespace app::showcase {
 
 // A small dialog of the showcase that opens over it and closes with its button. Main thread.
 class ShowcaseDialog : public Kivo::Runtime::KivoPanel {
@@ -15,4 +15,4 @@ class ShowcaseDialog : public Kivo::Runtime::KivoPanel {
     void Start() override;
 };
 
-}  // namespace kivo::app::showcase
+}  // namespace app::showcase

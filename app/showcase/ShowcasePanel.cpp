@@ -1,6 +1,6 @@
 #include "app/showcase/ShowcasePanel.h"
 
-namespace kivo::app::showcase {
+namespace app::showcase {
 
 namespace {
 
@@ -90,4 +90,4 @@ void ShowcasePanel::NameEntered(const std::string& name) {
     }
 }
 
-}  // namespace kivo::app::showcase
+}  // namespace app::showcase

@@ -14,7 +14,7 @@
 #include "game/runtime/KivoPanel.h"
 #include "game/screens/HieuUngChuyenMan.h"
 
-namespace kivo::app::showcase {
+namespace app::showcase {
 
 // The showcase screen: a status line that tells what the last action did, a banner that slides
 // in and out with the play button, a singer that dances on the dance button, a note icon to
@@ -50,4 +50,4 @@ class ShowcasePanel : public Kivo::Runtime::KivoPanel {
     int _plays = 0;
 };
 
-}  // namespace kivo::app::showcase
+}  // namespace app::showcase

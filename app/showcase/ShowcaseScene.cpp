@@ -21,7 +21,7 @@
 #include "game/runtime/TypeAnimation.h"
 #include "game/screens/HieuUngChuyenMan.h"
 
-namespace kivo::app::showcase {
+namespace app::showcase {
 
 namespace {
 
@@ -235,4 +235,4 @@ void RegisterShowcaseScene() {
     engine::SceneManager::RegisterScene(ShowcaseSceneName, BuildScene);
 }
 
-}  // namespace kivo::app::showcase
+}  // namespace app::showcase

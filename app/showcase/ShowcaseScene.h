@@ -1,6 +1,6 @@
 #pragma once
 
-namespace kivo::app::showcase {
+namespace app::showcase {
 
 inline constexpr const char* ShowcaseSceneName = "Showcase";
 
@@ -10,4 +10,4 @@ inline constexpr const char* ShowcaseSceneName = "Showcase";
 // ("Canvas/ShowcasePanel/Content/_btnPlay"), so scripts can address it. Main thread.
 void RegisterShowcaseScene();
 
-}  // namespace kivo::app::showcase
+}  // namespace app::showcase

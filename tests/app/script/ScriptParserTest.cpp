@@ -9,9 +9,9 @@
 
 namespace kivo::test::app {
 
-using kivo::app::ParseScript;
-using kivo::app::ScriptCommand;
-using kivo::app::ScriptError;
+using ::app::ParseScript;
+using ::app::ScriptCommand;
+using ::app::ScriptError;
 using Kind = ScriptCommand::Kind;
 using State = ScriptCommand::State;
 
@@ -158,7 +158,7 @@ TEST(ScriptParser, WaitsUpToAnHourAndAByteOrderMarkAreAccepted) {
     for (const auto& command : commands) {
         EXPECT_EQ(command.seconds, 3600.0);
     }
-    EXPECT_EQ(commands[0].kind, kivo::app::ScriptCommand::Kind::Wait);
+    EXPECT_EQ(commands[0].kind, ::app::ScriptCommand::Kind::Wait);
     EXPECT_EQ(commands[0].line, 1);
 }
 
@@ -205,7 +205,7 @@ TEST(KeyNames, ScriptAndSdlSpellingsMapToTheEngineNames) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(kivo::app::EngineKeyName(c.name), c.engine);
+        EXPECT_EQ(::app::EngineKeyName(c.name), c.engine);
     }
 }
 

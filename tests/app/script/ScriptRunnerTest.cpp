@@ -26,10 +26,10 @@
 
 namespace kivo::test::app {
 
+using ::app::ScriptRunner;
 using engine::GameObject;
 using engine::RectTransform;
 using engine::Vector2;
-using kivo::app::ScriptRunner;
 using Status = ScriptRunner::Status;
 
 // Notes every pointer event it hears as "kind@frame" and where the pointer was.
@@ -111,7 +111,7 @@ class ScriptRunnerTest : public EngineTest {
 
     // Runs the script to its end, a step before every frame; the runner stays for inspection.
     Status Play(std::string_view script, int maxFrames = 5000) {
-        runner.emplace(kivo::app::ParseScript(script), host, "test.kbs");
+        runner.emplace(::app::ParseScript(script), host, "test.kbs");
         for (int frame = 0; frame < maxFrames; ++frame) {
             const Status status = runner->Step();
             if (status != Status::Running) {

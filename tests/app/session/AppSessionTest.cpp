@@ -19,9 +19,9 @@
 
 namespace kivo::test::app {
 
-using kivo::app::AppSession;
-using kivo::app::ClockKind;
-using kivo::app::Options;
+using ::app::AppSession;
+using ::app::ClockKind;
+using ::app::Options;
 
 // Notes the application's pause and quit calls.
 class LifecycleLog : public engine::Component {
@@ -128,7 +128,7 @@ TEST_F(AppSessionTest, ASecondSessionOnTheSameDataFolderStopsWithAClearError) {
         try {
             AppSession second(options, true);
             ADD_FAILURE() << "two sessions share one data folder";
-        } catch (const kivo::app::AppSessionError& error) {
+        } catch (const ::app::AppSessionError& error) {
             const std::string message = error.what();
             EXPECT_NE(message.find(folder.Path().string() + " is in use"), std::string::npos)
                 << message;

@@ -10,7 +10,7 @@
 
 namespace kivo::test::app {
 
-using kivo::app::Options;
+using ::app::Options;
 
 // Parses `args` (after the program name); the exit status when parsing ends the run.
 std::optional<int> Parse(std::vector<const char*> args, Options& options,
@@ -18,8 +18,8 @@ std::optional<int> Parse(std::vector<const char*> args, Options& options,
     args.insert(args.begin(), "kivobeats");
     std::ostringstream outStream;
     std::ostringstream errStream;
-    auto status = kivo::app::ParseOptions(static_cast<int>(args.size()), args.data(), options,
-                                          outStream, errStream);
+    auto status = ::app::ParseOptions(static_cast<int>(args.size()), args.data(), options,
+                                      outStream, errStream);
     if (out != nullptr) {
         *out = outStream.str();
     }
@@ -38,7 +38,7 @@ TEST(Options, LeaveClockAndAudioOpenUntilTheRunKnowsItIsHeadless) {
     EXPECT_FALSE(options.seed.has_value());
     EXPECT_EQ(options.width, 540);
     EXPECT_EQ(options.height, 960);
-    EXPECT_EQ(options.ads, kivo::app::AdsMode::Test);
+    EXPECT_EQ(options.ads, ::app::AdsMode::Test);
     EXPECT_EQ(options.network, engine::NetworkMode::Auto);
     EXPECT_TRUE(options.script.empty());
     EXPECT_TRUE(options.dataDir.empty());
@@ -54,10 +54,10 @@ TEST(Options, LeaveClockAndAudioOpenUntilTheRunKnowsItIsHeadless) {
     EXPECT_EQ(all.height, 1920);
     EXPECT_TRUE(all.fullscreen);
     EXPECT_EQ(all.seed, 42u);
-    EXPECT_EQ(all.ads, kivo::app::AdsMode::Off);
+    EXPECT_EQ(all.ads, ::app::AdsMode::Off);
     EXPECT_EQ(all.network, engine::NetworkMode::Off);
     EXPECT_EQ(all.audio, engine::AudioDeviceKind::Null);
-    EXPECT_EQ(all.clock, kivo::app::ClockKind::Virtual);
+    EXPECT_EQ(all.clock, ::app::ClockKind::Virtual);
     EXPECT_EQ(all.frames, 30);
 }
 
@@ -71,13 +71,13 @@ TEST(Options, StageOptionsPickAThemeOfAMode) {
     struct Case {
         std::vector<const char*> args;
         std::optional<int> theme;
-        std::optional<kivo::app::PlayMode> mode;
+        std::optional<::app::PlayMode> mode;
     };
     const Case cases[] = {
         {{"--theme", "3"}, 3, std::nullopt},
         {{"--theme", "7"}, 7, std::nullopt},
-        {{"--mode=dj", "--theme", "6"}, 6, kivo::app::PlayMode::Dj},
-        {{"--mode", "normal"}, std::nullopt, kivo::app::PlayMode::Normal},
+        {{"--mode=dj", "--theme", "6"}, 6, ::app::PlayMode::Dj},
+        {{"--mode", "normal"}, std::nullopt, ::app::PlayMode::Normal},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.front());
