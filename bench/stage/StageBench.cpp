@@ -38,9 +38,9 @@
 #include "game/ads/AdsManager.h"
 #include "game/data/ModePlay.h"
 #include "game/data/UserData.h"
-#include "game/stage/FixtureStage.h"
 #include "game/stage/SoundSlotTheme.h"
 #include "game/stage/ThemeManager.h"
+#include "tests/support/FixtureStage.h"
 
 namespace {
 

@@ -23,12 +23,12 @@
 #include "game/analytics/RemoteConfigControl.h"
 #include "game/data/ModePlay.h"
 #include "game/data/UserData.h"
-#include "game/stage/FixtureStage.h"
 #include "game/stage/GameManager.h"
 #include "game/stage/SoundBase.h"
 #include "game/stage/SoundButtonUI.h"
 #include "game/stage/SoundSlotTheme.h"
 #include "game/stage/ThemeManager.h"
+#include "tests/support/FixtureStage.h"
 #include "tests/support/TestEngine.h"
 #include "tests/support/UiDriver.h"
 

@@ -10,8 +10,8 @@
 #include "engine/render/Sprite.h"
 
 // A small development stage built in code: a row of slots, a picker bar and performers whose
-// clips are synthesized clicks and short tone bursts, for tests, benchmarks and scripted runs of
-// the headless game. Not a real theme. Names are stable so that scripts can address them:
+// clips are synthesized clicks and short tone bursts, for the stage tests and benchmarks. Not a
+// real theme. Names are stable so that tests can address them:
 // "<name>/Slots/Slot<i>" (with "Controls/Mute", "Controls/Solo", "Controls/Delete"),
 // "<name>/Bar/Sound<i>/Icon", "<name>/Tutorial". Main thread only.
 namespace FixtureStage {

@@ -1,4 +1,4 @@
-#include "game/stage/FixtureStage.h"
+#include "tests/support/FixtureStage.h"
 
 #include <cmath>
 #include <numbers>
