@@ -6,7 +6,6 @@
 #include <array>
 #include <cmath>
 #include <cstring>
-#include <thread>
 
 namespace engine {
 
@@ -138,12 +137,7 @@ void Mixer::SetTaps(std::span<FinalMixTap* const> taps) {
     }
     TapList* old = _taps.exchange(list, std::memory_order_seq_cst);
     // A buffer in progress may still hold the old list: wait for it to end before freeing.
-    std::uint64_t epoch = _renderEpoch.load(std::memory_order_seq_cst);
-    if (epoch % 2 == 1) {
-        while (_renderEpoch.load(std::memory_order_seq_cst) == epoch) {
-            std::this_thread::yield();
-        }
-    }
+    _renderEpoch.WaitForPass();
     delete old;
 }
 
@@ -413,7 +407,7 @@ void Mixer::RenderVoice(int index, float* out, int frames, std::int64_t bufferSt
 }
 
 void Mixer::Render(float* out, int frames) {
-    _renderEpoch.fetch_add(1, std::memory_order_seq_cst);
+    _renderEpoch.Enter();
     const std::int64_t bufferStart = _renderedFrames.load(std::memory_order_relaxed);
 
     std::uint64_t read = _readIndex.load(std::memory_order_relaxed);
@@ -489,7 +483,7 @@ void Mixer::Render(float* out, int frames) {
     }
     _renderedFrames.store(bufferStart + frames, std::memory_order_release);
     _appliedBatch.store(_pendingApplied, std::memory_order_release);
-    _renderEpoch.fetch_add(1, std::memory_order_seq_cst);
+    _renderEpoch.Leave();
 }
 
 }  // namespace engine

@@ -10,6 +10,7 @@
 #include "engine/audio/FinalMixTap.h"
 #include "engine/audio/MixerCommand.h"
 #include "engine/audio/PeakLimiter.h"
+#include "engine/audio/RenderEpoch.h"
 
 namespace engine {
 
@@ -189,7 +190,7 @@ class Mixer {
     std::atomic<std::int64_t> _worstLateness{0};
     std::uint64_t _pendingApplied = 0;
     std::atomic<TapList*> _taps{nullptr};
-    std::atomic<std::uint64_t> _renderEpoch{0};  // odd while Render runs
+    RenderEpoch _renderEpoch;  // a pass is one Render
     PeakLimiter _limiter;
 };
 

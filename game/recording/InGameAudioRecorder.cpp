@@ -95,12 +95,7 @@ void InGameAudioRecorder::SyncCapture() {
     _capturing.store(isRecording && _fileOpen && !isPaused, std::memory_order_seq_cst);
     // A buffer that read the old flag may still be converting: let it finish, so that nothing
     // reaches the ring once this returns.
-    const std::uint64_t epoch = _hookEpoch.load(std::memory_order_seq_cst);
-    if (epoch % 2 == 1) {
-        while (_hookEpoch.load(std::memory_order_seq_cst) == epoch) {
-            std::this_thread::yield();
-        }
-    }
+    _hookEpoch.WaitForPass();
 }
 
 int InGameAudioRecorder::GetChannelCount(engine::AudioSpeakerMode mode) {

@@ -15,6 +15,7 @@
 #include "engine/audio/AudioSpeakerMode.h"
 #include "engine/audio/ByteRing.h"
 #include "engine/audio/FinalMixTap.h"
+#include "engine/audio/RenderEpoch.h"
 #include "engine/platform/FileError.h"
 #include "engine/time/Clock.h"
 #include "game/recording/RecordingOutcome.h"
@@ -124,7 +125,7 @@ class InGameAudioRecorder : public Kivo::Runtime::Singleton<InGameAudioRecorder>
     // Shared with the audio thread.
     std::unique_ptr<engine::ByteRing> _ring;
     std::atomic<bool> _capturing{false};
-    std::atomic<std::uint64_t> _hookEpoch{0};  // odd while the hook runs
+    engine::RenderEpoch _hookEpoch;  // a pass is one OnAudioFilterRead
     std::atomic<std::uint64_t> _overrunSamples{0};
 
     // Shared with the writer thread (under _mutex).

@@ -4,7 +4,7 @@
 
 void InGameAudioRecorder::OnAudioFilterRead(float* data, int sampleCount, int channels) {
     (void)channels;  // the scratch file keeps the mixer's interleaving as it comes
-    _hookEpoch.fetch_add(1, std::memory_order_seq_cst);
+    _hookEpoch.Enter();
     if (_capturing.load(std::memory_order_seq_cst) && sampleCount > 0) {
         const std::size_t bytes = static_cast<std::size_t>(sampleCount) * 2;
         engine::ByteRing::Room room = _ring->Free();
@@ -24,5 +24,5 @@ void InGameAudioRecorder::OnAudioFilterRead(float* data, int sampleCount, int ch
             _ring->Commit(bytes);
         }
     }
-    _hookEpoch.fetch_add(1, std::memory_order_seq_cst);
+    _hookEpoch.Leave();
 }
