@@ -65,7 +65,7 @@ const InterfaceClips& GetInterfaceClips() {
 }
 
 void RegisterSoundResources() {
-    engine::Resources::Register(std::string(SoundManager::kResource.Name()), BuildSoundManager);
+    engine::Resources::Register(std::string(SoundManager::Resource.Name()), BuildSoundManager);
 }
 
 }  // namespace content::sounds

@@ -11,13 +11,13 @@ namespace Kivo::Runtime {
 namespace {
 
 // The largest 32-bit count: the idle legs repeat for as long as anyone will watch.
-constexpr int kIdleRepeats = 2147483647;
+constexpr int IdleRepeats = 2147483647;
 
 std::size_t Index(TypeAnimation kind) {
     return static_cast<std::size_t>(kind);
 }
 
-constexpr std::array<TypeAnimation, kTypeAnimationCount> kKinds{
+constexpr std::array<TypeAnimation, TypeAnimationCount> Kinds{
     TypeAnimation::Move, TypeAnimation::Rotate, TypeAnimation::Scale, TypeAnimation::Color};
 
 }  // namespace
@@ -75,7 +75,7 @@ engine::TweenHandle KivoButton::Leg(TypeAnimation kind, const TweenInfo& info, b
     }
     leg.SetDelay(info.startDelay).SetEase(info.ease);
     if (loop) {
-        leg.SetLoops(kIdleRepeats, info.loopType);
+        leg.SetLoops(IdleRepeats, info.loopType);
     }
     return leg;
 }
@@ -104,14 +104,14 @@ engine::TweenHandle KivoButton::ReturnLeg(TypeAnimation kind, const TweenInfo& i
 }
 
 bool KivoButton::Plays(TypeAnimation kind,
-                       const std::array<bool, kTypeAnimationCount>& status) const {
+                       const std::array<bool, TypeAnimationCount>& status) const {
     return status[Index(kind)] && (kind != TypeAnimation::Color || _imgTarget);
 }
 
 void KivoButton::StartIdleLoop() {
     _sequenceLoop = engine::Tween::NewSequence();
     _sequenceLoop.SetTarget(*this);
-    for (TypeAnimation kind : kKinds) {
+    for (TypeAnimation kind : Kinds) {
         if (Plays(kind, loopButtonStatus)) {
             _sequenceLoop.Insert(0.0f, Leg(kind, loopButtonInfo[Index(kind)], true));
         }
@@ -145,7 +145,7 @@ void KivoButton::OnPointerClick(engine::PointerEventData& eventData) {
     }
     _sequence = engine::Tween::NewSequence();
     _sequence.SetTarget(*this);
-    for (TypeAnimation kind : kKinds) {
+    for (TypeAnimation kind : Kinds) {
         if (Plays(kind, animatedButtonStatus)) {
             _sequence.Insert(0.0f, Leg(kind, animatedButtonInfo[Index(kind)], false));
         }
@@ -161,7 +161,7 @@ void KivoButton::OnPointerClick(engine::PointerEventData& eventData) {
 void KivoButton::StartReturn() {
     _sequence = engine::Tween::NewSequence();
     _sequence.SetTarget(*this);
-    for (TypeAnimation kind : kKinds) {
+    for (TypeAnimation kind : Kinds) {
         if (Plays(kind, animatedButtonStatus)) {
             _sequence.Insert(0.0f, ReturnLeg(kind, animatedButtonInfo[Index(kind)]));
         }

@@ -32,10 +32,10 @@ class KivoButton : public engine::Component,
     // during a running press starts another one. Arrays are indexed by TypeAnimation.
     bool interactable = true;
     bool multipleClick = false;
-    std::array<bool, kTypeAnimationCount> animatedButtonStatus{};
-    std::array<TweenInfo, kTypeAnimationCount> animatedButtonInfo{};
-    std::array<bool, kTypeAnimationCount> loopButtonStatus{};
-    std::array<TweenInfo, kTypeAnimationCount> loopButtonInfo{};
+    std::array<bool, TypeAnimationCount> animatedButtonStatus{};
+    std::array<TweenInfo, TypeAnimationCount> animatedButtonInfo{};
+    std::array<bool, TypeAnimationCount> loopButtonStatus{};
+    std::array<TweenInfo, TypeAnimationCount> loopButtonInfo{};
 
     // Click (after the return animation), pointer down, pointer up.
     UIButtonEvent onClick;
@@ -61,7 +61,7 @@ class KivoButton : public engine::Component,
     [[nodiscard]] engine::TweenHandle ReturnLeg(TypeAnimation kind, const TweenInfo& info);
     // Whether `kind` plays where `status` switches it on; a colour leg needs an image to tint.
     [[nodiscard]] bool Plays(TypeAnimation kind,
-                             const std::array<bool, kTypeAnimationCount>& status) const;
+                             const std::array<bool, TypeAnimationCount>& status) const;
     void StartIdleLoop();
     void StartReturn();
     void FinishClick();

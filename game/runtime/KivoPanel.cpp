@@ -14,9 +14,9 @@ namespace Kivo::Runtime {
 
 namespace {
 
-constexpr float kShowSeconds = 0.15f;
-constexpr float kHideSeconds = 0.1f;
-constexpr float kPoppedOutScale = 0.8f;
+constexpr float ShowSeconds = 0.15f;
+constexpr float HideSeconds = 0.1f;
+constexpr float PoppedOutScale = 0.8f;
 
 }  // namespace
 
@@ -170,12 +170,12 @@ bool KivoPanel::IsShowing() const {
 
 void KivoPanel::Show() {
     if (engine::RectTransform* content = contentTrans.Get()) {
-        content->SetLocalScale(engine::Vector3::One() * kPoppedOutScale);
-        engine::Tween::Scale(*content, 1.0f, kShowSeconds);
+        content->SetLocalScale(engine::Vector3::One() * PoppedOutScale);
+        engine::Tween::Scale(*content, 1.0f, ShowSeconds);
     }
     const engine::Ref<engine::CanvasGroup> group = canvasGroup;
     const engine::Ref<KivoPanel> self(*this);
-    engine::Tween::Value(0.0f, 1.0f, kShowSeconds,
+    engine::Tween::Value(0.0f, 1.0f, ShowSeconds,
                          [group](float alpha) {
                              if (auto* live = group.Get()) {
                                  live->SetAlpha(alpha);
@@ -217,12 +217,12 @@ void KivoPanel::Hide(bool isDestroy) {
         group->SetInteractable(false);
     }
     if (engine::RectTransform* content = contentTrans.Get()) {
-        engine::Tween::Scale(*content, kPoppedOutScale, kHideSeconds);
+        engine::Tween::Scale(*content, PoppedOutScale, HideSeconds);
     }
     SetNativeActive(false);
     const engine::Ref<engine::CanvasGroup> group = canvasGroup;
     const engine::Ref<KivoPanel> self(*this);
-    engine::Tween::Value(1.0f, 0.0f, kHideSeconds,
+    engine::Tween::Value(1.0f, 0.0f, HideSeconds,
                          [group](float alpha) {
                              if (auto* live = group.Get()) {
                                  live->SetAlpha(alpha);

@@ -7,7 +7,7 @@ namespace Kivo::Runtime {
 
 // Marks a Singleton<T> type that must be made from a prefab registered under a resource path
 // instead of as an empty object. A type declares it as a static member:
-//   static constexpr ResourceAttribute kResource{"SoundManager"};
+//   static constexpr ResourceAttribute Resource{"SoundManager"};
 class ResourceAttribute {
   public:
     explicit constexpr ResourceAttribute(std::string_view name) : _name(name) {}
@@ -22,10 +22,10 @@ class ResourceAttribute {
     std::string_view _name;
 };
 
-// True for a type that declares `static constexpr ResourceAttribute kResource{...}`.
+// True for a type that declares `static constexpr ResourceAttribute Resource{...}`.
 template <class T>
 concept HasResourceAttribute = requires {
-    { T::kResource } -> std::convertible_to<const ResourceAttribute&>;
+    { T::Resource } -> std::convertible_to<const ResourceAttribute&>;
 };
 
 }  // namespace Kivo::Runtime

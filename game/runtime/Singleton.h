@@ -96,10 +96,10 @@ T& Singleton<T>::Create() {
     bool keep = true;
     engine::GameObject* object = nullptr;
     if constexpr (HasResourceAttribute<T>) {
-        keep = T::kResource.IsKeptAcrossScenes();
-        if (!T::kResource.Name().empty()) {
+        keep = T::Resource.IsKeptAcrossScenes();
+        if (!T::Resource.Name().empty()) {
             try {
-                object = &engine::Resources::Instantiate(T::kResource.Name());
+                object = &engine::Resources::Instantiate(T::Resource.Name());
             } catch (const std::exception& exception) {
                 // C++ exceptions carry no stack trace; their type stands in for it.
                 engine::Debug::LogError(

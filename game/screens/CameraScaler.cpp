@@ -10,7 +10,7 @@
 namespace Kivo::Runtime {
 
 namespace {
-constexpr float kPortraitAspect = 0.5625f;
+constexpr float PortraitAspect = 0.5625f;
 }
 
 void CameraScaler::Awake() {
@@ -27,7 +27,7 @@ void CameraScaler::Resize() {
                                 "\" has no CameraViewportFitter; set viewportHandler");
         return;
     }
-    fitter->SetSize(startSize * kPortraitAspect / ScreenAspect());
+    fitter->SetSize(startSize * PortraitAspect / ScreenAspect());
     fitter->Recompute();
 }
 

@@ -7,8 +7,8 @@ namespace Kivo::Runtime {
 
 namespace {
 
-constexpr float kRightEdgeX = 900.0f;
-constexpr engine::Vector2 kRestartPosition{-1800.0f, 341.0f};
+constexpr float RightEdgeX = 900.0f;
+constexpr engine::Vector2 RestartPosition{-1800.0f, 341.0f};
 
 }  // namespace
 
@@ -24,7 +24,7 @@ void Cloud::LoopCloud(std::size_t index) {
         return;
     }
     const engine::Ref<Cloud> self(*this);
-    TweenAnchoredX(*cloud, kRightEdgeX, speed)
+    TweenAnchoredX(*cloud, RightEdgeX, speed)
         .SetSpeedBased()
         .SetEase(engine::Ease::Linear)
         .OnComplete([self, index] {
@@ -33,7 +33,7 @@ void Cloud::LoopCloud(std::size_t index) {
                 return;
             }
             if (engine::RectTransform* live = owner->clouds[index].Get()) {
-                live->SetAnchoredPosition(kRestartPosition);
+                live->SetAnchoredPosition(RestartPosition);
             }
             owner->LoopCloud(index);
         });

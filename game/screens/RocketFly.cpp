@@ -5,12 +5,12 @@
 namespace Kivo::Runtime {
 
 namespace {
-constexpr float kFlightSeconds = 10.0f;
+constexpr float FlightSeconds = 10.0f;
 }
 
 void RocketFly::Start() {
     if (engine::RectTransform* rocket = rect.Get()) {
-        TweenAnchoredX(*rocket, lastX, kFlightSeconds).SetEase(engine::Ease::Linear);
+        TweenAnchoredX(*rocket, lastX, FlightSeconds).SetEase(engine::Ease::Linear);
     }
 }
 

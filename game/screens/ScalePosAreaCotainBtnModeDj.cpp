@@ -5,7 +5,7 @@
 namespace Kivo::Runtime {
 
 namespace {
-constexpr float kAspect9By17 = 0.5294118f;
+constexpr float Aspect9By17 = 0.5294118f;
 }
 
 void ScalePosAreaCotainBtnModeDj::Start() {
@@ -13,7 +13,7 @@ void ScalePosAreaCotainBtnModeDj::Start() {
     if (area == nullptr) {
         return;
     }
-    const bool tall = ScreenAspect() < kAspect9By17;
+    const bool tall = ScreenAspect() < Aspect9By17;
     area->SetAnchoredPosition({area->AnchoredPosition().x, tall ? 300.0f : 225.0f});
     area->SetSizeWithCurrentAnchors(engine::RectTransform::Axis::Vertical, tall ? 600.0f : 450.0f);
 }

@@ -12,8 +12,8 @@
 
 namespace {
 
-const engine::Color kGrey{0.5f, 0.5f, 0.5f, 1.0f};
-const engine::Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
+const engine::Color Grey{0.5f, 0.5f, 0.5f, 1.0f};
+const engine::Color White{1.0f, 1.0f, 1.0f, 1.0f};
 
 const std::string& NameAt(const std::vector<std::string>& names, int index) {
     static const std::string none;
@@ -330,20 +330,20 @@ void SoundBase::MuteSound() {
     ForSources([](engine::AudioSource& source) { source.SetMute(true); });
     if (Kivo::Runtime::SpineAnim* spine = spineAnim.Get()) {
         spine->ClearAllSpineAnimation();
-        spine->SetColor(kGrey);
+        spine->SetColor(Grey);
     } else if (Kivo::Runtime::MultiSpineVisual* multi = multiSpineAnim.Get()) {
         multi->ClearAllSpineAnimation();
-        multi->SetColor(kGrey);
+        multi->SetColor(Grey);
     } else if (engine::UiImage* image = imgVisual.Get()) {
-        image->SetColor(kGrey);
+        image->SetColor(Grey);
     } else if (engine::Animator* animator = anim3D.Get()) {
         animator->SetBool(NameAt(_soundSpines, _currentSound), false);
         if (engine::WorldRenderer* renderer = renderer3D.Get()) {
-            renderer->GetMaterial().SetColor(kGrey);
+            renderer->GetMaterial().SetColor(Grey);
         }
         for (auto& ref : renderer3Ds) {
             if (engine::WorldRenderer* renderer = ref.Get()) {
-                renderer->GetMaterial().SetColor(kGrey);
+                renderer->GetMaterial().SetColor(Grey);
             }
         }
     }
@@ -361,7 +361,7 @@ void SoundBase::UnmuteSound() {
     }
     const std::string& name = NameAt(_soundSpines, _currentSound);
     if (Kivo::Runtime::SpineAnim* spine = spineAnim.Get()) {
-        spine->SetColor(kWhite);
+        spine->SetColor(White);
         engine::AnimationState* state = spine->AnimationState();
         if (state && state->Data().FindAnimation(name)) {
             // Time scale held at 0 while the track time is set, so the pose lands on the audio.
@@ -370,17 +370,17 @@ void SoundBase::UnmuteSound() {
             state->SetTimeScale(1.0f);
         }
     } else if (Kivo::Runtime::MultiSpineVisual* multi = multiSpineAnim.Get()) {
-        multi->SetColor(kWhite);
+        multi->SetColor(White);
         multi->SetSpineAnimation(name, false, audioTime);
     } else if (engine::UiImage* image = imgVisual.Get()) {
-        image->SetColor(kWhite);
+        image->SetColor(White);
     } else if (engine::Animator* animator = anim3D.Get()) {
         if (engine::WorldRenderer* renderer = renderer3D.Get()) {
-            renderer->GetMaterial().SetColor(kWhite);
+            renderer->GetMaterial().SetColor(White);
         }
         for (auto& ref : renderer3Ds) {
             if (engine::WorldRenderer* renderer = ref.Get()) {
-                renderer->GetMaterial().SetColor(kWhite);
+                renderer->GetMaterial().SetColor(White);
             }
         }
         const float length = animator->GetCurrentStateInfo(0).length;

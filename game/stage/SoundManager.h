@@ -15,7 +15,7 @@
 // scene, and kept across scene changes. Main thread only; fades in seconds.
 class SoundManager : public Kivo::Runtime::Singleton<SoundManager> {
   public:
-    static constexpr Kivo::Runtime::ResourceAttribute kResource{"SoundManager"};
+    static constexpr Kivo::Runtime::ResourceAttribute Resource{"SoundManager"};
     static constexpr int FreeSourceSteps = 5;
     static constexpr float MusicFadeSeconds = 0.5f;
 

@@ -12,9 +12,9 @@ using engine::Input;
 using engine::Vector2;
 
 namespace {
-constexpr int kDown = 0;
-constexpr int kMove = 1;
-constexpr int kUp = 2;
+constexpr int PointerDown = 0;
+constexpr int PointerMove = 1;
+constexpr int PointerUp = 2;
 }  // namespace
 
 Vector2 UiDriver::CenterOf(const engine::GameObject& object) {
@@ -37,31 +37,31 @@ Vector2 UiDriver::CenterOf(std::string_view path) {
 
 void UiDriver::Pointer(int kind, Vector2 point) {
     if (_useMouse) {
-        if (kind == kMove) {
+        if (kind == PointerMove) {
             Input::FeedMouseMove(point);
         } else {
-            Input::FeedMouseButton(0, kind == kDown, point);
+            Input::FeedMouseButton(0, kind == PointerDown, point);
         }
         return;
     }
-    const engine::TouchPhase phase = kind == kDown   ? engine::TouchPhase::Began
-                                     : kind == kMove ? engine::TouchPhase::Moved
-                                                     : engine::TouchPhase::Ended;
+    const engine::TouchPhase phase = kind == PointerDown   ? engine::TouchPhase::Began
+                                     : kind == PointerMove ? engine::TouchPhase::Moved
+                                                           : engine::TouchPhase::Ended;
     Input::FeedTouch(0, phase, point);
 }
 
 void UiDriver::Down(Vector2 point) {
-    Pointer(kDown, point);
+    Pointer(PointerDown, point);
     Frames(1);
 }
 
 void UiDriver::Move(Vector2 point) {
-    Pointer(kMove, point);
+    Pointer(PointerMove, point);
     Frames(1);
 }
 
 void UiDriver::Up(Vector2 point) {
-    Pointer(kUp, point);
+    Pointer(PointerUp, point);
     Frames(1);
 }
 

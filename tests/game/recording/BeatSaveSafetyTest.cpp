@@ -20,7 +20,7 @@ using engine::PlayerPrefs;
 using kivo::test::RecordUiTest;
 using namespace std::chrono_literals;
 
-constexpr const char* kRecordButton = "_gbContainBtnModeNormal/_btnRecord";
+constexpr const char* RecordButton = "_gbContainBtnModeNormal/_btnRecord";
 
 using BeatSaveSafetyTest = RecordUiTest;
 
@@ -246,7 +246,7 @@ class RecorderStartFailureTest : public RecordUiTest,
                                  public ::testing::WithParamInterface<StartFailureCase> {};
 
 TEST_P(RecorderStartFailureTest, TheControlsGoBackToIdleAndTheMessageSaysWhy) {
-    TapGame(kRecordButton);
+    TapGame(RecordButton);
     StepFrames(1);  // the capture opens 0.4 s after the ad step
     if (GetParam().everyStep) {
         FileSystem::InjectFaultFrom(1, GetParam().error);

@@ -229,7 +229,7 @@ TEST_F(DataJsonTest, RemovingWithoutAFileOnlyWarns) {
 }
 
 // Files that exist but are no catalogue.
-const std::vector<std::string> kUnreadable = {
+const std::vector<std::string> UnreadableTexts = {
     "{not json",
     R"({"playerId":0})",
     "[1, 2]",
@@ -242,7 +242,7 @@ const std::vector<std::string> kUnreadable = {
 };
 
 TEST_F(DataJsonTest, AnUnreadableCatalogueIsKeptAsideAndTheNewBeatStartsAFreshOne) {
-    for (const std::string& bad : kUnreadable) {
+    for (const std::string& bad : UnreadableTexts) {
         SCOPED_TRACE(bad);
         for (const auto& backup : Backups()) {
             std::filesystem::remove(backup);
@@ -266,7 +266,7 @@ TEST_F(DataJsonTest, AnUnreadableCatalogueIsKeptAsideAndTheNewBeatStartsAFreshOn
 }
 
 TEST_F(DataJsonTest, LoadingOrRemovingOnAnUnreadableCatalogueLogsAndChangesNothing) {
-    for (const std::string& bad : kUnreadable) {
+    for (const std::string& bad : UnreadableTexts) {
         SCOPED_TRACE(bad);
         WriteFile(bad);
         engine::LogCapture log;

@@ -19,7 +19,7 @@ using engine::PlayerPrefs;
 using kivo::test::RecordUiTest;
 using namespace std::chrono_literals;
 
-constexpr const char* kRecordButton = "_gbContainBtnModeNormal/_btnRecord";
+constexpr const char* RecordButton = "_gbContainBtnModeNormal/_btnRecord";
 
 std::string TimeText() {
     return RecordUiTest::InGame("_gbContainBtnModeNormal/_areaDisplayTime/_txtTime")
@@ -30,7 +30,7 @@ std::string TimeText() {
 using RecordControlsTest = RecordUiTest;
 
 TEST_F(RecordControlsTest, StartingPassesTheAdStepThenCapturesAndCounts) {
-    TapGame(kRecordButton);
+    TapGame(RecordButton);
     ASSERT_FALSE(ads->LastAdUnitPosition().empty());
     EXPECT_EQ(ads->LastAdUnitPosition(), "record");
     EXPECT_EQ(PlayerPrefs::GetInt(RecordingKeys::IsRecording), 1);
@@ -120,10 +120,10 @@ TEST_F(RecordControlsTest, CountingStopsPastTwoMinutesWithAFullFillAndTheSaveDia
 TEST_F(RecordControlsTest, RecordButtonIgnoresTapsForOneSecondOfRealTime) {
     StartRecording();                  // 0.5 s after the tap
     engine::Time::SetTimeScale(0.0f);  // an ad holding game time does not hold the guard
-    TapGame(kRecordButton);
+    TapGame(RecordButton);
     EXPECT_FALSE(Showing("MessageToShot"));
     StepSeconds(0.5);
-    TapGame(kRecordButton);
+    TapGame(RecordButton);
     EXPECT_TRUE(Showing("MessageToShot"));
     engine::Time::SetTimeScale(1.0f);
 }
@@ -272,7 +272,7 @@ TEST_F(RecordControlsTest, AnUnreadableCatalogueDoesNotCostTheBeatBeingSaved) {
 }
 
 TEST_F(RecordControlsTest, LeavingDuringTheStartDelayStartsNothing) {
-    TapGame(kRecordButton);
+    TapGame(RecordButton);
     ASSERT_FALSE(recorder->IsRecording());
     mix->DeleteRecordWhenOut();
     StepSeconds(1.0);

@@ -30,13 +30,13 @@ class Plain : public Singleton<Plain> {
 
 class SoundManager : public Singleton<SoundManager> {
   public:
-    static constexpr ResourceAttribute kResource{"SoundManager"};
+    static constexpr ResourceAttribute Resource{"SoundManager"};
     bool fromPrefab = false;
 };
 
 class Orphan : public Singleton<Orphan> {
   public:
-    static constexpr ResourceAttribute kResource{"Missing/Orphan"};
+    static constexpr ResourceAttribute Resource{"Missing/Orphan"};
 };
 
 class Placed : public Singleton<Placed> {
