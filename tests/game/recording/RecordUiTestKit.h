@@ -190,13 +190,6 @@ class RecordUiTest : public OfflineAudioTest {
     [[nodiscard]] std::filesystem::path WavPath(int id) const {
         return DataDir() / ("GameAudio.wav_" + std::to_string(id));
     }
-    [[nodiscard]] static std::vector<std::string> EventNames() {
-        std::vector<std::string> names;
-        for (const auto& event : services::AnalyticsService::Instance().Events()) {
-            names.push_back(event.name);
-        }
-        return names;
-    }
     [[nodiscard]] static bool Logged(const std::string& name) {
         for (const auto& event : services::AnalyticsService::Instance().Events()) {
             if (event.name == name) {

@@ -73,7 +73,7 @@ TEST_F(GamePanelTest, UnknownModeLeavesGroupsAndFillsAlone) {
 }
 
 TEST_F(GamePanelTest, SecondTapWithinHalfASecondOfRealTimeDoesNothingEvenWithGameTimeStopped) {
-    GamePanel& panel = ShowGame();
+    ShowGame();
     SettingPanel& settings = KivoPanel::GetPanel<SettingPanel>();
     // A full-screen ad holds game time from here on.
     engine::Time::SetTimeScale(0.0f);
@@ -100,7 +100,6 @@ TEST_F(GamePanelTest, SecondTapWithinHalfASecondOfRealTimeDoesNothingEvenWithGam
     EXPECT_EQ(requests, (std::vector<std::string>{"replay", "replay"}));
     EXPECT_TRUE(settings.IsSettingsLayout());
     engine::Time::SetTimeScale(1.0f);
-    (void)panel;
 }
 
 TEST_F(GamePanelTest, BackHomeDiscardsTheRecordingBeforeTheAdStepThenShowsHome) {

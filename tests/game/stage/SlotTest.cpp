@@ -98,7 +98,6 @@ TEST_F(SlotTest, RemovingTheLastSoundStopsTheLoopAndAnyOtherLeavesItRunning) {
     UserData::SetUnlockItem(0, 1);
     DragSoundToSlot(0, 0);
     DragSoundToSlot(1, 1, 2);
-    SoundBase* first = Slot(stage, 0).CurrentSound();
     Tap(SlotPath(0) + "/Controls/Delete");
     EXPECT_FALSE(Slot(stage, 0).IsActive());
     // The performer slides out and back in (0.4 s) before it goes.
@@ -107,7 +106,6 @@ TEST_F(SlotTest, RemovingTheLastSoundStopsTheLoopAndAnyOtherLeavesItRunning) {
     EXPECT_TRUE(stage.IsPlaying());
     EXPECT_TRUE(Button(stage, 0).IsOn());
     EXPECT_EQ(Slot(stage, 0).rectVisualDefault->AnchoredPosition().y, 0.0f);
-    (void)first;
 
     // A tap on an occupied slot clears it too.
     Tap(SlotPath(1));

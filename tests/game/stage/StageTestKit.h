@@ -47,7 +47,7 @@ class MixCapture final : public engine::AudioFilter {
         }
         _count.store(count, std::memory_order_release);
     }
-    // Captured samples; index i is output sample FirstSample() + i.
+    // Captured samples; index i is output sample firstSample + i.
     [[nodiscard]] std::vector<float> Samples() const {
         return {_data.begin(), _data.begin() + static_cast<long>(_count.load())};
     }
