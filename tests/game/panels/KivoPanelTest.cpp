@@ -240,6 +240,35 @@ TEST_F(KivoPanelTest, GetPanelWithoutAUsableTemplateThrows) {
     EXPECT_TRUE(KivoPanel::RegisteredPanels().empty());
 }
 
+// Folders below the screens reach them by type name: the same exact-kind lookup, the same
+// template and the same refusals as GetPanel<T>().
+TEST_F(KivoPanelTest, GetPanelByNameFindsBuildsAndRefusesLikeTheTypedLookup) {
+    auto homeBuilds = RegisterTemplate<HomeScreen>("HomeScreen");
+    auto& variant = MakePanel<HomeScreenVariant>("variant");
+
+    KivoPanel& home = KivoPanel::GetPanel("HomeScreen");
+    EXPECT_EQ(*homeBuilds, 1);
+    EXPECT_EQ(typeid(home), typeid(HomeScreen));
+    EXPECT_EQ(&KivoPanel::GetPanel<HomeScreen>(), &home);
+    EXPECT_EQ(&KivoPanel::GetPanel("HomeScreen"), &home);
+    EXPECT_EQ(&KivoPanel::GetPanel("HomeScreenVariant"), &variant);
+    EXPECT_EQ(*homeBuilds, 1);
+
+    EXPECT_THROW((void)KivoPanel::GetPanel("SettingsDialog"), engine::ResourceError);
+    engine::Resources::Register(
+        "Panels/SettingsDialog", [](engine::Transform * parent) -> auto& {
+            return MakePanel<HomeScreen>("wrong", true, parent).GetGameObject();
+        });
+    const std::size_t before = KivoPanel::RegisteredPanels().size();
+    try {
+        (void)KivoPanel::GetPanel("SettingsDialog");
+        FAIL() << "expected a ResourceError";
+    } catch (const engine::ResourceError& error) {
+        EXPECT_THAT(error.what(), ::testing::HasSubstr("Panels/SettingsDialog"));
+    }
+    EXPECT_EQ(KivoPanel::RegisteredPanels().size(), before);
+}
+
 TEST_F(KivoPanelTest, AnyDestructionRemovesThePanelFromTheRegistry) {
     auto& home = MakePanel<HomeScreen>("home");
     auto& settings = MakePanel<SettingsDialog>("settings");
