@@ -44,7 +44,7 @@
 
 namespace {
 
-constexpr int kRate = 48000;
+constexpr int Rate = 48000;
 
 class Capture final : public engine::AudioFilter {
   public:
@@ -86,7 +86,7 @@ struct Rig {
         if (withUi) {
             ui = std::make_unique<engine::UiSystem>(*engine);
         }
-        audio = std::make_unique<engine::AudioEngine>(engine::AudioSettings{device, kRate, 1, 512});
+        audio = std::make_unique<engine::AudioEngine>(engine::AudioSettings{device, Rate, 1, 512});
         engine::GameObject& listener = engine::GameObject::Create("Listener");
         listener.AddComponent<engine::AudioListener>();
         capture = &listener.AddComponent<Capture>(captureFrames);
@@ -167,12 +167,12 @@ void StageFrame(benchmark::State& state, engine::AudioDeviceKind device, bool wi
 // Four performers: performer k's clip is one loop long with a single impulse at k * 1000.
 std::vector<FixtureStage::Performer> ImpulsePerformers(float timeLoop) {
     std::vector<FixtureStage::Performer> performers;
-    const auto loop = static_cast<std::size_t>(std::lround(timeLoop * kRate));
+    const auto loop = static_cast<std::size_t>(std::lround(timeLoop * Rate));
     for (int k = 0; k < 4; ++k) {
         std::vector<float> data(loop, 0.0f);
         data[static_cast<std::size_t>(k) * 1000] = 0.2f + 0.05f * static_cast<float>(k);
         FixtureStage::Performer performer;
-        performer.clips = {engine::AudioClip::Create("impulse", data, 1, kRate)};
+        performer.clips = {engine::AudioClip::Create("impulse", data, 1, Rate)};
         performer.animationNames = {"hit"};
         performers.push_back(std::move(performer));
     }
@@ -186,7 +186,7 @@ void LoopSeams(benchmark::State& state, bool realTime, engine::AudioDeviceKind d
                float timeLoop, int lateMs = 0) {
     DataDir data;
     const int loops = 100;
-    const auto loopSamples = static_cast<std::int64_t>(std::lround(timeLoop * kRate));
+    const auto loopSamples = static_cast<std::int64_t>(std::lround(timeLoop * Rate));
     for (auto _ : state) {
         Rig rig(realTime, device, static_cast<std::size_t>(loopSamples * (loops + 8)));
         FixtureStage::Setup setup;
@@ -259,7 +259,7 @@ void LoopSeams(benchmark::State& state, bool realTime, engine::AudioDeviceKind d
         }
         state.counters["restarts_heard"] = static_cast<double>(heard);
         state.counters["seam_max_samples"] = static_cast<double>(worst);
-        state.counters["seam_max_ms"] = static_cast<double>(worst) * 1000.0 / kRate;
+        state.counters["seam_max_ms"] = static_cast<double>(worst) * 1000.0 / Rate;
         state.counters["mix_mismatch_samples"] = static_cast<double>(mismatches);
         state.counters["origin_moved_samples"] = static_cast<double>(originMoved);
         state.counters["late_starts"] = static_cast<double>(rig.audio->GetMixer().LateStarts());

@@ -8,6 +8,6 @@ namespace engine {
 enum class LoopType { Restart, Yoyo, Incremental };
 
 // A loop count that never runs out. Counts of 2147483647 behave the same in practice.
-inline constexpr int kInfiniteLoops = -1;
+inline constexpr int InfiniteLoops = -1;
 
 }  // namespace engine

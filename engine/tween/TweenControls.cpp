@@ -50,7 +50,7 @@ Self TweenControls<Self>::SetDelay(float seconds) const {
 template <class Self>
 Self TweenControls<Self>::SetLoops(int loops, LoopType type) const {
     if (TweenCore* core = Unstarted("SetLoops")) {
-        core->loops = loops < 0 ? kInfiniteLoops : loops;
+        core->loops = loops < 0 ? InfiniteLoops : loops;
         core->loopType = type;
     }
     return static_cast<const Self&>(*this);

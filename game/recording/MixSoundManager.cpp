@@ -268,7 +268,7 @@ void MixSoundManager::RunOfPauseFxBtnRecord(bool value) {
         transform.SetLocalScale({0.8f, 0.8f, 0.0f});
         a = engine::Tween::Scale(transform, 1.15f, 0.5f)
                 .SetEase(engine::Ease::Linear)
-                .SetLoops(engine::kInfiniteLoops, engine::LoopType::Restart);
+                .SetLoops(engine::InfiniteLoops, engine::LoopType::Restart);
     } else {
         transform.SetLocalScale({1.0f, 1.0f, 0.0f});
         a.Kill();

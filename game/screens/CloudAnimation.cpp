@@ -10,7 +10,7 @@ void CloudAnimation::Start() {
         TweenAnchoredX(*rect, targetX, speed)
             .SetSpeedBased()
             .SetEase(engine::Ease::Linear)
-            .SetLoops(engine::kInfiniteLoops, engine::LoopType::Restart);
+            .SetLoops(engine::InfiniteLoops, engine::LoopType::Restart);
     }
 }
 
