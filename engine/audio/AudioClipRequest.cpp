@@ -112,7 +112,7 @@ std::shared_ptr<AudioClipRequest> AudioClipRequest::Load(const std::string& url)
     std::thread([request, path] {
         std::string error;
         AudioClipPtr clip;
-        auto bytes = FileSystem::ReadAll(path);
+        auto bytes = FileSystem::ReadAll(path, FileLimits::Audio);
         if (!bytes) {
             error = "cannot load audio: " + bytes.Error().Message();
         } else {

@@ -8,6 +8,8 @@
 #include <fstream>
 #include <thread>
 
+#include <sys/stat.h>
+
 #include "engine/platform/FileSystem.h"
 #include "tests/support/TestEngine.h"
 
@@ -74,11 +76,19 @@ TEST_F(AudioClipRequestTest, BadFilesGiveAnErrorText) {
         std::ofstream(DataDir() / name, std::ios::binary) << content;
         return "file://" + (DataDir() / name).string();
     };
+    // A FIFO with no writer would block a plain read forever; a huge file would fill memory.
+    const std::filesystem::path fifo = DataDir() / "fifo.wav";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::filesystem::path huge = DataDir() / "huge.wav";
+    std::ofstream(huge, std::ios::binary).put('R');
+    std::filesystem::resize_file(huge, engine::FileLimits::Audio + 1);  // sparse: no bytes written
     struct Case {
         std::string url;
         std::string errorPart;
     };
     const std::vector<Case> cases = {
+        {"file://" + fifo.string(), "not a regular file"},
+        {"file://" + huge.string(), "over the limit"},
         {write("truncated.wav", bytes.substr(0, bytes.size() / 2)), "truncated"},
         {write("header-only.wav", bytes.substr(0, 30)), "truncated"},
         {write("garbage.wav", std::string(4096, '\x5a')), "cannot decode"},
