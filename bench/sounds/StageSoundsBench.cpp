@@ -67,7 +67,10 @@ void BM_ClipsForThemeCold(benchmark::State& state) {
         start = Clock::now();
         const content::sounds::ThemeClipsPtr theme =
             content::sounds::ClipsForTheme(ModeOf(state), IndexOf(state));
-        clipSeconds += Seconds(start);
+        const double seconds = Seconds(start);
+        clipSeconds += seconds;
+        // Manual time adds up per iteration: set once after the loop it reported a third.
+        state.SetIterationTime(seconds);
         peakBytes = kivo::bench::HeapPeak() - before;
         clipBytes = theme->Bytes();
     }
@@ -76,7 +79,6 @@ void BM_ClipsForThemeCold(benchmark::State& state) {
     state.counters["x_synth"] = clipSeconds / synthSeconds;
     state.counters["clip_bytes"] = static_cast<double>(clipBytes);
     state.counters["peak_bytes"] = static_cast<double>(peakBytes);
-    state.SetIterationTime(clipSeconds / static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_ClipsForThemeCold)
     ->ArgNames({"mode", "theme"})

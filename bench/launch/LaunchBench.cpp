@@ -1,0 +1,142 @@
+// Launching the game as a cold process, straight onto the largest theme of each mode, until its
+// first stage frame is drawn and it quits (--headless --theme N --frames 1).
+// How to read:
+//   BM_Launch/cache:0   a fresh, empty synthesis cache every launch; cache:1 a cache warmed by
+//                       one launch before timing. Time is the wall time of the whole process.
+//   peak_rss_mib        the largest resident set of the process (getrusage of the child).
+//   x_bare              launch time / the same executable answering --help in the same run:
+//                       the part that is the stage, not the process start.
+// Every launch gets a data folder and a cache folder of its own, never the user's.
+
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+namespace fs = std::filesystem;
+
+struct Launch {
+    double seconds = 0.0;
+    double peakRssMiB = 0.0;
+};
+
+fs::path FreshFolder(const std::string& what) {
+    static int serial = 0;
+    fs::path folder = fs::temp_directory_path() / ("kivo-launch-" + std::to_string(::getpid()) +
+                                                   "-" + what + "-" + std::to_string(serial++));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    return folder;
+}
+
+// Runs the game with `args`, its output thrown away, and waits for it.
+Launch Run(const std::vector<std::string>& args, const fs::path& cacheHome) {
+    std::vector<std::string> env = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy",
+                                    "XDG_CACHE_HOME=" + cacheHome.string()};
+    for (char** entry = environ; *entry; ++entry) {
+        const std::string text = *entry;
+        if (text.rfind("SDL_VIDEODRIVER=", 0) != 0 && text.rfind("SDL_AUDIODRIVER=", 0) != 0 &&
+            text.rfind("XDG_CACHE_HOME=", 0) != 0) {
+            env.push_back(text);
+        }
+    }
+    std::vector<char*> argv;
+    std::string exe = KIVO_GAME_EXE;
+    argv.push_back(exe.data());
+    std::vector<std::string> argsCopy = args;
+    for (std::string& arg : argsCopy) {
+        argv.push_back(arg.data());
+    }
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (std::string& entry : env) {
+        envp.push_back(entry.data());
+    }
+    envp.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    const auto start = Clock::now();
+    pid_t child = 0;
+    const int spawned =
+        posix_spawn(&child, exe.c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+        throw std::runtime_error("cannot start " + exe);
+    }
+    int status = 0;
+    rusage usage{};
+    if (::wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0) {
+        throw std::runtime_error("the game did not run cleanly: " + exe);
+    }
+    return {std::chrono::duration<double>(Clock::now() - start).count(),
+            static_cast<double>(usage.ru_maxrss) / 1024.0};
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// Arguments: mode (0 normal, 1 dj), theme index, cache (0 empty, 1 warm).
+void BM_Launch(benchmark::State& state) {
+    const bool dj = state.range(0) == 1;
+    const std::string theme = std::to_string(state.range(1));
+    const bool warm = state.range(2) == 1;
+    const fs::path data = FreshFolder("data");
+    fs::path cache = FreshFolder("cache");
+    const std::vector<std::string> args = {
+        "--headless", "--data-dir",         data.string(), "--theme", theme,
+        "--mode",     dj ? "dj" : "normal", "--frames",    "1"};
+    if (warm) {
+        Run(args, cache);
+    }
+    std::vector<double> launches;
+    std::vector<double> bare;
+    double peak = 0.0;
+    for (auto _ : state) {
+        if (!warm) {
+            fs::remove_all(cache);
+            cache = FreshFolder("cache");
+        }
+        const Launch launch = Run(args, cache);
+        state.SetIterationTime(launch.seconds);
+        launches.push_back(launch.seconds);
+        peak = std::max(peak, launch.peakRssMiB);
+        bare.push_back(Run({"--help"}, cache).seconds);
+    }
+    fs::remove_all(cache);
+    fs::remove_all(data);
+    state.counters["peak_rss_mib"] = peak;
+    state.counters["median_ms"] = Median(launches) * 1e3;
+    state.counters["x_bare"] = Median(launches) / Median(bare);
+}
+BENCHMARK(BM_Launch)
+    ->ArgNames({"mode", "theme", "cache"})
+    ->Args({0, 3, 0})  // Lantern, the largest normal theme
+    ->Args({0, 3, 1})
+    ->Args({1, 2, 0})  // DJ_Lantern, the largest dj theme
+    ->Args({1, 2, 1})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+
+}  // namespace
