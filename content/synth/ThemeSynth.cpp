@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <numbers>
 #include <optional>
 #include <thread>
 
@@ -23,6 +24,7 @@ constexpr int StepsPerBar = 16;
 constexpr float TargetPeakDb = -12.0f;
 constexpr float StageCeiling = 0.966f;  // -0.3 dBFS
 constexpr int NormalStageSize = 7;
+constexpr double DcCutoffHz = 10.0;
 
 std::uint64_t NameHash(const std::string& text) {
     std::uint64_t hash = 1469598103934665603ULL;  // FNV-1a
@@ -201,6 +203,30 @@ LoopBuffer RenderDry(const ThemeSoundSpec& spec, const SoundRecipe& sound, const
     return buffer;
 }
 
+// A DC blocker over the clips as the cycle they play in. Its steady state over one period is
+// periodic, so the seams stay as they were, and its mean is exactly zero: a pulse wave's offset
+// (and any other) goes, within a few milliseconds of each note.
+void BlockDc(std::vector<std::vector<float>>& clips) {
+    const double pole = std::exp(-2.0 * std::numbers::pi * DcCutoffHz / SampleRate);
+    for (int ch = 0; ch < 2; ++ch) {
+        double last = clips.back()[clips.back().size() - 2 + static_cast<std::size_t>(ch)];
+        double out = 0.0;
+        // The first pass only settles the state: the filter forgets it within ~0.1 s.
+        for (int pass = 0; pass < 2; ++pass) {
+            for (std::vector<float>& clip : clips) {
+                for (std::size_t i = static_cast<std::size_t>(ch); i < clip.size(); i += 2) {
+                    const double in = clip[i];
+                    out = in - last + pole * out;
+                    last = in;
+                    if (pass == 1) {
+                        clip[i] = static_cast<float>(out);
+                    }
+                }
+            }
+        }
+    }
+}
+
 SynthSound RenderSound(const ThemeSoundSpec& spec, const SoundRecipe& recipe,
                        std::uint64_t themeSeed) {
     SynthSound sound;
@@ -248,6 +274,7 @@ SynthSound RenderSound(const ThemeSoundSpec& spec, const SoundRecipe& recipe,
             ApplySends(recipe, stepFrames, tails[(c + count - 1) % count], dry[c]);
         }
     }
+    BlockDc(dry);
     for (std::size_t c = 0; c < count; ++c) {
         sound.clips.push_back(SynthClip{std::move(dry[c])});
     }

@@ -148,6 +148,19 @@ TEST_P(ThemeSounds, BuildsLoopExactCleanClipsThatLayerWithoutClipping) {
             }
             ASSERT_EQ(broken, 0u) << "samples that are NaN or infinite";
             interiorJumps.push_back(interiorJump);
+            // No offset: a pulse wave's DC would cost headroom and thump at every note.
+            float clipPeak = 0.0f;
+            for (float v : clip.samples) {
+                clipPeak = std::max(clipPeak, std::fabs(v));
+            }
+            for (int ch = 0; ch < 2; ++ch) {
+                double sum = 0.0;
+                for (std::int64_t f = 0; f < frames; ++f) {
+                    sum += x[f * 2 + ch];
+                }
+                EXPECT_LE(std::fabs(sum / static_cast<double>(frames)), 1e-3 * clipPeak)
+                    << "DC offset on channel " << ch;
+            }
         }
         // The clips play in a cycle (a single clip after itself): no change of clip may step
         // further than the clips do inside.
