@@ -80,6 +80,8 @@ void InGameAudioRecorder::OnDisable() {
 }
 
 void InGameAudioRecorder::OnDestroy() {
+    _holdSave->store(false);
+    FinishSave();
     OnDisable();
     _capturing.store(false);
     if (_fileOpen) {
@@ -124,6 +126,8 @@ std::vector<std::uint8_t> InGameAudioRecorder::ConvertToByteArray(std::span<cons
 }
 
 RecordingOutcome InGameAudioRecorder::StartRecording() {
+    // The scratch file is the save's input until the worker is done with it.
+    FinishSave();
     if (isRecording) {
         engine::Debug::LogWarning("Already recording. Stop the current recording first.");
         return RecordingOutcome::Success();
@@ -207,6 +211,22 @@ RecordingOutcome InGameAudioRecorder::StopRecording(bool Destroy, bool DungChuaS
         SyncCapture();
         return outcome;
     }
+    if (RecordingOutcome closed = CloseForSave(); !closed) {
+        return closed;
+    }
+    const std::string wavPath =
+        wavFilePath + "_" + std::to_string(engine::PlayerPrefs::GetInt("IdOfNameSong"));
+    const auto [sampleRate, channels] = OutputFormat();
+    RecordingOutcome converted =
+        WavConverter::ConvertRawToWav(rawFilePath, wavPath, sampleRate, channels);
+    if (!converted) {
+        return converted;  // the converter has logged why
+    }
+    engine::Debug::Log("WAV file saved to: " + wavFilePath);
+    return converted;
+}
+
+RecordingOutcome InGameAudioRecorder::CloseForSave() {
     if (!isRecording) {
         engine::Debug::LogWarning("No active recording to stop.");
         return RecordingOutcome::Failed(engine::FileError{.step = engine::FileStep::Open,
@@ -225,21 +245,64 @@ RecordingOutcome InGameAudioRecorder::StopRecording(bool Destroy, bool DungChuaS
         }
     }
     engine::Debug::Log("Recording stopped. RAW file saved to: " + rawFilePath);
-    const std::string wavPath =
-        wavFilePath + "_" + std::to_string(engine::PlayerPrefs::GetInt("IdOfNameSong"));
+    return RecordingOutcome::Success();
+}
+
+std::pair<int, int> InGameAudioRecorder::OutputFormat() const {
     int sampleRate = 48000;
     engine::AudioSpeakerMode mode = engine::AudioSpeakerMode::Stereo;
     if (engine::AudioEngine* audio = engine::AudioEngine::TryCurrent()) {
         sampleRate = audio->OutputSampleRate();
         mode = audio->SpeakerMode();
     }
-    RecordingOutcome converted =
-        WavConverter::ConvertRawToWav(rawFilePath, wavPath, sampleRate, GetChannelCount(mode));
-    if (!converted) {
-        return converted;  // the converter has logged why
+    return {sampleRate, GetChannelCount(mode)};
+}
+
+RecordingOutcome InGameAudioRecorder::SaveInBackground(int id,
+                                                       std::function<void(RecordingOutcome)> done) {
+    ForgetBackgroundPause();
+    if (IsSaving()) {
+        engine::Debug::LogWarning("A save is already running.");
+        return RecordingOutcome::Failed(engine::FileError{.step = engine::FileStep::Open,
+                                                          .errorNumber = EBUSY,
+                                                          .path = rawFilePath,
+                                                          .detail = "a save is already running"});
     }
-    engine::Debug::Log("WAV file saved to: " + wavFilePath);
-    return converted;
+    if (RecordingOutcome closed = CloseForSave(); !closed) {
+        return closed;
+    }
+    const auto [sampleRate, channels] = OutputFormat();
+    _saveDone = std::move(done);
+    _save = std::async(std::launch::async, [rawPath = rawFilePath,
+                                            wavPath = wavFilePath + "_" + std::to_string(id),
+                                            sampleRate, channels, hold = _holdSave] {
+        while (hold->load()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        RecordingOutcome converted =
+            WavConverter::ConvertRawToWav(rawPath, wavPath, sampleRate, channels);
+        if (converted) {
+            engine::Debug::Log("WAV file saved to: " + wavPath);
+        }
+        return converted;  // the converter has logged a failure
+    });
+    return RecordingOutcome::Success();
+}
+
+bool InGameAudioRecorder::SaveWritten() const {
+    return _save.valid() && _save.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
+void InGameAudioRecorder::FinishSave() {
+    if (!_save.valid()) {
+        return;
+    }
+    RecordingOutcome outcome = _save.get();  // waits when the worker is still writing
+    auto done = std::move(_saveDone);
+    _saveDone = nullptr;
+    if (done) {
+        done(std::move(outcome));
+    }
 }
 
 void InGameAudioRecorder::OnApplicationPause(bool paused) {
@@ -260,6 +323,9 @@ void InGameAudioRecorder::OnApplicationPause(bool paused) {
 }
 
 void InGameAudioRecorder::Update() {
+    if (SaveWritten()) {
+        FinishSave();
+    }
     if (!_resumeAfterBackground || engine::Time::FrameCount() < _backgroundReturnFrame + 2) {
         return;
     }

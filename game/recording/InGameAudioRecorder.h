@@ -4,12 +4,15 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <span>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/audio/AudioSpeakerMode.h"
@@ -53,6 +56,19 @@ class InGameAudioRecorder : public Kivo::Runtime::Singleton<InGameAudioRecorder>
     // recording stays open. Neither: save to GameAudio.wav_<IdOfNameSong>; fails when there is
     // no recording to save or the WAV file could not be written (the error says why).
     RecordingOutcome StopRecording(bool Destroy, bool DungChuaSave);
+    // The save of StopRecording(false, false) to GameAudio.wav_<id>, with the WAV file written on
+    // a worker so that no frame waits for the disk. Nothing to save, or a scratch file that could
+    // not be closed, fails at once and `done` is never called. Else `done` gets the outcome on the
+    // main thread: from Update once the worker is done, or earlier when the next recording
+    // starts or the recorder goes (both wait for the worker, as the scratch file is its input).
+    // One save at a time: a call while one runs fails.
+    RecordingOutcome SaveInBackground(int id, std::function<void(RecordingOutcome)> done);
+    // A save started and its outcome not delivered yet.
+    [[nodiscard]] bool IsSaving() const { return _save.valid(); }
+    // The worker is done; Update delivers the outcome on the next frame. For tests to wait on.
+    [[nodiscard]] bool SaveWritten() const;
+    // Waits for a save in progress and delivers its outcome now.
+    void FinishSave();
     // Adds the last segment (end - start) to the recorded time and returns the sum; calling it
     // twice adds the segment twice.
     TimeSpan TimeSecondRecordOfSound();
@@ -79,6 +95,8 @@ class InGameAudioRecorder : public Kivo::Runtime::Singleton<InGameAudioRecorder>
     // Tests: while held, the writer takes nothing from the ring (a stalled disk). Closing the
     // file lifts the hold.
     void HoldWriterForTesting(bool hold);
+    // Tests: while held, a save's worker waits before writing the WAV file (a slow disk).
+    void HoldSaveForTesting(bool hold) { _holdSave->store(hold); }
 
     // Audio thread.
     void OnAudioFilterRead(float* data, int sampleCount, int channels) override;
@@ -96,6 +114,10 @@ class InGameAudioRecorder : public Kivo::Runtime::Singleton<InGameAudioRecorder>
     enum class Request { None, Open, Close, Quit };
 
     void ComputePaths();
+    // The first half of a save: the checks and closing the scratch file.
+    RecordingOutcome CloseForSave();
+    // What the WAV file needs: the output format at the time of the save.
+    [[nodiscard]] std::pair<int, int> OutputFormat() const;
     // A pause or stop by anyone else makes the pause theirs.
     void ForgetBackgroundPause();
     // Publishes the capture flag to the audio thread and waits for a buffer in progress.
@@ -121,6 +143,9 @@ class InGameAudioRecorder : public Kivo::Runtime::Singleton<InGameAudioRecorder>
     std::int64_t _backgroundReturnFrame = 0;
     bool _tapAttached = false;
     std::uint64_t _audioSerial = 0;
+    std::future<RecordingOutcome> _save;
+    std::function<void(RecordingOutcome)> _saveDone;
+    std::shared_ptr<std::atomic<bool>> _holdSave = std::make_shared<std::atomic<bool>>(false);
 
     // Shared with the audio thread.
     std::unique_ptr<engine::ByteRing> _ring;

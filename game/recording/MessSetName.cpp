@@ -82,6 +82,10 @@ void MessSetName::OnDisable() {
 }
 
 void MessSetName::OnClickSave() {
+    // The WAV file of the last tap is still being written: that tap is the one that counts.
+    if (InGameAudioRecorder::Instance().IsSaving()) {
+        return;
+    }
     SoundManager::Instance().PlaySFXButtonUI();
     const std::string name = _txtNameSet ? _txtNameSet->GetText() : std::string();
     if (name.empty()) {
@@ -101,42 +105,65 @@ void MessSetName::OnClickSave() {
     MixSoundManager::Instance().SetAptectRecord1(true);
     engine::PlayerPrefs::SetInt(RecordingKeys::IsRecording, 0);
 
-    const bool hadCounter = engine::PlayerPrefs::HasKey(RecordingKeys::IdOfNameSong);
-    const int oldCounter = engine::PlayerPrefs::GetInt(RecordingKeys::IdOfNameSong);
+    PendingSave pending{.id = id,
+                        .name = name,
+                        .hadCounter = engine::PlayerPrefs::HasKey(RecordingKeys::IdOfNameSong),
+                        .oldCounter = engine::PlayerPrefs::GetInt(RecordingKeys::IdOfNameSong)};
     engine::PlayerPrefs::SetInt(RecordingKeys::IdOfNameSong, id);
     // Stored now: an id that came back after a crash would overwrite this beat's WAV file.
     engine::PlayerPrefs::Save();
 
+    const engine::Ref<MessSetName> self(*this);
+    RecordingOutcome started = InGameAudioRecorder::Instance().SaveInBackground(
+        id, [self, pending](RecordingOutcome saved) {
+            FinishSave(pending, saved);
+            CloseAfterSave(self);
+        });
+    if (!started) {
+        FinishSave(pending, started);
+        CloseAfterSave(self);
+    }
+    // Else the dialog stays, its taps ignored, until the worker has written the WAV file.
+}
+
+void MessSetName::FinishSave(const PendingSave& pending, const RecordingOutcome& saved) {
     InGameAudioRecorder& recorder = InGameAudioRecorder::Instance();
-    if (RecordingOutcome saved = recorder.StopRecording(false, false); !saved) {
+    if (!saved) {
         // No WAV file holds the id, so it is handed out again.
-        if (hadCounter) {
-            engine::PlayerPrefs::SetInt(RecordingKeys::IdOfNameSong, oldCounter);
+        if (pending.hadCounter) {
+            engine::PlayerPrefs::SetInt(RecordingKeys::IdOfNameSong, pending.oldCounter);
         } else {
             engine::PlayerPrefs::DeleteKey(RecordingKeys::IdOfNameSong);
         }
         engine::PlayerPrefs::Save();
         engine::Application::ShowToast(std::string(NotSavedPrefix) + StorageReason(*saved.error) +
                                        ".");
-    } else {
-        DataJson catalogue;
-        if (!catalogue.AddPlayer(id, name,
-                                 engine::PlayerPrefs::GetInt(RecordingKeys::IdThemeCurent, 0),
-                                 recorder.TimeSecondRecordOfSound())) {
-            // The WAV file stays: the recording is the player's, and its id is never handed out
-            // again because new ids clear every WAV file in the folder.
-            engine::Debug::LogError("Beat " + std::to_string(id) +
-                                    " is not listed; its sound stays in " + recorder.WavFilePath() +
-                                    "_" + std::to_string(id));
-            engine::Application::ShowToast(CatalogueFailedMessage);
-        }
+        return;
     }
+    DataJson catalogue;
+    if (!catalogue.AddPlayer(pending.id, pending.name,
+                             engine::PlayerPrefs::GetInt(RecordingKeys::IdThemeCurent, 0),
+                             recorder.TimeSecondRecordOfSound())) {
+        // The WAV file stays: the recording is the player's, and its id is never handed out
+        // again because new ids clear every WAV file in the folder.
+        engine::Debug::LogError("Beat " + std::to_string(pending.id) +
+                                " is not listed; its sound stays in " + recorder.WavFilePath() +
+                                "_" + std::to_string(pending.id));
+        engine::Application::ShowToast(CatalogueFailedMessage);
+    }
+}
 
+void MessSetName::CloseAfterSave(const engine::Ref<MessSetName>& dialog) {
     Kivo::Runtime::KivoPanel::GetPanel<PanelListMyBeat>().Show();
-    GetGameObject().SetActive(false);
+    if (dialog) {
+        dialog->GetGameObject().SetActive(false);
+    }
 }
 
 void MessSetName::OnClickExit() {
+    if (InGameAudioRecorder::Instance().IsSaving()) {
+        return;  // the beat is being kept; the dialog closes when it is
+    }
     SoundManager::Instance().PlaySFXButtonUI();
     InGameAudioRecorder::Instance().StopRecording(true, false);
     MixSoundManager::Instance().SetAptectRecord1(true);

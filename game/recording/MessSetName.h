@@ -1,13 +1,17 @@
 #pragma once
 
+#include <string>
+
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/InputField.h"
+#include "game/recording/RecordingOutcome.h"
 
 // The naming dialog: Save with a non-empty name takes the next beat id (new to the counter, the
-// catalogue and the WAV files: see BeatIds), has the recorder write GameAudio.wav_<id>, appends
-// the beat to the catalogue and opens My Beats; an empty name keeps the dialog open. A WAV file
+// catalogue and the WAV files: see BeatIds), has the recorder write GameAudio.wav_<id> on a
+// worker and, once it is written, appends the beat to the catalogue and opens My Beats; until
+// then the dialog stays and ignores its buttons. An empty name keeps the dialog open. A WAV file
 // or catalogue that could not be written adds no record and shows a toast saying why; with no
 // id left the save is refused with a toast and the dialog stays. Close discards the pending
 // recording. The name is kept as typed. Shown and hidden by (de)activating its object; the field is
@@ -31,4 +35,15 @@ class MessSetName : public engine::Component {
     bool _wired = false;
     void OnClickSave();
     void OnClickExit();
+
+    // What a save in progress needs once the WAV file is written or has failed.
+    struct PendingSave {
+        int id = 0;
+        std::string name;
+        bool hadCounter = false;
+        int oldCounter = 0;
+    };
+    // Lists the beat, or hands the id back and says why it was not saved.
+    static void FinishSave(const PendingSave& pending, const RecordingOutcome& saved);
+    static void CloseAfterSave(const engine::Ref<MessSetName>& dialog);
 };

@@ -7,6 +7,7 @@
 #include <limits>
 #include <set>
 #include <string>
+#include <thread>
 
 #include "engine/platform/FileSystem.h"
 #include "engine/platform/PlayerPrefs.h"
@@ -168,6 +169,7 @@ TEST_P(FullDiskSaveTest, AFailedWavAddsNoRecordShowsWhyAndALaterSaveWorks) {
     InGame("MessSetName/card/_txtNameSet").GetComponent<engine::InputField>()->SetText("Lost");
     FileSystem::InjectFaultFrom(1, GetParam().error);
     TapGame("MessSetName/card/_btnSave");
+    FinishSaving();
     FileSystem::ResetFaults();
 
     EXPECT_TRUE(Catalogue().empty());
@@ -215,6 +217,54 @@ TEST_F(BeatSaveSafetyTest, AWavWhoseReplaceStepFailsAddsNoRecordAndLeavesTheIdFr
     ASSERT_EQ(Catalogue().size(), 1u);
     EXPECT_EQ(Catalogue()[0].playerId, 0);
     EXPECT_NEAR(WavSeconds(WavPath(0)), 25.0, 0.5);
+}
+
+TEST_F(BeatSaveSafetyTest, WhileTheWavIsWrittenFramesRunAndTheDialogTakesNoSecondTap) {
+    RecordAndStop(30.0f);
+    const std::string scratch = FileSystem::ReadAll(recorder->RawFilePath()).Value();
+    recorder->HoldSaveForTesting(true);  // a slow disk
+    TapGame("MessageRecord/card/_btnSave");
+    InGame("MessSetName/card/_txtNameSet").GetComponent<engine::InputField>()->SetText("Slow");
+    TapGame("MessSetName/card/_btnSave");
+    ASSERT_TRUE(recorder->IsSaving());
+
+    StepSeconds(1.0);
+    TapGame("MessSetName/card/_btnSave");
+    TapGame("MessSetName/card/_btnExit");
+    EXPECT_TRUE(Showing("MessSetName")) << "the dialog waits for the WAV file";
+    EXPECT_TRUE(Catalogue().empty()) << "no record before the WAV file is written";
+    EXPECT_EQ(PlayerPrefs::GetInt(RecordingKeys::IdOfNameSong), 0) << "the id is taken first";
+
+    recorder->HoldSaveForTesting(false);
+    FinishSaving();
+    const auto records = Catalogue();
+    ASSERT_EQ(records.size(), 1u) << "one save for all the taps";
+    EXPECT_EQ(records[0].playerName, "Slow");
+    EXPECT_NEAR(WavSeconds(WavPath(0)), 30.0, 0.5);
+    EXPECT_FALSE(std::filesystem::exists(WavPath(1)));
+    EXPECT_EQ(FileSystem::ReadAll(recorder->RawFilePath()).Value(), scratch)
+        << "the scratch file stays as it was";
+    EXPECT_FALSE(Showing("MessSetName"));
+    StepSeconds(0.5);
+    EXPECT_TRUE(Kivo::Runtime::KivoPanel::GetPanel<PanelListMyBeat>().IsShowing());
+}
+
+TEST_F(BeatSaveSafetyTest, ANewRecordingWaitsForTheSaveBeforeTheScratchFileIsReused) {
+    RecordAndStop(30.0f);
+    recorder->HoldSaveForTesting(true);
+    TapGame("MessageRecord/card/_btnSave");
+    InGame("MessSetName/card/_txtNameSet").GetComponent<engine::InputField>()->SetText("First");
+    TapGame("MessSetName/card/_btnSave");
+    ASSERT_TRUE(recorder->IsSaving());
+    std::thread release([this] {
+        std::this_thread::sleep_for(50ms);
+        recorder->HoldSaveForTesting(false);
+    });
+    ASSERT_TRUE(recorder->StartRecording());  // truncates the scratch file only after the save
+    release.join();
+    EXPECT_FALSE(recorder->IsSaving());
+    ASSERT_EQ(Catalogue().size(), 1u);
+    EXPECT_NEAR(WavSeconds(WavPath(0)), 30.0, 0.5);
 }
 
 TEST_F(BeatSaveSafetyTest, ACatalogueThatCannotBeWrittenKeepsTheWavAndItsIdStaysTaken) {

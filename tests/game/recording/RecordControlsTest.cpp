@@ -187,6 +187,7 @@ TEST_F(RecordControlsTest, SavingNamesTheBeatWritesItsWavAndOpensMyBeats) {
     driver.Tap(kivo::test::UiDriver::CenterOf(field.GetGameObject()));
     driver.Type("Night \"drive\"");
     TapGame("MessSetName/card/_btnSave");
+    FinishSaving();
     EXPECT_FALSE(Showing("MessSetName"));
     EXPECT_EQ(PlayerPrefs::GetInt(RecordingKeys::IdOfNameSong), 0);
     EXPECT_EQ(PlayerPrefs::GetInt(RecordingKeys::IsRecording), 0);

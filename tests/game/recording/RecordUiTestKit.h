@@ -167,6 +167,20 @@ class RecordUiTest : public OfflineAudioTest {
         ASSERT_TRUE(Showing("MessSetName"));
         InGame("MessSetName/card/_txtNameSet").GetComponent<engine::InputField>()->SetText(name);
         TapGame("MessSetName/card/_btnSave");
+        FinishSaving();
+    }
+    // The WAV file is written on a worker: wait (a bounded while of wall time) until it is, then
+    // step the frame that hands the outcome to the game.
+    void FinishSaving() {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (recorder->IsSaving() && !recorder->SaveWritten() &&
+               std::chrono::steady_clock::now() < until) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        if (recorder->IsSaving()) {
+            StepFrames(1);
+        }
+        ASSERT_FALSE(recorder->IsSaving()) << "the save never finished";
     }
 
     // The toast on screen, found by name as a script finds it; empty while none shows.
