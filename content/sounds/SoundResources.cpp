@@ -1,5 +1,6 @@
 #include "content/sounds/SoundResources.h"
 
+#include <future>
 #include <string>
 #include <utility>
 
@@ -47,24 +48,38 @@ engine::GameObject& BuildSoundManager(engine::Transform* parent) {
     return root;
 }
 
+InterfaceClips BuildInterfaceClips() {
+    synth::InterfaceSoundBank bank = synth::BuildInterfaceSounds();
+    InterfaceClips made;
+    made.menuMusic = ToClip("menuMusic", std::move(bank.menuMusic));
+    made.click = ToClip("sfxButtonUI", std::move(bank.click));
+    made.win = ToClip("sfxWin", std::move(bank.win));
+    made.lose = ToClip("sfxLose", std::move(bank.lose));
+    made.buttonPlay = ToClip("sfxButtonPlay", std::move(bank.buttonPlay));
+    made.missNote = ToClip("sfxMissNote", std::move(bank.missNote));
+    return made;
+}
+
+// Started once, by whoever comes first; the worker runs while the launch goes on.
+const std::shared_future<InterfaceClips>& InterfaceClipsBuild() {
+    static const std::shared_future<InterfaceClips> build =
+        std::async(std::launch::async, BuildInterfaceClips).share();
+    return build;
+}
+
 }  // namespace
 
+void PrepareInterfaceClips() {
+    (void)InterfaceClipsBuild();
+}
+
 const InterfaceClips& GetInterfaceClips() {
-    static const InterfaceClips clips = [] {
-        synth::InterfaceSoundBank bank = synth::BuildInterfaceSounds();
-        InterfaceClips made;
-        made.menuMusic = ToClip("menuMusic", std::move(bank.menuMusic));
-        made.click = ToClip("sfxButtonUI", std::move(bank.click));
-        made.win = ToClip("sfxWin", std::move(bank.win));
-        made.lose = ToClip("sfxLose", std::move(bank.lose));
-        made.buttonPlay = ToClip("sfxButtonPlay", std::move(bank.buttonPlay));
-        made.missNote = ToClip("sfxMissNote", std::move(bank.missNote));
-        return made;
-    }();
-    return clips;
+    return InterfaceClipsBuild().get();
 }
 
 void RegisterSoundResources() {
+    // Ready long before the first tap asks for the click.
+    PrepareInterfaceClips();
     engine::Resources::Register(std::string(SoundManager::Resource.Name()), BuildSoundManager);
 }
 

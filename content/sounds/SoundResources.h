@@ -4,8 +4,9 @@
 
 namespace content::sounds {
 
-// The menu music and the interface sounds as engine clips, synthesized on the first call and
-// kept for the whole run (about 2 MB). Any thread.
+// The menu music and the interface sounds as engine clips, synthesized on a worker that the
+// first call of either function below starts, and kept for the whole run (about 2 MB). Any
+// thread.
 struct InterfaceClips {
     engine::AudioClipPtr menuMusic;   // seamless loop
     engine::AudioClipPtr click;       // sfxButtonUI
@@ -15,6 +16,9 @@ struct InterfaceClips {
     engine::AudioClipPtr missNote;    // sfxMissNote
 };
 
+// Starts the synthesis and returns at once.
+void PrepareInterfaceClips();
+// Waits for the synthesis when it is still running.
 [[nodiscard]] const InterfaceClips& GetInterfaceClips();
 
 // Sources in the sound manager's pool for interface sounds: one more than the free-source
@@ -27,7 +31,7 @@ inline constexpr int InterfaceSourceCount = 6;
 // InterfaceSourceCount pool sources on children "audioSourceSounds[i]". The prefab is what
 // Singleton<SoundManager>::Instance() builds when no sound manager is in the scene. Call once
 // per Engine (the app right after making its Engine, tests in their set-up); calling again
-// replaces the builder. Main thread only.
+// replaces the builder. Also starts the interface sounds' synthesis. Main thread only.
 void RegisterSoundResources();
 
 }  // namespace content::sounds

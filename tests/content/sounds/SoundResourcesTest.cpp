@@ -5,6 +5,8 @@
 #include <cmath>
 #include <set>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
@@ -15,6 +17,26 @@
 
 namespace content::sounds {
 namespace {
+
+// Started at launch on a worker: callers on any thread, while it runs, all wait for the one
+// build and get the same clips.
+TEST(InterfaceClipsTest, CallersDuringTheBuildShareOneSetOfClips) {
+    PrepareInterfaceClips();
+    std::vector<const engine::AudioClip*> seen(4, nullptr);
+    std::vector<std::thread> callers;
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        callers.emplace_back([&seen, i] { seen[i] = GetInterfaceClips().click.get(); });
+    }
+    for (std::thread& caller : callers) {
+        caller.join();
+    }
+    ASSERT_NE(seen[0], nullptr);
+    for (const engine::AudioClip* clip : seen) {
+        EXPECT_EQ(clip, seen[0]);
+    }
+    EXPECT_EQ(GetInterfaceClips().click.get(), seen[0]);
+    EXPECT_GT(GetInterfaceClips().menuMusic->Samples(), 0);
+}
 
 // Sum of squares of the captured mix from sample `from` on.
 double EnergyFrom(const kivo::test::CaptureFilter& capture, std::size_t from) {
