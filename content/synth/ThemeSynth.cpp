@@ -1,6 +1,7 @@
 #include "content/synth/ThemeSynth.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <numbers>
@@ -11,6 +12,7 @@
 #include "content/synth/FormantVoice.h"
 #include "content/synth/Instruments.h"
 #include "content/synth/LoopBuffer.h"
+#include "content/synth/Loudness.h"
 #include "content/synth/MusicTheory.h"
 #include "content/synth/Reverb.h"
 #include "content/synth/Rng.h"
@@ -21,7 +23,14 @@ namespace content::synth {
 namespace {
 
 constexpr int StepsPerBar = 16;
-constexpr float TargetPeakDb = -12.0f;
+// Loudness of one sound by family (LUFS, before the recipe's gainDb and the stage's headroom
+// gain): a sound added to a full stage is heard whatever its peak. Beats sit a little forward.
+constexpr std::array<double, 4> FamilyTargetLufs{
+    -20.0,  // beats
+    -22.0,  // effects
+    -21.0,  // melodies
+    -21.0,  // voices
+};
 constexpr float StageCeiling = 0.966f;  // -0.3 dBFS
 constexpr int NormalStageSize = 7;
 constexpr double DcCutoffHz = 10.0;
@@ -279,14 +288,15 @@ SynthSound RenderSound(const ThemeSoundSpec& spec, const SoundRecipe& recipe,
         sound.clips.push_back(SynthClip{std::move(dry[c])});
     }
     // One gain for all clips of a sound keeps its variations at their relative levels.
-    float peak = 0.0f;
+    LoudnessMeter meter;
     for (const SynthClip& clip : sound.clips) {
-        for (float s : clip.samples) {
-            peak = std::max(peak, std::fabs(s));
-        }
+        meter.Add(clip.samples);
     }
-    if (peak > 0.0f) {
-        const float gain = std::pow(10.0f, (TargetPeakDb + recipe.gainDb) / 20.0f) / peak;
+    const double lufs = meter.Integrated();
+    if (std::isfinite(lufs)) {
+        const double target = FamilyTargetLufs[static_cast<std::size_t>(recipe.family)] +
+                              static_cast<double>(recipe.gainDb);
+        const auto gain = static_cast<float>(std::pow(10.0, (target - lufs) / 20.0));
         for (SynthClip& clip : sound.clips) {
             for (float& s : clip.samples) {
                 s *= gain;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -12,6 +13,7 @@
 #include <numeric>
 
 #include "content/synth/BuiltInThemes.h"
+#include "content/synth/Loudness.h"
 #include "content/synth/StageHeadroom.h"
 #include "content/synth/ThemeSynth.h"
 
@@ -175,7 +177,47 @@ TEST_P(ThemeSounds, BuildsLoopExactCleanClipsThatLayerWithoutClipping) {
             }
         }
         EXPECT_GT(Db(peak), -30.0f) << "nearly silent";
-        EXPECT_LT(Db(peak), -9.0f) << "louder than a layer should be";
+        // Levelled by loudness, a stab peaks higher than a pad; the stage gain keeps the sum clean.
+        EXPECT_LT(Db(peak), -4.0f) << "louder than a layer should be";
+    }
+
+    // Levelled by loudness per family: every sound of a family at one loudness (past its
+    // recipe's gainDb), and the families close enough that any sound added is heard.
+    {
+        const double stageDb = 20.0 * std::log10(static_cast<double>(bank.stageGain));
+        std::array<double, 4> low{}, high{};
+        low.fill(1e9);
+        high.fill(-1e9);
+        std::array<double, 4> sum{}, count{};
+        for (std::size_t i = 0; i < bank.sounds.size(); ++i) {
+            LoudnessMeter meter;
+            for (const SynthClip& clip : bank.sounds[i].clips) {
+                meter.Add(clip.samples);
+            }
+            const double heard = meter.Integrated();
+            const double levelled = heard - stageDb - spec.sounds[i].gainDb;
+            const auto f = static_cast<std::size_t>(spec.sounds[i].family);
+            sum[f] += heard;
+            count[f] += 1.0;
+            low[f] = std::min(low[f], levelled);
+            high[f] = std::max(high[f], levelled);
+        }
+        for (std::size_t f = 0; f < 4; ++f) {
+            // Within 1 LU: the stage gain moves a sparse sound's quietest blocks under the meter's
+            // absolute gate.
+            if (high[f] > low[f] - 1.0) {
+                EXPECT_LE(high[f] - low[f], 1.0) << "family " << f << " is not levelled";
+            }
+        }
+        double loudest = -1e9, quietest = 1e9;
+        for (std::size_t f = 0; f < 4; ++f) {
+            if (count[f] > 0.0) {
+                loudest = std::max(loudest, sum[f] / count[f]);
+                quietest = std::min(quietest, sum[f] / count[f]);
+            }
+        }
+        EXPECT_LE(loudest - quietest, 6.0)
+            << "families from " << quietest << " to " << loudest << " LUFS on average";
     }
 
     const int maxActive = MaxSimultaneousSounds(spec);
