@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -34,6 +35,10 @@ class Component : public Object {
     // Enabled and its object active in the hierarchy (and not being destroyed).
     [[nodiscard]] bool IsActiveAndEnabled() const;
 
+    // Bits naming what this component is for to systems that look it up every frame (engine/ui's
+    // UiRole), so they test a bit instead of casting. Fixed when it is constructed.
+    [[nodiscard]] std::uint32_t Roles() const { return _roles; }
+
     template <class T>
     [[nodiscard]] T* GetComponent() const;
     template <class T>
@@ -57,6 +62,9 @@ class Component : public Object {
     // Picks up the owning object from GameObject::AddComponent; throws std::logic_error when a
     // component is constructed any other way.
     Component();
+    // For constructors of subclasses only: the owner caches the roles when the component is
+    // attached.
+    void AddRoles(std::uint32_t roles) { _roles |= roles; }
 
     virtual void Awake() {}
     virtual void OnEnable() {}
@@ -80,6 +88,7 @@ class Component : public Object {
     void TearDown();
 
     GameObject* _gameObject = nullptr;  // owner; outlives this component
+    std::uint32_t _roles = 0;
     bool _enabled = true;
     bool _awoken = false;
     bool _live = false;  // between OnEnable and OnDisable

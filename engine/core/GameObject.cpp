@@ -71,6 +71,7 @@ GameObject::~GameObject() {
 
 void GameObject::InstallTransform(std::unique_ptr<Transform> transform) {
     _transform = transform.get();
+    _roles |= transform->Roles();
     _components.insert(_components.begin(), std::move(transform));
 }
 
@@ -85,6 +86,7 @@ void GameObject::AttachComponent(std::unique_ptr<Component> component) {
                                "GameObject::Create<YourTransform>() instead");
     }
     Component& added = *component;
+    _roles |= added.Roles();
     _components.push_back(std::move(component));
     added.RefreshLifecycle();
 }
@@ -243,6 +245,10 @@ void GameObject::RemoveComponent(Component& component) {
         // consistent list.
         std::unique_ptr<Component> owned = std::move(*it);
         _components.erase(it);
+        _roles = 0;
+        for (const auto& kept : _components) {
+            _roles |= kept->Roles();
+        }
     }
 }
 

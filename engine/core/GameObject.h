@@ -2,6 +2,7 @@
 
 #include <concepts>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -74,6 +75,9 @@ class GameObject final : public Object {
         return *_components.at(index);
     }
 
+    // Whether any component here has one of `roles` (Component::Roles), torn-down ones included.
+    [[nodiscard]] bool HasComponentRole(std::uint32_t roles) const { return (_roles & roles) != 0; }
+
     void SetActive(bool active);
     [[nodiscard]] bool ActiveSelf() const { return _activeSelf; }
     [[nodiscard]] bool ActiveInHierarchy() const;
@@ -124,6 +128,7 @@ class GameObject final : public Object {
     Transform* _transform = nullptr;  // _components[0]
     GameObject* _parent = nullptr;    // owner when not a root
     Scene* _scene = nullptr;          // owner when a root
+    std::uint32_t _roles = 0;         // union of the components' roles
     bool _activeSelf = true;
     bool _tornDown = false;
 };

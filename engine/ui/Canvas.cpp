@@ -70,7 +70,7 @@ bool Canvas::IsRootCanvas() const {
 }
 
 RectTransform* Canvas::GetRectTransform() const {
-    return dynamic_cast<RectTransform*>(&GetTransform());
+    return RectTransform::Of(GetGameObject());
 }
 
 void Canvas::OnEnable() {

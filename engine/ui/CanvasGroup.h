@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Component.h"
+#include "engine/ui/UiRole.h"
 
 namespace engine {
 
@@ -13,6 +14,8 @@ class GameObject;
 // A disabled group counts for nothing. Main thread only.
 class CanvasGroup : public Component {
   public:
+    CanvasGroup() { AddRoles(UiRole::CanvasGroup); }
+
     [[nodiscard]] float Alpha() const { return _alpha; }
     // Clamped to 0..1.
     void SetAlpha(float alpha);

@@ -10,6 +10,7 @@
 #include "engine/ui/PointerHandlers.h"
 #include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiRole.h"
 
 namespace engine {
 
@@ -73,21 +74,38 @@ void CollectHits(GameObject& object, Vector2 point, bool blocks, std::vector<Gra
     if (!object.ActiveSelf()) {
         return;
     }
-    for (const CanvasGroup* group : object.GetComponents<CanvasGroup>()) {
-        if (group->IsEnabled()) {
-            blocks = blocks && group->BlocksRaycasts();
+    // Every UI object is visited for every pointer: the cached roles stand in for casts.
+    bool masked = false;
+    if (object.HasComponentRole(UiRole::CanvasGroup | UiRole::Graphic | UiRole::RectMask)) {
+        const std::size_t count = object.ComponentCount();
+        for (std::size_t i = 0; i < count; ++i) {
+            const Component& component = object.GetComponentAt(i);
+            if ((component.Roles() & UiRole::CanvasGroup) != 0 && component.IsEnabled() &&
+                !component.IsBeingDestroyed()) {
+                blocks = blocks && static_cast<const CanvasGroup&>(component).BlocksRaycasts();
+            }
         }
-    }
-    if (blocks) {
-        for (Graphic* graphic : object.GetComponents<Graphic>()) {
+        for (std::size_t i = 0; i < count && blocks; ++i) {
+            Component& component = object.GetComponentAt(i);
+            if ((component.Roles() & UiRole::Graphic) == 0 || component.IsBeingDestroyed()) {
+                continue;
+            }
+            auto* graphic = static_cast<Graphic*>(&component);
             if (graphic->IsEnabled() && graphic->RaycastTarget() && graphic->IsRaycastHit(point)) {
                 hits.push_back(graphic);
             }
         }
+        // Only the first mask counts, as GetComponent<RectMask> would find it.
+        for (std::size_t i = 0; i < count; ++i) {
+            const Component& component = object.GetComponentAt(i);
+            if ((component.Roles() & UiRole::RectMask) != 0 && !component.IsBeingDestroyed()) {
+                masked = component.IsEnabled();
+                break;
+            }
+        }
     }
-    const RectMask* mask = object.GetComponent<RectMask>();
-    if (mask != nullptr && mask->IsEnabled()) {
-        const auto* rect = dynamic_cast<const RectTransform*>(&object.GetTransform());
+    if (masked) {
+        const RectTransform* rect = RectTransform::Of(object);
         if (rect != nullptr && !rect->ContainsScreenPoint(point)) {
             return;
         }

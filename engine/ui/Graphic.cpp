@@ -6,7 +6,7 @@
 namespace engine {
 
 RectTransform* Graphic::GetRectTransform() const {
-    return dynamic_cast<RectTransform*>(&GetTransform());
+    return RectTransform::Of(GetGameObject());
 }
 
 void Graphic::PopulateRenderList(UiDrawContext& context) {

@@ -5,6 +5,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/ui/Material.h"
+#include "engine/ui/UiRole.h"
 
 namespace engine {
 
@@ -18,6 +19,8 @@ class UiDrawContext;
 // RectTransform on its object; without one it draws nothing. Main thread only.
 class Graphic : public Component {
   public:
+    Graphic() { AddRoles(UiRole::Graphic); }
+
     [[nodiscard]] Color GetColor() const { return _color; }
     void SetColor(Color color) { _color = color; }
     [[nodiscard]] bool RaycastTarget() const { return _raycastTarget; }

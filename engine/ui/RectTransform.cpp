@@ -4,6 +4,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/UiRole.h"
 
 namespace engine {
 
@@ -11,6 +12,12 @@ namespace {
 // Bumped by every layout change; caches stamped with an older value are stale. Starts at 1 so
 // a fresh rect (stamped 0) always computes.
 unsigned long long layoutEpoch = 1;
+
+const RectTransform* AsRect(const Transform* transform) {
+    return transform != nullptr && (transform->Roles() & UiRole::RectTransform) != 0
+               ? static_cast<const RectTransform*>(transform)
+               : nullptr;
+}
 
 // From the space of a plain Transform (a UI rect's unusual non-UI parent) up to the root canvas.
 Matrix4x4 ChainToCanvas(const Transform* from) {
@@ -25,6 +32,17 @@ Matrix4x4 ChainToCanvas(const Transform* from) {
     return result;
 }
 }  // namespace
+
+RectTransform::RectTransform() {
+    AddRoles(UiRole::RectTransform);
+}
+
+RectTransform* RectTransform::Of(const GameObject& object) {
+    Transform& transform = object.GetTransform();
+    return (transform.Roles() & UiRole::RectTransform) != 0
+               ? static_cast<RectTransform*>(&transform)
+               : nullptr;
+}
 
 void RectTransform::SetAnchorMin(Vector2 value) {
     _anchorMin = value;
@@ -92,7 +110,7 @@ void RectTransform::SetOffsetMax(Vector2 value) {
 }
 
 Rect RectTransform::ParentRect() const {
-    if (auto* parent = dynamic_cast<RectTransform*>(GetParent())) {
+    if (const auto* parent = AsRect(GetParent())) {
         return parent->GetRect();
     }
     return {};
@@ -181,7 +199,7 @@ const RectTransform::Layout& RectTransform::CurrentLayout() const {
     layout.localMatrix = ComputeLocalMatrix(layout.isRootCanvas);
     layout.canvasMatrix = layout.localMatrix;
     if (!layout.isRootCanvas) {
-        if (const auto* parent = dynamic_cast<const RectTransform*>(GetParent())) {
+        if (const auto* parent = AsRect(GetParent())) {
             layout.canvasMatrix = parent->CurrentLayout().canvasMatrix * layout.canvasMatrix;
         } else {
             layout.canvasMatrix = ChainToCanvas(GetParent()) * layout.canvasMatrix;

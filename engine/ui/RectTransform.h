@@ -20,6 +20,10 @@ class RectTransform : public Transform {
   public:
     enum class Axis { Horizontal, Vertical };
 
+    RectTransform();
+    // The object's transform when it is a RectTransform, else nullptr; a bit test, not a cast.
+    [[nodiscard]] static RectTransform* Of(const GameObject& object);
+
     [[nodiscard]] Vector2 AnchorMin() const { return _anchorMin; }
     void SetAnchorMin(Vector2 value);
     [[nodiscard]] Vector2 AnchorMax() const { return _anchorMax; }

@@ -11,7 +11,7 @@ RectTransform* ScrollRect::Viewport() const {
     if (RectTransform* viewport = _viewport.Get()) {
         return viewport;
     }
-    return dynamic_cast<RectTransform*>(&GetTransform());
+    return RectTransform::Of(GetGameObject());
 }
 
 Rect ScrollRect::ContentBounds() const {

@@ -12,6 +12,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Screen.h"
 #include "engine/ui/UiDrawContext.h"
+#include "engine/ui/UiRole.h"
 
 namespace engine {
 
@@ -23,26 +24,31 @@ void DrawObject(GameObject& object, float alpha, UiDrawContext& context) {
     if (!object.ActiveSelf()) {
         return;
     }
-    // One pass over the components: this runs for every UI object every frame.
+    // This runs for every UI object every frame: the roles cached on the object say which
+    // components to look at, so most objects skip their component list entirely.
     const RectMask* mask = nullptr;
     const std::size_t componentCount = object.ComponentCount();
-    for (std::size_t i = 0; i < componentCount; ++i) {
-        Component& component = object.GetComponentAt(i);
-        if (const auto* group = dynamic_cast<const CanvasGroup*>(&component);
-            group != nullptr && group->IsEnabled()) {
-            alpha *= group->Alpha();
-        } else if (const auto* rectMask = dynamic_cast<const RectMask*>(&component);
-                   rectMask != nullptr && rectMask->IsEnabled()) {
-            mask = rectMask;
+    if (object.HasComponentRole(UiRole::CanvasGroup | UiRole::RectMask)) {
+        for (std::size_t i = 0; i < componentCount; ++i) {
+            const Component& component = object.GetComponentAt(i);
+            if ((component.Roles() & UiRole::CanvasGroup) != 0 && component.IsEnabled()) {
+                alpha *= static_cast<const CanvasGroup&>(component).Alpha();
+            } else if ((component.Roles() & UiRole::RectMask) != 0 && component.IsEnabled()) {
+                mask = static_cast<const RectMask*>(&component);
+            }
         }
     }
     if (alpha <= 0.0f) {
         return;  // nothing below a transparent group can show
     }
     context.SetGroupAlpha(alpha);
-    for (std::size_t i = 0; i < componentCount; ++i) {
-        if (auto* graphic = dynamic_cast<Graphic*>(&object.GetComponentAt(i));
-            graphic != nullptr && graphic->IsEnabled() && !graphic->IsBeingDestroyed()) {
+    for (std::size_t i = 0; i < componentCount && object.HasComponentRole(UiRole::Graphic); ++i) {
+        Component& component = object.GetComponentAt(i);
+        if ((component.Roles() & UiRole::Graphic) == 0) {
+            continue;
+        }
+        if (auto* graphic = static_cast<Graphic*>(&component);
+            graphic->IsEnabled() && !graphic->IsBeingDestroyed()) {
             // A graphic that fails is logged and skipped; the rest of the screen still draws.
             try {
                 graphic->PopulateRenderList(context);
@@ -53,7 +59,7 @@ void DrawObject(GameObject& object, float alpha, UiDrawContext& context) {
     }
     bool clipped = false;
     if (mask != nullptr) {
-        if (const auto* rect = dynamic_cast<const RectTransform*>(&object.GetTransform())) {
+        if (const RectTransform* rect = RectTransform::Of(object)) {
             context.List().PushClip(context.ToScreenBounds(*rect, rect->GetRect()));
             clipped = true;
         }
@@ -76,11 +82,6 @@ UiSystem::UiSystem(Engine& engine)
         Input::BeginFrame();
         _eventSystem.Process();
     });
-    _renderHook = _engine.AddPhaseHook(FramePhase::Render, [this] {
-        _frameList.Reset();
-        _frameList.SetClearColor(_clearColor);
-        BuildRenderList(_frameList);
-    });
 }
 
 UiSystem::~UiSystem() {
@@ -88,7 +89,6 @@ UiSystem::~UiSystem() {
     Engine* live = Engine::TryCurrent();
     if (live == &_engine && live->Serial() == _engineSerial) {
         _engine.RemovePhaseHook(_inputHook);
-        _engine.RemovePhaseHook(_renderHook);
     }
     if (currentUiSystem == this) {
         currentUiSystem = _previous;
@@ -97,6 +97,21 @@ UiSystem::~UiSystem() {
 
 UiSystem* UiSystem::Current() {
     return currentUiSystem;
+}
+
+const RenderList& UiSystem::FrameList() {
+    Engine* live = Engine::TryCurrent();
+    if (live != &_engine || live->Serial() != _engineSerial) {
+        return _frameList;
+    }
+    const std::int64_t frame = _engine.GetTime().frameCount;
+    if (frame != _frameListFrame) {
+        _frameListFrame = frame;
+        _frameList.Reset();
+        _frameList.SetClearColor(_clearColor);
+        BuildRenderList(_frameList);
+    }
+    return _frameList;
 }
 
 void UiSystem::BuildRenderList(RenderList& list) {

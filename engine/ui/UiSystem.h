@@ -9,8 +9,8 @@
 namespace engine {
 
 // Plugs the UI into an Engine: in the Input phase it applies the fed input (Input::BeginFrame)
-// and delivers pointer events (its EventSystem); in the Render phase it draws every root canvas
-// into FrameList(), which a renderer (window or offscreen) then presents. Make one after the
+// and delivers pointer events (its EventSystem). FrameList() draws every root canvas for a
+// renderer (window or offscreen) to present, only in frames that ask for it. Make one after the
 // Engine; it may outlive it. It resets Input when made. Main thread only.
 class UiSystem {
   public:
@@ -23,8 +23,10 @@ class UiSystem {
     [[nodiscard]] static UiSystem* Current();
 
     [[nodiscard]] EventSystem& GetEventSystem() { return _eventSystem; }
-    // The UI drawing of the last rendered frame, in screen pixels of Screen's size.
-    [[nodiscard]] const RenderList& FrameList() const { return _frameList; }
+    // The UI drawing of the current frame, in screen pixels of Screen's size: built by the first
+    // call after each Engine::Tick and kept for the rest of that frame, so headless frames that
+    // draw nothing never build it. After the engine is gone, the last list built.
+    [[nodiscard]] const RenderList& FrameList();
     void SetClearColor(Color color) { _clearColor = color; }
 
     // Appends every root canvas, in sorting order, to `list` (no reset): graphics in hierarchy
@@ -38,7 +40,7 @@ class UiSystem {
     RenderList _frameList;
     Color _clearColor = Color::Black();
     PhaseHookId _inputHook = 0;
-    PhaseHookId _renderHook = 0;
+    std::int64_t _frameListFrame = -1;  // Time frameCount the list was built in
     UiSystem* _previous = nullptr;
 };
 

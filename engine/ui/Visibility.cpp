@@ -13,7 +13,7 @@ bool IsVisibleOnScreen(const GameObject& object) {
     if (!object.ActiveInHierarchy()) {
         return false;
     }
-    const auto* rect = dynamic_cast<const RectTransform*>(&object.GetTransform());
+    const RectTransform* rect = RectTransform::Of(object);
     if (rect == nullptr) {
         return false;
     }

@@ -216,3 +216,56 @@ TEST_F(UiTest, VisibilityNeedsActivityScreenOverlapAndAlpha) {
 }
 
 }  // namespace
+
+// A graphic two classes below Graphic that counts how often the canvas asks it to draw.
+class CountingImage : public UiImage {
+  public:
+    int populated = 0;
+    void PopulateRenderList(engine::UiDrawContext& context) override {
+        ++populated;
+        UiImage::PopulateRenderList(context);
+    }
+};
+
+TEST_F(UiTest, FrameListIsBuiltOnlyForFramesThatAskAndOnceEach) {
+    auto& object = MakeRect(*canvas, "counted", {0, 0}, {100, 100});
+    auto& counted = object.AddComponent<CountingImage>();
+    StepFrames(3);
+    EXPECT_EQ(counted.populated, 0);  // a headless frame draws nothing
+
+    EXPECT_EQ(Geometry(ui.FrameList()).size(), 1u);
+    EXPECT_EQ(Geometry(ui.FrameList()).size(), 1u);
+    EXPECT_EQ(counted.populated, 1);
+    StepFrames(1);
+    EXPECT_EQ(Geometry(ui.FrameList()).size(), 1u);
+    EXPECT_EQ(counted.populated, 2);
+}
+
+TEST_F(UiTest, GroupsMasksAndGraphicsCountFromWhenTheyAreAddedUntilTheyAreRemoved) {
+    auto& panel = MakeRect(*canvas, "panel", {0, 0}, {400, 400});
+    MakeImage(panel, "inner", {0, 0}, {1000, 1000});
+    StepFrames(1);
+    ASSERT_EQ(Geometry(ui.FrameList()).size(), 1u);
+    EXPECT_FALSE(ui.FrameList().Commands()[0].clipEnabled);
+
+    // Added to an object that had neither: the next frame sees them.
+    auto& group = panel.AddComponent<engine::CanvasGroup>();
+    group.SetAlpha(0.5f);
+    auto& mask = panel.AddComponent<engine::RectMask>();
+    auto& extra = panel.AddComponent<CountingImage>();
+    StepFrames(1);
+    const RenderList& list = ui.FrameList();
+    ASSERT_EQ(Geometry(list).size(), 2u);
+    EXPECT_EQ(extra.populated, 1);
+    EXPECT_EQ(list.Vertices()[list.Commands()[0].firstVertex].color.a, 128);
+    EXPECT_TRUE(list.Commands()[1].clipEnabled);
+
+    // Removed again: the object draws as before they came.
+    engine::GameObject::DestroyImmediate(mask);
+    engine::GameObject::DestroyImmediate(group);
+    engine::GameObject::DestroyImmediate(extra);
+    StepFrames(1);
+    ASSERT_EQ(Geometry(ui.FrameList()).size(), 1u);
+    EXPECT_FALSE(ui.FrameList().Commands()[0].clipEnabled);
+    EXPECT_EQ(ui.FrameList().Vertices()[0].color.a, 255);
+}
