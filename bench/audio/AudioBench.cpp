@@ -3,8 +3,9 @@
 // copy_ns is that baseline per iteration.
 //   BM_Mix25StereoVoices     mixing 25 playing stereo voices into one 1024-frame buffer
 //                            (limiter included) against memcpy of the 25 voices' input floats.
-//   BM_CaptureConversion     the recorder's float -> 16-bit conversion of one buffer, in samples
-//                            per second, against memcpy of the same float bytes.
+//   BM_CaptureConversion     the recorder's float -> 16-bit conversion, in samples per second,
+//                            against memcpy of the same float bytes, both over a buffer larger
+//                            than the caches and timed alternately.
 //   BM_ConvertRawToWav120s   wrapping a 120 s stereo 48 kHz scratch file (23 MB) into a WAV file
 //                            against reading and atomically writing the same file unchanged.
 #include <benchmark/benchmark.h>
@@ -128,27 +129,32 @@ void BM_Mix25StereoVoicesGliding(benchmark::State& state) {
 BENCHMARK(BM_Mix25StereoVoicesGliding);
 
 void BM_CaptureConversion(benchmark::State& state) {
-    constexpr std::size_t Samples = 1024 * 2;
+    // 64 MiB of floats, twice the last-level cache, so both the copy and the conversion stream
+    // from memory; each iteration times one copy and one conversion back to back, so a busy
+    // machine slows both alike.
+    constexpr std::size_t Samples = std::size_t{16} << 20;
     std::vector<float> in(Samples);
     for (std::size_t i = 0; i < Samples; ++i) {
         in[i] = std::sin(static_cast<float>(i) * 0.01f) * 1.2f;  // some beyond full scale
     }
-    std::vector<std::uint8_t> pcm(Samples * 2);
-    std::vector<float> copy(Samples);
-    const double copyNs = NanosPerCall(20000, [&] {
+    std::vector<std::uint8_t> pcm(Samples * 2, 1);
+    std::vector<float> copy(Samples, 1.0f);
+    double copyNs = 0.0;
+    double convertNs = 0.0;
+    for (auto _ : state) {
+        const auto copyStart = Clock::now();
         std::memcpy(copy.data(), in.data(), Samples * sizeof(float));
         benchmark::DoNotOptimize(copy.data());
-    });
-    const auto start = Clock::now();
-    for (auto _ : state) {
+        const auto convertStart = Clock::now();
         engine::ConvertToPcm16(in.data(), Samples, pcm.data());
         benchmark::DoNotOptimize(pcm.data());
+        const auto end = Clock::now();
+        copyNs += std::chrono::duration<double, std::nano>(convertStart - copyStart).count();
+        convertNs += std::chrono::duration<double, std::nano>(end - convertStart).count();
     }
-    const double convertNs =
-        std::chrono::duration<double, std::nano>(Clock::now() - start).count() /
-        static_cast<double>(state.iterations());
+    const auto iterations = static_cast<double>(state.iterations());
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * Samples));
-    state.counters["copy_ns"] = copyNs;
+    state.counters["copy_ns"] = copyNs / iterations;
     state.counters["ratio_vs_copy"] = convertNs / copyNs;
 }
 BENCHMARK(BM_CaptureConversion);
