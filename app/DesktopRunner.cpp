@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "app/AppSession.h"
+#include "app/FrameComposer.h"
 #include "app/KeyNames.h"
 #include "app/ScriptRunner.h"
 #include "engine/core/Engine.h"
@@ -45,6 +46,7 @@ DesktopRunner::DesktopRunner(const Options& options) {
     window.height = options.height;
     window.fullscreen = options.fullscreen;
     _window = engine::SdlWindowRenderer::Create(window);
+    FitArea();
     SDL_StartTextInput();
 }
 
@@ -65,6 +67,11 @@ int DesktopRunner::Height() const {
     return _window->Height();
 }
 
+void DesktopRunner::FitArea() {
+    _area = FitPortrait(Width(), Height());
+    AppSession::SetScreenSize(_area.width, _area.height);
+}
+
 std::pair<float, float> DesktopRunner::ToScreen(float x, float y) const {
     int pointsWide = 0;
     int pointsHigh = 0;
@@ -74,7 +81,8 @@ std::pair<float, float> DesktopRunner::ToScreen(float x, float y) const {
     // A high-DPI drawable has more pixels than the window has points.
     const float scaleX = pointsWide > 0 ? static_cast<float>(Width()) / pointsWide : 1.0f;
     const float scaleY = pointsHigh > 0 ? static_cast<float>(Height()) / pointsHigh : 1.0f;
-    return {x * scaleX, static_cast<float>(Height()) - y * scaleY};
+    return {x * scaleX - static_cast<float>(_area.x),
+            static_cast<float>(_area.y + _area.height) - y * scaleY};
 }
 
 int DesktopRunner::FingerIndex(long long fingerId, bool assign) {
@@ -104,7 +112,7 @@ void DesktopRunner::PumpEvents(AppSession& session) {
                 break;
             case SDL_WINDOWEVENT:
                 if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                    AppSession::SetScreenSize(Width(), Height());
+                    FitArea();
                 } else if (event.window.event == SDL_WINDOWEVENT_MINIMIZED) {
                     session.SetPaused(true);
                 } else if (event.window.event == SDL_WINDOWEVENT_RESTORED) {
@@ -146,8 +154,9 @@ void DesktopRunner::PumpEvents(AppSession& session) {
                     break;
                 }
                 const engine::Vector2 position{
-                    event.tfinger.x * static_cast<float>(Width()),
-                    (1.0f - event.tfinger.y) * static_cast<float>(Height())};
+                    event.tfinger.x * static_cast<float>(Width()) - static_cast<float>(_area.x),
+                    static_cast<float>(_area.y + _area.height) -
+                        event.tfinger.y * static_cast<float>(Height())};
                 const engine::TouchPhase phase = down ? engine::TouchPhase::Began
                                                  : event.type == SDL_FINGERUP
                                                      ? engine::TouchPhase::Ended
@@ -190,7 +199,7 @@ void DesktopRunner::PumpEvents(AppSession& session) {
 
 int DesktopRunner::Run(AppSession& session, ScriptRunner* script) {
     engine::Engine& engine = session.GetEngine();
-    AppSession::SetScreenSize(Width(), Height());
+    FitArea();
     engine.Tick();
     while (!session.QuitRequested()) {
         PumpEvents(session);
@@ -204,7 +213,13 @@ int DesktopRunner::Run(AppSession& session, ScriptRunner* script) {
         }
         engine.Tick();
         session.ComposeFrame(_list);
-        _window->Render(_list);
+        if (_area.width == Width() && _area.height == Height()) {
+            _window->Render(_list);
+        } else {
+            ComposeBackdrop(_around, AppSession::ClearColor, Width(), Height());
+            _window->Render(_around, _list,
+                            engine::Viewport{_area.x, _area.y, _area.width, _area.height});
+        }
     }
     return 0;
 }

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/Options.h"
+#include "app/PortraitFit.h"
 #include "engine/render/RenderList.h"
 
 namespace engine {
@@ -19,7 +20,9 @@ class ScriptRunner;
 // Runs the game in an SDL window: each frame it turns SDL's events into engine input (mouse,
 // touch fingers scaled to the drawable, wheel, keys, typed text), follows window resizes and
 // minimising (as going to the background), runs the script step if any, ticks the engine and
-// draws. F11 toggles fullscreen. Main thread; SDL stays inside this file pair.
+// draws. The game gets the portrait area of the window (FitPortrait) as its screen; the
+// backdrop fills the rest. F11 toggles fullscreen. Main thread; SDL stays inside this file
+// pair.
 class DesktopRunner {
   public:
     // Opens the window. Throws engine::RenderError with SDL's reason when no display can be
@@ -32,8 +35,11 @@ class DesktopRunner {
     // Whether a display looks present: SDL_VIDEODRIVER chosen, or DISPLAY / WAYLAND_DISPLAY set.
     [[nodiscard]] static bool DisplayLikelyPresent();
 
+    // The window's drawable size in pixels.
     [[nodiscard]] int Width() const;
     [[nodiscard]] int Height() const;
+    // Where the game sits in the window, in drawable pixels (and in its screenshots).
+    [[nodiscard]] const PixelRect& Area() const { return _area; }
 
     // Runs until the window closes, the game quits or the script ends. Returns the exit status
     // (1 when the script failed).
@@ -44,12 +50,16 @@ class DesktopRunner {
 
   private:
     void PumpEvents(AppSession& session);
-    // Window points to engine screen pixels (origin bottom-left, y up).
+    // Fits the game's area to the window's size now and tells the engine.
+    void FitArea();
+    // Window points to engine screen pixels (origin bottom-left of the game's area, y up).
     [[nodiscard]] std::pair<float, float> ToScreen(float x, float y) const;
     [[nodiscard]] int FingerIndex(long long fingerId, bool assign);
 
     std::unique_ptr<engine::SdlWindowRenderer> _window;
+    PixelRect _area;
     engine::RenderList _list;
+    engine::RenderList _around;
     std::map<long long, int> _fingers;  // SDL finger id -> engine finger index
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/PortraitFit.h"
 #include "engine/core/Math.h"
 
 namespace engine {
@@ -12,5 +13,11 @@ namespace app {
 // canvas over it, in Screen's size. Renderers (window or offscreen) then draw the list.
 // Main thread.
 void ComposeFrame(engine::RenderList& list, engine::Color clearColor);
+
+// Builds what a window shows around the game's area: the visible screen backdrops, each scaled
+// to cover the whole window and dimmed, so the stage goes on past the play area. Coordinates are
+// window pixels. Main thread.
+void ComposeBackdrop(engine::RenderList& list, engine::Color clearColor, int windowWidth,
+                     int windowHeight);
 
 }  // namespace app

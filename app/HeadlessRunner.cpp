@@ -1,6 +1,9 @@
 #include "app/HeadlessRunner.h"
 
+#include <algorithm>
+
 #include "app/AppSession.h"
+#include "app/FrameComposer.h"
 #include "app/ScriptRunner.h"
 #include "engine/core/Engine.h"
 #include "engine/platform/Debug.h"
@@ -9,14 +12,20 @@
 namespace app {
 
 HeadlessRunner::HeadlessRunner(AppSession& session, int width, int height)
-    : _session(session), _renderer(width, height) {
-    AppSession::SetScreenSize(width, height);
+    : _session(session),
+      _area(FitPortrait(width, height)),
+      _renderer(_area.width, _area.height) {
+    if (_area.width != width || _area.height != height) {
+        _window.emplace(width, height);
+    }
+    AppSession::SetScreenSize(_area.width, _area.height);
 }
 
 int HeadlessRunner::Run(ScriptRunner* script, int frames) {
     engine::Engine& engine = _session.GetEngine();
     // One frame first, so every object has started before the script looks at it.
     engine.Tick();
+    _framesRun = 1;
     for (int frame = 0; !_session.QuitRequested(); ++frame) {
         if (script != nullptr) {
             if (const std::optional<int> exitCode = script->StepForExit()) {
@@ -26,6 +35,7 @@ int HeadlessRunner::Run(ScriptRunner* script, int frames) {
             break;
         }
         engine.Tick();
+        ++_framesRun;
     }
     return 0;
 }
@@ -33,7 +43,18 @@ int HeadlessRunner::Run(ScriptRunner* script, int frames) {
 void HeadlessRunner::SaveScreenshot(const std::filesystem::path& file) {
     _session.ComposeFrame(_list);
     _renderer.Render(_list);
-    engine::SavePng(_renderer.Frame(), file);
+    if (!_window) {
+        engine::SavePng(_renderer.Frame(), file);
+    } else {
+        ComposeBackdrop(_list, AppSession::ClearColor, _window->Width(), _window->Height());
+        _window->Render(_list);
+        engine::Image picture = _window->ReadPixels();
+        const engine::Image& game = _renderer.Frame();
+        for (int y = 0; y < game.Height(); ++y) {
+            std::copy_n(game.Row(y), game.Width(), picture.Row(_area.y + y) + _area.x);
+        }
+        engine::SavePng(picture, file);
+    }
     engine::Debug::Log("Screenshot saved: " + file.string());
 }
 

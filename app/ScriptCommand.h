@@ -13,6 +13,7 @@ namespace app {
 //   Type: text             Key: text (the engine's key name)
 //   Screenshot: text (the file)
 //   Expect: target, state, and text for Text
+//   Tree: target (empty: every loaded scene)
 //   Background: seconds    Network: flag (on)
 struct ScriptCommand {
     enum class Kind {
@@ -27,9 +28,10 @@ struct ScriptCommand {
         Expect,
         Background,
         Network,
+        Tree,
         Quit
     };
-    enum class State { Visible, Hidden, Enabled, Disabled, Text };
+    enum class State { Visible, Hidden, Enabled, Disabled, Text, Inside };
 
     Kind kind = Kind::Quit;
     int line = 0;  // 1-based line in the script

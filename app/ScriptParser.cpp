@@ -227,17 +227,20 @@ ScriptCommand ParseLine(std::string_view content, int line) {
             command.state = State::Text;
             command.text = Unescape(rest.substr(5));
         } else {
-            const std::string what = words.Required("visible, hidden, enabled, disabled or text=");
+            const std::string what =
+                words.Required("visible, hidden, inside, enabled, disabled or text=");
             words.ExpectEnd();
             if (what == "enabled") {
                 command.state = State::Enabled;
             } else if (what == "disabled") {
                 command.state = State::Disabled;
+            } else if (what == "inside") {
+                command.state = State::Inside;
             } else if (what == "visible" || what == "hidden") {
                 command.state = ParseVisibility(what, line);
             } else {
                 throw ScriptError(line,
-                                  "expected visible, hidden, enabled, disabled or "
+                                  "expected visible, hidden, inside, enabled, disabled or "
                                   "text=TEXT, not '" +
                                       what + "'");
             }
@@ -250,6 +253,12 @@ ScriptCommand ParseLine(std::string_view content, int line) {
             throw ScriptError(line, "expected on or off, not '" + mode + "'");
         }
         command.flag = mode == "on";
+    } else if (name == "tree") {
+        command.kind = Kind::Tree;
+        if (auto target = words.Next()) {
+            command.target = *target;
+        }
+        words.ExpectEnd();
     } else if (name == "quit") {
         command.kind = Kind::Quit;
         words.ExpectEnd();

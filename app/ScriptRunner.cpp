@@ -1,11 +1,15 @@
 #include "app/ScriptRunner.h"
 
+#include <cmath>
+#include <iostream>
 #include <stdexcept>
 
 #include "app/ScriptError.h"
 #include "app/ScriptParser.h"
 #include "app/TargetFinder.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Debug.h"
 #include "engine/platform/FileSystem.h"
@@ -90,8 +94,44 @@ const char* StateName(State state) {
             return "disabled";
         case State::Text:
             return "text";
+        case State::Inside:
+            return "inside";
     }
     return "?";
+}
+
+// Whether the whole of the object's rectangle is on the screen (half a pixel of rounding
+// allowed), so a player can reach every part of it.
+bool IsInsideScreen(const GameObject& object) {
+    const auto* rect = engine::RectTransform::Of(object);
+    if (rect == nullptr || !object.ActiveInHierarchy()) {
+        return false;
+    }
+    constexpr float Slack = 0.5f;
+    const engine::Rect onScreen = rect->ScreenRect();
+    return onScreen.XMin() >= -Slack && onScreen.YMin() >= -Slack &&
+           onScreen.XMax() <= static_cast<float>(engine::Screen::Width()) + Slack &&
+           onScreen.YMax() <= static_cast<float>(engine::Screen::Height()) + Slack;
+}
+
+// "(12,40 140x140)": a rectangle in screenshot pixels, whole pixels.
+std::string DescribeRect(const engine::Rect& onScreen, Vector2 origin) {
+    const auto whole = [](float value) { return std::to_string(std::lround(value)); };
+    const float top = static_cast<float>(engine::Screen::Height()) - onScreen.YMax();
+    return "(" + whole(onScreen.XMin() + origin.x) + "," + whole(top + origin.y) + " " +
+           whole(onScreen.width) + "x" + whole(onScreen.height) + ")";
+}
+
+void CollectVisible(const GameObject& object, std::vector<const GameObject*>& found) {
+    if (object.IsBeingDestroyed() || !object.ActiveInHierarchy()) {
+        return;
+    }
+    if (engine::IsVisibleOnScreen(object)) {
+        found.push_back(&object);
+    }
+    for (std::size_t i = 0; i < object.ChildCount(); ++i) {
+        CollectVisible(object.GetChild(i), found);
+    }
 }
 
 }  // namespace
@@ -192,6 +232,9 @@ bool ScriptRunner::Advance(const ScriptCommand& command) {
             }
             _host.background(command.seconds);
             return true;
+        case Kind::Tree:
+            PrintTree(command);
+            return true;
         case Kind::Network:
             engine::Application::SetNetworkMode(command.flag ? engine::NetworkMode::On
                                                              : engine::NetworkMode::Off);
@@ -245,7 +288,9 @@ bool ScriptRunner::AdvanceDrag(const ScriptCommand& command) {
         _from = CenterOnScreen(TargetFinder::FindOne(command.target));
         if (command.hasPoint) {
             // Script points are read off a screenshot: origin top-left, y down.
-            _to = {command.point.x, static_cast<float>(engine::Screen::Height()) - command.point.y};
+            const Vector2 origin = ScreenshotOrigin();
+            _to = {command.point.x - origin.x,
+                   static_cast<float>(engine::Screen::Height()) - (command.point.y - origin.y)};
         } else {
             _to = CenterOnScreen(TargetFinder::FindOne(command.target2));
         }
@@ -300,6 +345,20 @@ void ScriptRunner::Expect(const ScriptCommand& command) const {
                            : StateName(command.state == State::Enabled ? State::Disabled
                                                                        : State::Enabled);
             break;
+        case State::Inside:
+            holds = IsInsideScreen(object);
+            if (!holds) {
+                const auto* rect = engine::RectTransform::Of(object);
+                throw std::runtime_error(
+                    "expected '" + command.target + "' to be inside the window, it is " +
+                    (rect == nullptr || !object.ActiveInHierarchy()
+                         ? std::string("not shown")
+                         : "at " + DescribeRect(rect->ScreenRect(), ScreenshotOrigin()) +
+                               " of a game screen of " +
+                               std::to_string(engine::Screen::Width()) + "x" +
+                               std::to_string(engine::Screen::Height())));
+            }
+            break;
         case State::Text:
             actual = TextOf(object);
             holds = actual == command.text;
@@ -313,6 +372,38 @@ void ScriptRunner::Expect(const ScriptCommand& command) const {
         throw std::runtime_error("expected '" + command.target + "' to be " +
                                  StateName(command.state) + ", it is " + actual);
     }
+}
+
+Vector2 ScriptRunner::ScreenshotOrigin() const {
+    return _host.screenshotOrigin ? _host.screenshotOrigin() : Vector2{};
+}
+
+void ScriptRunner::PrintTree(const ScriptCommand& command) const {
+    std::vector<const GameObject*> found;
+    if (command.target.empty()) {
+        for (engine::Scene* scene : engine::SceneManager::GetLoadedScenes()) {
+            for (const GameObject* root : scene->GetRootGameObjects()) {
+                CollectVisible(*root, found);
+            }
+        }
+    } else {
+        CollectVisible(TargetFinder::FindOne(command.target), found);
+    }
+    const auto print = [this](const std::string& line) {
+        if (_host.print) {
+            _host.print(line);
+        } else {
+            std::cout << line << '\n';
+        }
+    };
+    print("tree " + (command.target.empty() ? std::string("(everything)") : command.target) +
+          ": " + std::to_string(found.size()) + " visible");
+    const Vector2 origin = ScreenshotOrigin();
+    for (const GameObject* object : found) {
+        const auto* rect = engine::RectTransform::Of(*object);
+        print("  " + object->GetPath() + "  " + DescribeRect(rect->ScreenRect(), origin));
+    }
+    std::cout.flush();
 }
 
 void ScriptRunner::Type(const ScriptCommand& command) const {

@@ -30,6 +30,12 @@ class ScriptRunner {
         std::function<void(const std::filesystem::path&)> screenshot;
         // The application goes to the background for that many seconds, then comes back.
         std::function<void(double seconds)> background;
+        // Where the game's screen starts in a screenshot (its top-left corner, in screenshot
+        // pixels): a window wider or taller than the game shows the backdrop around it. (0, 0)
+        // when not set.
+        std::function<engine::Vector2()> screenshotOrigin;
+        // Writes a line of `tree` output; standard output when not set.
+        std::function<void(const std::string&)> print;
     };
 
     // `name` prefixes error messages ("demo.kbs:3: ...").
@@ -63,6 +69,8 @@ class ScriptRunner {
     bool AdvanceWaitFor(const ScriptCommand& command);
     void Expect(const ScriptCommand& command) const;
     void Type(const ScriptCommand& command) const;
+    void PrintTree(const ScriptCommand& command) const;
+    [[nodiscard]] engine::Vector2 ScreenshotOrigin() const;
 
     std::vector<ScriptCommand> _commands;
     Host _host;

@@ -1,3 +1,4 @@
+#include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -11,29 +12,51 @@
 #include "app/ScriptError.h"
 #include "app/ScriptRunner.h"
 #include "engine/core/SceneManager.h"
+#include "engine/platform/DataFolder.h"
 #include "engine/platform/Debug.h"
 #include "engine/render/Renderer.h"
+#include "engine/time/Time.h"
 
 namespace {
 
 using app::AppSession;
 using app::DesktopRunner;
 using app::HeadlessRunner;
+using app::PixelRect;
 using app::Options;
 using app::ScriptRunner;
 
-// The window when one can be opened; nothing (after saying why, in one line) otherwise.
+// What a player without a window can do about it.
+constexpr const char* WindowHint =
+    "kivobeats: for a window, run it in a desktop session, or on a virtual display:\n"
+    "kivobeats:   Xvfb :1 & DISPLAY=:1 ./kivobeats run\n";
+
+// The window when one can be opened; nothing (after saying why and how to get one) otherwise.
 std::unique_ptr<DesktopRunner> OpenWindow(const Options& options) {
     if (!DesktopRunner::DisplayLikelyPresent()) {
-        std::cerr << "kivobeats: no display found, running headless\n";
+        std::cerr << "kivobeats: no display found (DISPLAY and WAYLAND_DISPLAY are not set), "
+                     "running headless\n"
+                  << WindowHint;
         return nullptr;
     }
     try {
         return std::make_unique<DesktopRunner>(options);
     } catch (const engine::RenderError& error) {
-        std::cerr << "kivobeats: no display found (" << error.what() << "), running headless\n";
+        std::cerr << "kivobeats: no display found (" << error.what() << "), running headless\n"
+                  << WindowHint;
         return nullptr;
     }
+}
+
+// After a headless run without a script, which shows nothing: what it did.
+void SayWhatTheHeadlessRunDid(const HeadlessRunner& headless) {
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%.1f", engine::Time::TimeSinceStart());
+    std::cerr << "kivobeats: the headless run played " << headless.FramesRun() << " frames ("
+              << seconds << " s of game time) without a window, and quit; "
+              << "its log is " << (engine::DataFolder::Path() / "kivobeats.log").string()
+              << ". Add --script FILE to play it and take screenshots (see README.md), or "
+                 "--frames N to run longer.\n";
 }
 
 int Run(const Options& options) {
@@ -55,8 +78,6 @@ int Run(const Options& options) {
     std::unique_ptr<HeadlessRunner> headless;
     if (window == nullptr) {
         headless = std::make_unique<HeadlessRunner>(session, options.width, options.height);
-    } else {
-        AppSession::SetScreenSize(window->Width(), window->Height());
     }
 
     if (!options.script.empty()) {
@@ -72,6 +93,10 @@ int Run(const Options& options) {
             }
         };
         host.background = [&](double seconds) { session.Background(seconds); };
+        host.screenshotOrigin = [&] {
+            const PixelRect& area = headless ? headless->Area() : window->Area();
+            return engine::Vector2{static_cast<float>(area.x), static_cast<float>(area.y)};
+        };
         script.emplace(std::move(commands), std::move(host), options.script.filename().string());
     }
 
@@ -81,6 +106,9 @@ int Run(const Options& options) {
     const int status =
         headless ? headless->Run(steps, options.frames) : window->Run(session, steps);
     session.Shutdown();
+    if (headless && steps == nullptr) {
+        SayWhatTheHeadlessRunDid(*headless);
+    }
     return status;
 }
 

@@ -21,6 +21,7 @@
 #include "game/data/UserData.h"
 #include "game/runtime/DelayedActionExtensions.h"
 #include "game/runtime/KivoPanel.h"
+#include "game/screens/ScreenLayout.h"
 #include "game/screens/GamePanel.h"
 #include "game/screens/PanelTemplates.h"
 #include "game/stage/GameManager.h"
@@ -54,7 +55,7 @@ void BuildScene(engine::Scene& /*scene*/) {
     // Stage below, screens over it, native ads on top.
     GameObject& stageCanvas = MakeCanvas("CanvasStage", 0);
     GameObject& spawn = stageCanvas.CreateChild<RectTransform>("transSpawnTheme");
-    static_cast<RectTransform&>(spawn.GetTransform()).SetSizeDelta({1080, 1920});
+    Kivo::Runtime::FillParent(static_cast<RectTransform&>(spawn.GetTransform()));
     GameObject& screens = MakeCanvas("CanvasScreens", 10);
     Kivo::Runtime::KivoPanel::parent = screens.GetTransform();
     GameObject& nativeAds = MakeCanvas("canvasNativeAds", 20);

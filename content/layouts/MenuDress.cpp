@@ -19,11 +19,13 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiImage.h"
 #include "game/runtime/KivoPanel.h"
+#include "game/screens/ScreenLayout.h"
 #include "game/screens/ButtonScaleEffect.h"
 #include "game/screens/HomePanel.h"
 #include "game/screens/PanelArtBreak.h"
 #include "game/screens/PanelMode.h"
 #include "game/screens/PanelTutInGamePlay.h"
+#include "game/screens/ScreenBackdrop.h"
 #include "game/screens/SettingPanel.h"
 
 namespace content::layouts {
@@ -161,11 +163,14 @@ engine::UiImage& AddPicture(GameObject& parent, const std::string& name, Vector2
     return image;
 }
 
-// A picture that fills `object` and sits under everything else in its parent.
+// A picture that fills `object` (and, in a window wider or taller than the game, the window
+// around it) and sits under everything else in its parent.
 void Backdrop(GameObject& content, const engine::Sprite& sprite) {
     engine::UiImage& image =
         AddPicture(content, "Backdrop", {0.0f, 0.0f}, {1080.0f, 1920.0f}, Color::White());
     image.SetSprite(sprite);
+    Kivo::Runtime::FillParent(Rect(image.GetGameObject()));
+    image.GetGameObject().AddComponent<Kivo::Runtime::ScreenBackdrop>();
     image.GetGameObject().GetTransform().SetAsFirstSibling();
 }
 
@@ -212,6 +217,7 @@ void RoundButton(GameObject* object, const engine::Sprite& icon, const std::stri
 // card reaches the close button's corner (540 - 110 across, 700 up) when it is tall.
 GameObject& DialogCard(GameObject& content, const std::string& title, float height, float top) {
     engine::UiImage& veil = AddPicture(content, "Veil", {0.0f, 0.0f}, {1080.0f, 1920.0f}, Veil);
+    Kivo::Runtime::FillParent(Rect(veil.GetGameObject()));
     engine::UiImage& card =
         AddPicture(content, "Card", {0.0f, top - height / 2.0f}, {860.0f, height}, CardColor);
     card.SetSprite(CardSprite());
@@ -293,6 +299,7 @@ void DressHome(HomePanel& panel) {
         auto& image = object->AddComponent<engine::UiImage>();
         image.SetSprite(art->background);
         image.SetRaycastTarget(false);
+        object->AddComponent<Kivo::Runtime::ScreenBackdrop>();
         object->GetTransform().SetAsFirstSibling();
     }
     if (GameObject* logo = panel._logoOfNormalMode.Get()) {

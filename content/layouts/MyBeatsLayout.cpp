@@ -21,6 +21,7 @@
 #include "game/recording/GbSoundMusicBeat.h"
 #include "game/recording/PanelListMyBeat.h"
 #include "game/recording/PanelMessAttentionDeleteSound.h"
+#include "game/screens/ScreenBackdrop.h"
 
 namespace content::layouts {
 
@@ -109,13 +110,13 @@ template <class T>
 GameObject& MakePanel(engine::Transform* parent, T*& panelOut) {
     GameObject& object =
         GameObject::Create<engine::RectTransform>(std::string(engine::SimpleTypeName<T>()), parent);
-    Rect(object).SetSizeDelta({1080.0f, 1920.0f});
+    Kivo::Runtime::FillParent(Rect(object));
     auto& group = object.AddComponent<engine::CanvasGroup>();
     group.SetAlpha(0.0f);
     group.SetBlocksRaycasts(false);
     group.SetInteractable(false);
     T& panel = object.AddComponent<T>();
-    GameObject& content = MakeRect(object, "content", {0.0f, 0.0f}, {1080.0f, 1920.0f});
+    GameObject& content = MakeFullScreen(object, "content");
     panel.contentTrans = &Rect(content);
     panelOut = &panel;
     return content;
@@ -124,10 +125,15 @@ GameObject& MakePanel(engine::Transform* parent, T*& panelOut) {
 GameObject& BuildPanelListMyBeat(engine::Transform* parent) {
     PanelListMyBeat* panel = nullptr;
     GameObject& content = MakePanel(parent, panel);
-    MakeImage(content, "background", {0.0f, 0.0f}, {1080.0f, 1920.0f}, {0.09f, 0.08f, 0.15f, 1.0f});
-    MakeLabel(content, "_txtTitle", "My Beats", {0.0f, 820.0f}, {700.0f, 140.0f}, 80.0f);
+    GameObject& background = MakeFullScreen(content, "background");
+    background.AddComponent<engine::UiImage>().SetColor({0.09f, 0.08f, 0.15f, 1.0f});
+    background.AddComponent<Kivo::Runtime::ScreenBackdrop>();
+    Kivo::Runtime::PinToTopBar(Rect(
+        MakeLabel(content, "_txtTitle", "My Beats", {0.0f, 820.0f}, {700.0f, 140.0f}, 80.0f)
+            .GetGameObject()));
     panel->_btnBack =
         MakeButton(content, "_btnBack", "<", {-440.0f, 820.0f}, {140.0f, 140.0f}, Quiet);
+    Kivo::Runtime::PinToTopBar(Rect(panel->_btnBack->GetGameObject()));
 
     GameObject& scroll = MakeRect(content, "_scrollView", {0.0f, -80.0f}, {1000.0f, 1560.0f});
     scroll.AddComponent<engine::UiImage>().SetColor({1.0f, 1.0f, 1.0f, 0.04f});
@@ -157,7 +163,7 @@ GameObject& BuildPanelListMyBeat(engine::Transform* parent) {
 GameObject& BuildPanelMessAttentionDeleteSound(engine::Transform* parent) {
     PanelMessAttentionDeleteSound* panel = nullptr;
     GameObject& content = MakePanel(parent, panel);
-    MakeImage(content, "veil", {0.0f, 0.0f}, {1080.0f, 1920.0f}, Dim);
+    MakeFullScreen(content, "veil").AddComponent<engine::UiImage>().SetColor(Dim);
     GameObject& card = MakeRect(content, "card", {0.0f, 0.0f}, {860.0f, 600.0f});
     card.AddComponent<engine::UiImage>().SetColor(Card);
     MakeLabel(card, "_txtTitle", "Delete this beat?", {0.0f, 150.0f}, {760.0f, 120.0f}, 56.0f);

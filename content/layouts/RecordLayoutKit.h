@@ -8,6 +8,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiImage.h"
+#include "game/screens/ScreenLayout.h"
 
 // Small building steps shared by the record dialogs and the My Beats screens: rectangles on the
 // 1080 x 1920 reference canvas, positions in canvas units from the parent's centre.
@@ -22,6 +23,13 @@ inline engine::GameObject& MakeRect(engine::GameObject& parent, const std::strin
     engine::GameObject& object = parent.CreateChild<engine::RectTransform>(name);
     Rect(object).SetAnchoredPosition(center);
     Rect(object).SetSizeDelta(size);
+    return object;
+}
+
+// A rect that fills its parent (a veil, a screen, a backdrop).
+inline engine::GameObject& MakeFullScreen(engine::GameObject& parent, const std::string& name) {
+    engine::GameObject& object = parent.CreateChild<engine::RectTransform>(name);
+    Kivo::Runtime::FillParent(Rect(object));
     return object;
 }
 

@@ -20,7 +20,7 @@ using namespace kit;
 
 // A hidden dialog: the veil over the whole screen and a card in the middle; returns the card.
 GameObject& MakeDialog(GameObject& parent, const std::string& name, GameObject*& root) {
-    root = &MakeRect(parent, name, {0.0f, 0.0f}, {1080.0f, 1920.0f});
+    root = &MakeFullScreen(parent, name);
     root->SetActive(false);
     root->AddComponent<engine::UiImage>().SetColor(Dim);
     GameObject& card = MakeRect(*root, "card", {0.0f, 0.0f}, {860.0f, 640.0f});

@@ -19,6 +19,8 @@
 #include "game/runtime/MultiSpineVisual.h"
 #include "game/runtime/NativeAdHolder.h"
 #include "game/runtime/SpineAnim.h"
+#include "game/screens/ScreenLayout.h"
+#include "game/screens/ScreenBackdrop.h"
 #include "game/stage/GameManager.h"
 #include "game/stage/SoundBase.h"
 #include "game/stage/SoundButtonUI.h"
@@ -348,6 +350,13 @@ int TutorialTarget(TutorialKind kind) {
     }
 }
 
+// A stage background: it fills the canvas and, in a window wider or taller than the game,
+// the window around it.
+void AsBackdrop(engine::UiImage& image) {
+    Kivo::Runtime::FillParent(Rt(image.GetGameObject()));
+    image.GetGameObject().AddComponent<Kivo::Runtime::ScreenBackdrop>();
+}
+
 std::map<std::pair<int, int>, std::shared_ptr<const art::ThemeArt>>& ArtCache() {
     static std::map<std::pair<int, int>, std::shared_ptr<const art::ThemeArt>> cache;
     return cache;
@@ -376,7 +385,9 @@ GameObject& BuildThemeStage(synth::ThemeMode mode, int index, engine::Transform*
     const art::ThemeArt& look = *in.art;
 
     GameObject& root = GameObject::Create<RectTransform>(in.spec.name, parent);
-    Rt(root).SetSizeDelta({1080, 1920});
+    // The stage fills the canvas (taller than 1920 on tall screens); its slots and picker keep
+    // their places around the centre.
+    Kivo::Runtime::FillParent(Rt(root));
     // Fields first: the stage reads them in Start, once the whole tree exists.
     ThemeManager& stage = root.AddComponent<ThemeManager>();
     stage.timeLoop = static_cast<float>(static_cast<double>(in.clips->loopFrames) / 48000.0);
@@ -391,6 +402,7 @@ GameObject& BuildThemeStage(synth::ThemeMode mode, int index, engine::Transform*
         MakeImage(root, "Background", {0, 0}, {1080, 1920}, look.ui.background);
     background.SetPreserveAspect(false);
     background.SetRaycastTarget(false);
+    AsBackdrop(background);
     if (in.spec.colourChange) {
         // Normal look: the plain background; beat look: the same under the stage light.
         stage._normalMode = background.GetGameObject();
@@ -398,12 +410,14 @@ GameObject& BuildThemeStage(synth::ThemeMode mode, int index, engine::Transform*
                                           look.ui.background, look.palette.light);
         beat.SetPreserveAspect(false);
         beat.SetRaycastTarget(false);
+        AsBackdrop(beat);
         stage._beatMode = beat.GetGameObject();
         stage._beatMode->SetActive(false);
         engine::UiImage& other = MakeImage(root, "_newBackgroundAtNormalMode", {0, 0}, {1080, 1920},
                                            look.ui.background, look.palette.accent);
         other.SetPreserveAspect(false);
         other.SetRaycastTarget(false);
+        AsBackdrop(other);
         stage._newBackgroundAtNormalMode = other.GetGameObject();
         stage._newBackgroundAtNormalMode->SetActive(false);
         stage._mat1 = std::make_shared<engine::Material>("beat_even");

@@ -54,7 +54,11 @@ struct SdlWindowRenderer::Impl {
         std::weak_ptr<const void> lifetime;
     };
     std::unordered_map<std::uint64_t, CachedTexture> textures;
+    // The last frame, kept for ReadPixels: drawn whole, or `lastAround` with `lastFrame` in
+    // `lastArea`.
     RenderList lastFrame;
+    RenderList lastAround;
+    std::optional<Viewport> lastArea;
     std::vector<SDL_Vertex> batchVertices;
     std::vector<int> batchIndices;
 
@@ -167,14 +171,23 @@ int SdlWindowRenderer::Height() const {
     return h;
 }
 
-void SdlWindowRenderer::Draw(const RenderList& list) {
+void SdlWindowRenderer::Draw(const RenderList& list, const Viewport* area) {
     SDL_Renderer* renderer = _impl->renderer;
-    _impl->DropUnused();
     Rgba8 clear = Rgba8::FromColor(list.ClearColor());
     SDL_RenderSetClipRect(renderer, nullptr);
     SDL_SetRenderDrawColor(renderer, clear.r, clear.g, clear.b, clear.a);
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
-    SDL_RenderClear(renderer);
+    if (area == nullptr) {
+        SDL_RenderSetViewport(renderer, nullptr);
+        SDL_RenderClear(renderer);
+    } else {
+        // Clip rectangles and geometry are relative to the viewport from here on; a clear
+        // would ignore it and wipe the whole window.
+        const SDL_Rect viewport{area->x, area->y, area->width, area->height};
+        SDL_RenderSetViewport(renderer, &viewport);
+        const SDL_Rect whole{0, 0, area->width, area->height};
+        SDL_RenderFillRect(renderer, &whole);
+    }
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
 
     std::vector<SDL_Vertex>& vertices = _impl->batchVertices;
@@ -263,17 +276,42 @@ void SdlWindowRenderer::Draw(const RenderList& list) {
         }
     }
     flush();
+    if (area != nullptr) {
+        SDL_RenderSetClipRect(renderer, nullptr);
+        SDL_RenderSetViewport(renderer, nullptr);
+    }
+}
+
+void SdlWindowRenderer::DrawLast() {
+    _impl->DropUnused();
+    if (_impl->lastArea) {
+        Draw(_impl->lastAround, nullptr);
+        Draw(_impl->lastFrame, &*_impl->lastArea);
+    } else {
+        Draw(_impl->lastFrame, nullptr);
+    }
 }
 
 void SdlWindowRenderer::Render(const RenderList& list) {
     // Kept for ReadPixels; replaced first so textures only the old frame held can be freed.
     _impl->lastFrame = list;
-    Draw(_impl->lastFrame);
+    _impl->lastAround.Reset();
+    _impl->lastArea.reset();
+    DrawLast();
+    SDL_RenderPresent(_impl->renderer);
+}
+
+void SdlWindowRenderer::Render(const RenderList& around, const RenderList& inside,
+                               const Viewport& area) {
+    _impl->lastFrame = inside;
+    _impl->lastAround = around;
+    _impl->lastArea = area;
+    DrawLast();
     SDL_RenderPresent(_impl->renderer);
 }
 
 Image SdlWindowRenderer::ReadPixels() {
-    Draw(_impl->lastFrame);
+    DrawLast();
     Image image(Width(), Height());
     if (image.Empty()) {
         return image;

@@ -12,6 +12,7 @@
 #include "engine/ui/UiImage.h"
 #include "game/recording/MixSoundManager.h"
 #include "game/recording/PanelListMyBeat.h"
+#include "game/screens/ScreenLayout.h"
 #include "game/screens/GamePanel.h"
 #include "game/screens/HomePanel.h"
 #include "game/screens/PanelArtBreak.h"
@@ -20,12 +21,16 @@
 #include "game/screens/SettingPanel.h"
 
 // Plain stand-in layouts until the authored ones: every object named after its field, on the
-// 1080 x 1920 reference canvas, positions in canvas units from the centre.
+// 1080 x 1920 reference canvas, positions in canvas units from the centre. Screens and their
+// full-screen groups fill the canvas, which is taller than 1920 on screens taller than 9:16;
+// the controls keep their places around the centre.
 namespace {
 
 using engine::GameObject;
 using engine::RectTransform;
 using engine::Vector2;
+using Kivo::Runtime::FillParent;
+using Kivo::Runtime::PinToTopBar;
 
 RectTransform& Rect(GameObject& object) {
     return static_cast<RectTransform&>(object.GetTransform());
@@ -40,7 +45,9 @@ GameObject& MakeRect(GameObject& parent, const std::string& name, Vector2 center
 
 // A full-screen group.
 GameObject& MakeGroup(GameObject& parent, const std::string& name) {
-    return MakeRect(parent, name, {0.0f, 0.0f}, {1080.0f, 1920.0f});
+    GameObject& object = parent.CreateChild<RectTransform>(name);
+    FillParent(Rect(object));
+    return object;
 }
 
 engine::Button& MakeButton(GameObject& parent, const std::string& name, Vector2 center,
@@ -60,12 +67,19 @@ engine::UiImage& MakeFill(GameObject& parent, const std::string& name, Vector2 c
     return image;
 }
 
+// A control of the top bar: it keeps its distance from the top edge on taller screens.
+template <class Control>
+Control& OnTopBar(Control& control) {
+    PinToTopBar(Rect(control.GetGameObject()));
+    return control;
+}
+
 // A hidden panel of kind T with its pop-in body "content"; returns the body.
 template <class T>
 GameObject& MakePanel(engine::Transform* parent, T*& panelOut) {
     GameObject& object =
         GameObject::Create<RectTransform>(std::string(engine::SimpleTypeName<T>()), parent);
-    Rect(object).SetSizeDelta({1080.0f, 1920.0f});
+    FillParent(Rect(object));
     auto& group = object.AddComponent<engine::CanvasGroup>();
     group.SetAlpha(0.0f);
     group.SetBlocksRaycasts(false);
@@ -111,20 +125,22 @@ RecordControls MakeRecordControls(GameObject& group, const std::string& suffix,
 GameObject& BuildGamePanel(engine::Transform* parent) {
     GamePanel* panel = nullptr;
     GameObject& content = MakePanel(parent, panel);
-    panel->_btnSettings = MakeButton(content, "_btnSettings", {-450.0f, 850.0f});
-    panel->_btnTutorial = MakeButton(content, "_btnTutorial", {450.0f, 850.0f});
+    panel->_btnSettings = OnTopBar(MakeButton(content, "_btnSettings", {-450.0f, 850.0f}));
+    panel->_btnTutorial = OnTopBar(MakeButton(content, "_btnTutorial", {450.0f, 850.0f}));
 
     GameObject& normal = MakeGroup(content, "_gbContainBtnModeNormal");
     panel->_gbContainBtnModeNormal = normal;
-    panel->_btnReplay = MakeButton(normal, "_btnReplay", {-150.0f, 850.0f});
-    panel->_btnBackHome = MakeButton(normal, "_btnBackHome", {150.0f, 850.0f});
-    panel->_imgFillLoop = MakeFill(normal, "_imgFillLoop", {0.0f, 740.0f}, {900.0f, 24.0f});
+    panel->_btnReplay = OnTopBar(MakeButton(normal, "_btnReplay", {-150.0f, 850.0f}));
+    panel->_btnBackHome = OnTopBar(MakeButton(normal, "_btnBackHome", {150.0f, 850.0f}));
+    panel->_imgFillLoop =
+        OnTopBar(MakeFill(normal, "_imgFillLoop", {0.0f, 740.0f}, {900.0f, 24.0f}));
 
     GameObject& dj = MakeGroup(content, "_gbContainBtnModeDj");
     panel->_gbContainBtnModeDj = dj;
-    panel->_btnReplayModeDj = MakeButton(dj, "_btnReplayModeDj", {-150.0f, 850.0f});
-    panel->_btnBackHomeModeDj = MakeButton(dj, "_btnBackHomeModeDj", {150.0f, 850.0f});
-    panel->_imgFillLoopModeDj = MakeFill(dj, "_imgFillLoopModeDj", {0.0f, 740.0f}, {900.0f, 24.0f});
+    panel->_btnReplayModeDj = OnTopBar(MakeButton(dj, "_btnReplayModeDj", {-150.0f, 850.0f}));
+    panel->_btnBackHomeModeDj = OnTopBar(MakeButton(dj, "_btnBackHomeModeDj", {150.0f, 850.0f}));
+    panel->_imgFillLoopModeDj =
+        OnTopBar(MakeFill(dj, "_imgFillLoopModeDj", {0.0f, 740.0f}, {900.0f, 24.0f}));
     dj.SetActive(false);
 
     // The record controls sit on this screen; their manager lives with them.
@@ -153,8 +169,8 @@ GameObject& BuildGamePanel(engine::Transform* parent) {
 GameObject& BuildHomePanel(engine::Transform* parent) {
     HomePanel* panel = nullptr;
     GameObject& content = MakePanel(parent, panel);
-    panel->_btnBackHome = MakeButton(content, "_btnBackHome", {-450.0f, 850.0f});
-    panel->_btnSettings = MakeButton(content, "_btnSettings", {450.0f, 850.0f});
+    panel->_btnBackHome = OnTopBar(MakeButton(content, "_btnBackHome", {-450.0f, 850.0f}));
+    panel->_btnSettings = OnTopBar(MakeButton(content, "_btnSettings", {450.0f, 850.0f}));
     panel->_btnMyBeats = MakeButton(content, "_btnMyBeats", {0.0f, -820.0f}, {400.0f, 140.0f});
     panel->_bgNormal = MakeGroup(content, "_bgNormal");
     panel->_bgDj = MakeGroup(content, "_bgDj");
@@ -187,7 +203,7 @@ GameObject& BuildPanelMode(engine::Transform* parent) {
     GameObject& content = MakePanel(parent, panel);
     panel->_btnNormalMode = MakeButton(content, "_btnNormalMode", {0, 200}, {600, 240});
     panel->_btnDjMode = MakeButton(content, "_btnDjMode", {0, -150}, {600, 240});
-    panel->_btnSettings = MakeButton(content, "_btnSettings", {450.0f, 850.0f});
+    panel->_btnSettings = OnTopBar(MakeButton(content, "_btnSettings", {450.0f, 850.0f}));
     panel->_btnMybeats = MakeButton(content, "_btnMybeats", {0.0f, -820.0f}, {400.0f, 140.0f});
     return panel->GetGameObject();
 }

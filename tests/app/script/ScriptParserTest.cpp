@@ -36,8 +36,11 @@ TEST(ScriptParser, ReadsEveryCommandWithItsArguments) {
         "background 2\n"
         "network off\n"
         "network on\n"
-        "quit\n");
-    ASSERT_EQ(commands.size(), 20u);
+        "quit\n"
+        "expect _btnPlay inside\n"
+        "tree\n"
+        "tree HomePanel/content\n");
+    ASSERT_EQ(commands.size(), 23u);
 
     EXPECT_EQ(commands[0].kind, Kind::Tap);
     EXPECT_EQ(commands[0].target, "HomePanel/_btnPlay");
@@ -75,6 +78,11 @@ TEST(ScriptParser, ReadsEveryCommandWithItsArguments) {
     EXPECT_FALSE(commands[17].flag);
     EXPECT_TRUE(commands[18].flag);
     EXPECT_EQ(commands[19].kind, Kind::Quit);
+    EXPECT_EQ(commands[20].kind, Kind::Expect);
+    EXPECT_EQ(commands[20].state, State::Inside);
+    EXPECT_EQ(commands[21].kind, Kind::Tree);
+    EXPECT_EQ(commands[21].target, "");
+    EXPECT_EQ(commands[22].target, "HomePanel/content");
 }
 
 TEST(ScriptParser, CommentsAndBlankLinesAreSkippedButCountAsLines) {
@@ -125,12 +133,13 @@ TEST(ScriptParser, BadLinesNameTheirLineAndTheProblem) {
         {"screenshot", 1, "missing file name"},
         {"screenshot shot.jpg", 1, "must end in .png"},
         {"screenshot .png", 1, "must end in .png"},
-        {"expect _btnPlay", 1, "missing visible, hidden"},
+        {"expect _btnPlay", 1, "missing visible, hidden, inside"},
         {"expect _btnPlay pink", 1, "not 'pink'"},
         {"expect _btnPlay visible now", 1, "unexpected 'now'"},
         {"network", 1, "missing on or off"},
         {"network maybe", 1, "expected on or off"},
         {"quit now", 1, "unexpected 'now'"},
+        {"tree a b", 1, "unexpected 'b'"},
         {"tap \"Home Panel", 1, "missing closing quote"},
         {"tap \"a\"b", 1, "space after the closing quote"},
         {"tap a\n\n\nwait x", 4, "not a number"},

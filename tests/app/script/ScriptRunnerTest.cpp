@@ -252,6 +252,9 @@ TEST_F(ScriptRunnerTest, ExpectChecksVisibilityControlsAndTexts) {
     GameObject& fieldObject = Rect(*canvas, "_inputName", {0, 0}, {100, 100});
     Rect(fieldObject, "Text", {0, 0}, {100, 100}).AddComponent<engine::Text>();
     fieldObject.AddComponent<engine::InputField>().SetText("Beat 1");
+    // Touching the right edge from inside, and half over it.
+    Rect(*canvas, "_edge", {490, 0}, {100, 100});
+    Rect(*canvas, "_overhang", {540, 0}, {100, 100});
     StepFrames(1);
 
     struct Case {
@@ -276,6 +279,12 @@ TEST_F(ScriptRunnerTest, ExpectChecksVisibilityControlsAndTexts) {
         {"expect _inputName text=Beat 1", nullptr},
         {"expect _shown text=x", "shows no text"},
         {"expect _missing visible", "no object matches target '_missing'"},
+        {"expect _shown inside", nullptr},
+        {"expect _edge inside", nullptr},
+        {"expect _overhang visible", nullptr},
+        {"expect _overhang inside",
+         "to be inside the window, it is at (1030,910 100x100) of a game screen of 1080x1920"},
+        {"expect _off inside", "to be inside the window, it is not shown"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -288,6 +297,45 @@ TEST_F(ScriptRunnerTest, ExpectChecksVisibilityControlsAndTexts) {
             EXPECT_NE(Error().find(c.failure), std::string::npos) << Error();
         }
     }
+}
+
+TEST_F(ScriptRunnerTest, TreeListsTheVisibleObjectsUnderItsTargetWithTheirPlaces) {
+    GameObject& home = Rect(*canvas, "HomePanel", {0, 0}, {500, 500});
+    Rect(home, "_btnPlay", {-100, 0}, {100, 100});
+    Rect(home, "_btnHidden", {0, 0}, {100, 100}).SetActive(false);
+    Rect(*canvas, "_elsewhere", {0, 600}, {100, 100});
+    std::vector<std::string> lines;
+    host.print = [&lines](const std::string& line) { lines.push_back(line); };
+    StepFrames(1);
+
+    ASSERT_EQ(Play("tree HomePanel\n"), Status::Finished) << Error();
+    const std::vector<std::string> expected = {
+        "tree HomePanel: 2 visible",
+        "  Canvas/HomePanel  (290,710 500x500)",
+        "  Canvas/HomePanel/_btnPlay  (390,910 100x100)",
+    };
+    EXPECT_EQ(lines, expected);
+
+    // Without a target, every loaded scene; places in screenshot pixels when the game sits
+    // inside a larger window.
+    lines.clear();
+    host.screenshotOrigin = [] { return Vector2{100, 50}; };
+    ASSERT_EQ(Play("tree\n"), Status::Finished) << Error();
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[0], "tree (everything): 4 visible");
+    EXPECT_EQ(lines[4], "  Canvas/_elsewhere  (590,360 100x100)");
+    EXPECT_EQ(Play("tree _nothing\n"), Status::Failed);
+}
+
+TEST_F(ScriptRunnerTest, DragPointsAreReadOffTheWindowsScreenshot) {
+    GameObject& icon = Rect(*canvas, "_icon", {-300, 0}, {100, 100});
+    icon.AddComponent<PointerLog>(log);
+    // The game's screen starts 200 pixels in and 40 down in the screenshot.
+    host.screenshotOrigin = [] { return Vector2{200, 40}; };
+    ASSERT_EQ(Play("drag _icon 300,240\n"), Status::Finished) << Error();
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back().kind, "_icon:end");
+    EXPECT_EQ(log.back().position, Vector2(100, 1720));
 }
 
 TEST_F(ScriptRunnerTest, TargetsMatchWholeNamesAtTheEndOfThePath) {
