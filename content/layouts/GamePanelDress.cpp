@@ -6,6 +6,9 @@
 #include "content/art/ThemePalette.h"
 #include "content/art/UiArt.h"
 #include "engine/core/GameObject.h"
+#include "engine/render/Image.h"
+#include "engine/render/Painter.h"
+#include "engine/render/Texture.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiImage.h"
@@ -50,6 +53,66 @@ void DressButton(GameObject& root, const std::string& path, const std::string& c
     Caption(*object, caption, fontSize, palette.accentText);
 }
 
+// A rounded white square, tinted where it is used: the stop face of the record button and the
+// pill behind its time.
+const engine::Sprite& RoundedSquare() {
+    static const engine::Sprite sprite = [] {
+        engine::Image image(120, 120);
+        engine::Painter painter(image);
+        painter.FillRoundedRect({0, 0, 120, 120}, 28, engine::Color::White());
+        engine::Sprite square(engine::Texture(std::move(image), "GamePanel/RoundedSquare"));
+        square.border = {40, 40, 40, 40};
+        return square;
+    }();
+    return sprite;
+}
+
+engine::RectTransform& Rect(GameObject& object) {
+    return static_cast<engine::RectTransform&>(object.GetTransform());
+}
+
+// The record button of one group: "REC" on its standby face, a stop square on its recording
+// face (it shrinks with the face, to half, as the recording starts), and its running time
+// right of it on a dark pill, on one line.
+void DressRecord(GameObject& root, const std::string& group, const std::string& suffix,
+                 const std::string& djSuffix) {
+    GameObject* button = root.Find(group + "/_btnRecord" + suffix);
+    if (button == nullptr) {
+        return;
+    }
+    if (auto* image = button->GetComponent<engine::UiImage>()) {
+        image->SetSprite(PanelArt().roundButton);
+        image->SetColor(engine::Color::White());
+    }
+    const std::string zoom = "zoomObj" + djSuffix;
+    if (GameObject* standby = button->Find(zoom + "/standbyState" + djSuffix)) {
+        Caption(*standby, "REC", 56, art::PaletteForTheme("Nimbus").accentText);
+    }
+    if (GameObject* onRecord = button->Find(zoom + "/onRecordState" + djSuffix);
+        onRecord != nullptr && onRecord->Find("Stop") == nullptr) {
+        GameObject& stop = onRecord->CreateChild<engine::RectTransform>("Stop");
+        Rect(stop).SetSizeDelta({120.0f, 120.0f});
+        auto& square = stop.AddComponent<engine::UiImage>();
+        square.SetSprite(RoundedSquare());
+        square.SetType(engine::UiImage::Type::Sliced);
+        square.SetColor(engine::Color::White());
+        square.SetRaycastTarget(false);
+    }
+    GameObject* area = root.Find(group + "/_areaDisplayTime" + suffix);
+    if (area == nullptr || area->GetComponent<engine::UiImage>() != nullptr) {
+        return;
+    }
+    auto& pill = area->AddComponent<engine::UiImage>();
+    pill.SetSprite(RoundedSquare());
+    pill.SetType(engine::UiImage::Type::Sliced);
+    pill.SetColor({0.05f, 0.04f, 0.10f, 0.7f});
+    pill.SetRaycastTarget(false);
+    if (auto* time = area->GetComponentInChildren<engine::Text>(true)) {
+        time->SetFontSize(50);
+        time->SetColor(engine::Color::White());
+    }
+}
+
 void DressFill(GameObject& root, const std::string& path, const engine::Sprite& sprite,
                engine::FillMethod method, engine::Color color) {
     GameObject* object = root.Find(path);
@@ -77,7 +140,7 @@ void DressGamePanel(GamePanel& panel) {
         DressButton(root, std::string(group) + "/_btnBackHome" + dj, "Home", 34);
         DressFill(root, std::string(group) + "/_imgFillLoop" + dj, ui.loopFillBar,
                   engine::FillMethod::Horizontal, palette.light);
-        DressButton(root, std::string(group) + "/_btnRecord" + dj, "REC", 56);
+        DressRecord(root, group, dj, dj.empty() ? "" : "Dj");
         const std::string ring =
             std::string(group) + "/_btnRecord" + dj + "/imgFillLoop" + (dj.empty() ? "" : "Dj");
         DressFill(root, ring, ui.djRunningFill, engine::FillMethod::Radial360, palette.light);

@@ -23,6 +23,8 @@ void GamePanel::Show() {
     LoadContainerBtnFollowMode();
     MixSoundManager& record = MixSoundManager::Instance();
     record.SetDefaultBtnRecordOnShowGamePanel();
+    // Every stage starts with an empty progress ring, also after a beat was saved from the last.
+    record.SetFillLoop(0.0f);
     // No recording before the first sound is on the stage.
     record.AptectRecord(false);
     SoundManager::Instance().StopMusic();

@@ -12,12 +12,12 @@
 #include "engine/ui/UiImage.h"
 #include "game/recording/MixSoundManager.h"
 #include "game/recording/PanelListMyBeat.h"
-#include "game/screens/ScreenLayout.h"
 #include "game/screens/GamePanel.h"
 #include "game/screens/HomePanel.h"
 #include "game/screens/PanelArtBreak.h"
 #include "game/screens/PanelMode.h"
 #include "game/screens/PanelTutInGamePlay.h"
+#include "game/screens/ScreenLayout.h"
 #include "game/screens/SettingPanel.h"
 
 // Plain stand-in layouts until the authored ones: every object named after its field, on the
@@ -114,10 +114,19 @@ RecordControls MakeRecordControls(GameObject& group, const std::string& suffix,
         &MakeRect(*controls.zoom, "onRecordState" + djSuffix, {0.0f, 0.0f}, {220.0f, 220.0f});
     controls.onRecord->SetActive(false);
     controls.fill = &MakeFill(button, "imgFillLoop" + djSuffix, {0.0f, 0.0f}, {240.0f, 240.0f});
+    // Right of the button. Anchored a quarter up from the bottom, so that the record controller's
+    // move for screens of 1:2 and taller, to (0, -400) from that anchor, puts it just below the
+    // button rather than over the sound picker.
     controls.timeArea =
-        &MakeRect(group, "_areaDisplayTime" + suffix, {0.0f, -540.0f}, {400.0f, 80.0f});
-    controls.time = &controls.timeArea->CreateChild<RectTransform>("_txtTime" + suffix)
-                         .AddComponent<engine::Text>();
+        &MakeRect(group, "_areaDisplayTime" + suffix, {330.0f, -220.0f}, {380.0f, 90.0f});
+    Rect(*controls.timeArea).SetAnchors({0.5f, 0.25f}, {0.5f, 0.25f});
+    GameObject& time = controls.timeArea->CreateChild<RectTransform>("_txtTime" + suffix);
+    FillParent(Rect(time));
+    controls.time = &time.AddComponent<engine::Text>();
+    // "00:13/02:00" on one line.
+    controls.time->SetWrap(false);
+    controls.time->SetAlignment(engine::HorizontalAlign::Center, engine::VerticalAlign::Middle);
+    controls.time->SetRaycastTarget(false);
     controls.timeArea->SetActive(false);
     return controls;
 }
