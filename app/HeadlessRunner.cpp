@@ -12,9 +12,7 @@
 namespace app {
 
 HeadlessRunner::HeadlessRunner(AppSession& session, int width, int height)
-    : _session(session),
-      _area(FitPortrait(width, height)),
-      _renderer(_area.width, _area.height) {
+    : _session(session), _area(FitPortrait(width, height)), _renderer(_area.width, _area.height) {
     if (_area.width != width || _area.height != height) {
         _window.emplace(width, height);
     }

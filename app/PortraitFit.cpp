@@ -22,13 +22,11 @@ PixelRect FitPortrait(int windowWidth, int windowHeight) {
     const long long wide = static_cast<long long>(w) * WideHeight;
     const long long tall = static_cast<long long>(w) * TallHeight;
     if (wide > static_cast<long long>(h) * WideWidth) {
-        area.width = std::clamp(static_cast<int>(std::lround(static_cast<double>(h) * WideWidth /
-                                                             WideHeight)),
-                                1, w);
+        area.width = std::clamp(
+            static_cast<int>(std::lround(static_cast<double>(h) * WideWidth / WideHeight)), 1, w);
     } else if (tall < static_cast<long long>(h) * TallWidth) {
-        area.height = std::clamp(static_cast<int>(std::lround(static_cast<double>(w) *
-                                                              TallHeight / TallWidth)),
-                                 1, h);
+        area.height = std::clamp(
+            static_cast<int>(std::lround(static_cast<double>(w) * TallHeight / TallWidth)), 1, h);
     }
     area.x = (w - area.width) / 2;
     area.y = (h - area.height) / 2;

@@ -354,9 +354,8 @@ void ScriptRunner::Expect(const ScriptCommand& command) const {
                     (rect == nullptr || !object.ActiveInHierarchy()
                          ? std::string("not shown")
                          : "at " + DescribeRect(rect->ScreenRect(), ScreenshotOrigin()) +
-                               " of a game screen of " +
-                               std::to_string(engine::Screen::Width()) + "x" +
-                               std::to_string(engine::Screen::Height())));
+                               " of a game screen of " + std::to_string(engine::Screen::Width()) +
+                               "x" + std::to_string(engine::Screen::Height())));
             }
             break;
         case State::Text:
@@ -396,8 +395,8 @@ void ScriptRunner::PrintTree(const ScriptCommand& command) const {
             std::cout << line << '\n';
         }
     };
-    print("tree " + (command.target.empty() ? std::string("(everything)") : command.target) +
-          ": " + std::to_string(found.size()) + " visible");
+    print("tree " + (command.target.empty() ? std::string("(everything)") : command.target) + ": " +
+          std::to_string(found.size()) + " visible");
     const Vector2 origin = ScreenshotOrigin();
     for (const GameObject* object : found) {
         const auto* rect = engine::RectTransform::Of(*object);

@@ -22,8 +22,8 @@ namespace {
 using app::AppSession;
 using app::DesktopRunner;
 using app::HeadlessRunner;
-using app::PixelRect;
 using app::Options;
+using app::PixelRect;
 using app::ScriptRunner;
 
 // What a player without a window can do about it.

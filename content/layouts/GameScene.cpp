@@ -21,9 +21,9 @@
 #include "game/data/UserData.h"
 #include "game/runtime/DelayedActionExtensions.h"
 #include "game/runtime/KivoPanel.h"
-#include "game/screens/ScreenLayout.h"
 #include "game/screens/GamePanel.h"
 #include "game/screens/PanelTemplates.h"
+#include "game/screens/ScreenLayout.h"
 #include "game/stage/GameManager.h"
 
 namespace content::layouts {

@@ -19,13 +19,13 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiImage.h"
 #include "game/runtime/KivoPanel.h"
-#include "game/screens/ScreenLayout.h"
 #include "game/screens/ButtonScaleEffect.h"
 #include "game/screens/HomePanel.h"
 #include "game/screens/PanelArtBreak.h"
 #include "game/screens/PanelMode.h"
 #include "game/screens/PanelTutInGamePlay.h"
 #include "game/screens/ScreenBackdrop.h"
+#include "game/screens/ScreenLayout.h"
 #include "game/screens/SettingPanel.h"
 
 namespace content::layouts {

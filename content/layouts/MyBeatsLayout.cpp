@@ -128,9 +128,9 @@ GameObject& BuildPanelListMyBeat(engine::Transform* parent) {
     GameObject& background = MakeFullScreen(content, "background");
     background.AddComponent<engine::UiImage>().SetColor({0.09f, 0.08f, 0.15f, 1.0f});
     background.AddComponent<Kivo::Runtime::ScreenBackdrop>();
-    Kivo::Runtime::PinToTopBar(Rect(
-        MakeLabel(content, "_txtTitle", "My Beats", {0.0f, 820.0f}, {700.0f, 140.0f}, 80.0f)
-            .GetGameObject()));
+    Kivo::Runtime::PinToTopBar(
+        Rect(MakeLabel(content, "_txtTitle", "My Beats", {0.0f, 820.0f}, {700.0f, 140.0f}, 80.0f)
+                 .GetGameObject()));
     panel->_btnBack =
         MakeButton(content, "_btnBack", "<", {-440.0f, 820.0f}, {140.0f, 140.0f}, Quiet);
     Kivo::Runtime::PinToTopBar(Rect(panel->_btnBack->GetGameObject()));
