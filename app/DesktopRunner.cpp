@@ -174,11 +174,13 @@ void DesktopRunner::PumpEvents(AppSession& session) {
                     _window->SetFullscreen(!_window->IsFullscreen());
                     break;
                 }
-                if (event.key.repeat != 0) {
-                    break;
-                }
                 if (auto name = EngineKeyName(SDL_GetKeyName(event.key.keysym.sym))) {
-                    Input::FeedKey(*name, down);
+                    // A held key repeats at the system's pace: text fields erase and move on.
+                    if (event.key.repeat != 0) {
+                        Input::FeedKeyRepeat(*name);
+                    } else {
+                        Input::FeedKey(*name, down);
+                    }
                 }
                 break;
             }

@@ -13,6 +13,7 @@ namespace {
 struct QueuedKey {
     std::string name;
     bool down;
+    bool repeat = false;
 };
 
 struct State {
@@ -35,6 +36,7 @@ struct State {
     std::set<std::string, std::less<>> keys;
     std::set<std::string, std::less<>> keysDown;
     std::set<std::string, std::less<>> keysUp;
+    std::set<std::string, std::less<>> keysRepeated;
     std::string text;
     std::vector<Touch> touches;
     std::map<int, Touch> pendingTouches;  // by finger, latest fed state
@@ -113,6 +115,10 @@ void Input::FeedKey(std::string_view keyName, bool down) {
     S().queuedKeys.push_back({std::string(keyName), down});
 }
 
+void Input::FeedKeyRepeat(std::string_view keyName) {
+    S().queuedKeys.push_back({std::string(keyName), true, true});
+}
+
 void Input::FeedText(std::string_view utf8) {
     S().queuedText += utf8;
 }
@@ -150,8 +156,13 @@ void Input::BeginFrame() {
 
     s.keysDown.clear();
     s.keysUp.clear();
+    s.keysRepeated.clear();
     for (const QueuedKey& key : s.queuedKeys) {
-        if (key.down) {
+        if (key.repeat) {
+            if (s.keys.contains(key.name)) {
+                s.keysRepeated.insert(key.name);
+            }
+        } else if (key.down) {
             if (!s.keys.contains(key.name)) {
                 s.keysDown.insert(key.name);
             }
@@ -229,6 +240,10 @@ Touch Input::GetTouch(int index) {
 
 bool Input::GetKeyDown(std::string_view keyName) {
     return S().keysDown.contains(keyName);
+}
+
+bool Input::GetKeyDownOrRepeat(std::string_view keyName) {
+    return S().keysDown.contains(keyName) || S().keysRepeated.contains(keyName);
 }
 
 bool Input::GetKey(std::string_view keyName) {

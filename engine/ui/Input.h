@@ -32,8 +32,9 @@ struct PointerInputEvent {
 // pixels with the origin at the bottom-left and y up (an SDL backend flips its y). The first
 // finger also drives mouse button 0, so GetMouseButtonDown(0) means "the primary pointer went
 // down this frame" for mouse and touch alike. Keys are named without SDL: "Return", "Escape",
-// "BackSpace", "Tab", "Space", "Left", "Right", "Up", "Down", "Delete", letters "A".."Z".
-// Main thread only.
+// "BackSpace", "Tab", "Space", "Left", "Right", "Up", "Down", "Delete", letters "A".."Z". A key
+// held down repeats at the pace the system sets (FeedKeyRepeat): GetKeyDown sees only the first
+// press, GetKeyDownOrRepeat every repeat too, for text editing. Main thread only.
 class Input {
   public:
     Input() = delete;
@@ -44,6 +45,8 @@ class Input {
     static void FeedWheel(Vector2 notches);
     static void FeedTouch(int fingerId, TouchPhase phase, Vector2 position);
     static void FeedKey(std::string_view keyName, bool down);
+    // The system repeats a key that is held down (ignored when the key is not down).
+    static void FeedKeyRepeat(std::string_view keyName);
     // Typed characters, UTF-8.
     static void FeedText(std::string_view utf8);
 
@@ -56,6 +59,8 @@ class Input {
     // Throws std::out_of_range for an index not below TouchCount().
     [[nodiscard]] static Touch GetTouch(int index);
     [[nodiscard]] static bool GetKeyDown(std::string_view keyName);
+    // Down this frame, or held and repeated by the system this frame.
+    [[nodiscard]] static bool GetKeyDownOrRepeat(std::string_view keyName);
     [[nodiscard]] static bool GetKey(std::string_view keyName);
     [[nodiscard]] static bool GetKeyUp(std::string_view keyName);
     // Characters typed this frame (UTF-8).

@@ -1,12 +1,17 @@
 #include "engine/ui/InputField.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/render/Font.h"
+#include "engine/time/Time.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Input.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiImage.h"
 
 namespace engine {
 
@@ -67,6 +72,13 @@ std::vector<std::string> Characters(const std::string& s, bool dropControls) {
     return result;
 }
 
+// The frame in which a field last ended its edit on Escape.
+std::int64_t escapeFrame = -1;
+
+// Width of the caret in canvas units, and its height against the font size.
+constexpr float CaretWidth = 4.0f;
+constexpr float CaretHeight = 1.15f;
+
 std::string Join(const std::vector<std::string>& characters, std::size_t count) {
     std::string result;
     for (std::size_t i = 0; i < std::min(count, characters.size()); ++i) {
@@ -100,6 +112,17 @@ void InputField::Apply(std::string text, bool notify) {
     }
 }
 
+int InputField::CharactersLeft() const {
+    if (_characterLimit <= 0) {
+        return -1;
+    }
+    return std::max(_characterLimit - static_cast<int>(Characters(_text, false).size()), 0);
+}
+
+bool InputField::EscapeTakenThisFrame() {
+    return escapeFrame == Time::FrameCount();
+}
+
 void InputField::SetCharacterLimit(int limit) {
     _characterLimit = std::max(limit, 0);
     Apply(_text, true);
@@ -107,6 +130,7 @@ void InputField::SetCharacterLimit(int limit) {
 
 void InputField::SetCaretPosition(int position) {
     _caret = std::clamp(position, 0, static_cast<int>(Characters(_text, false).size()));
+    _blinkFrom = Time::RealtimeSinceStartup();
 }
 
 void InputField::SetTextComponent(Text* text) {
@@ -134,6 +158,7 @@ void InputField::ActivateInputField() {
     }
     _focused = true;
     _caret = static_cast<int>(Characters(_text, false).size());
+    _blinkFrom = Time::RealtimeSinceStartup();
     if (EventSystem* events = EventSystem::Current();
         events != nullptr && events->Selected() != &GetGameObject()) {
         events->SetSelected(&GetGameObject());
@@ -145,6 +170,7 @@ void InputField::DeactivateInputField() {
         return;
     }
     _focused = false;
+    UpdateCaret();
     if (EventSystem* events = EventSystem::Current();
         events != nullptr && events->Selected() == &GetGameObject()) {
         events->SetSelected(nullptr);
@@ -160,6 +186,13 @@ void InputField::OnSelect() {
 
 void InputField::OnDeselect() {
     DeactivateInputField();
+}
+
+void InputField::OnEnable() {
+    Selectable::OnEnable();
+    if (_activateOnEnable) {
+        ActivateInputField();
+    }
 }
 
 void InputField::OnDisable() {
@@ -201,21 +234,23 @@ void InputField::Update() {
         DeactivateInputField();
         return;
     }
+    const std::string before = _text;
+    const int caretBefore = _caret;
     if (!Input::InputString().empty()) {
         Insert(Input::InputString());
     }
-    if (Input::GetKeyDown("BackSpace") && _caret > 0) {
+    if (Input::GetKeyDownOrRepeat("BackSpace") && _caret > 0) {
         --_caret;
         EraseAt(_caret);
     }
-    if (Input::GetKeyDown("Delete")) {
+    if (Input::GetKeyDownOrRepeat("Delete")) {
         EraseAt(_caret);
     }
     const int length = static_cast<int>(Characters(_text, false).size());
-    if (Input::GetKeyDown("Left")) {
+    if (Input::GetKeyDownOrRepeat("Left")) {
         _caret = std::max(_caret - 1, 0);
     }
-    if (Input::GetKeyDown("Right")) {
+    if (Input::GetKeyDownOrRepeat("Right")) {
         _caret = std::min(_caret + 1, length);
     }
     if (Input::GetKeyDown("Home")) {
@@ -224,10 +259,82 @@ void InputField::Update() {
     if (Input::GetKeyDown("End")) {
         _caret = length;
     }
-    if (Input::GetKeyDown("Return") || Input::GetKeyDown("KP_Enter") ||
-        Input::GetKeyDown("Escape")) {
-        DeactivateInputField();
+    if (_text != before || _caret != caretBefore) {
+        // The caret stays lit while the player types or moves it.
+        _blinkFrom = Time::RealtimeSinceStartup();
     }
+    if (Input::GetKeyDown("Return") || Input::GetKeyDown("KP_Enter")) {
+        if (onSubmit.ListenerCount() == 0) {
+            DeactivateInputField();
+            return;
+        }
+        // A submit that closes the dialog takes the field out with it (OnDisable ends the
+        // edit); one that leaves it open (an empty name, say) leaves the player typing.
+        const Ref<InputField> self(*this);
+        onSubmit.Invoke(_text);
+        if (InputField* live = self.Get()) {
+            live->UpdateCaret();
+        }
+        return;
+    }
+    if (Input::GetKeyDown("Escape")) {
+        escapeFrame = Time::FrameCount();
+        DeactivateInputField();
+        return;
+    }
+    UpdateCaret();
+}
+
+void InputField::UpdateCaret() {
+    Text* text = _textComponent.Get();
+    if (text == nullptr) {
+        return;
+    }
+    GameObject* caret = _caretObject.Get();
+    if (caret == nullptr) {
+        if (!_focused) {
+            return;
+        }
+        GameObject& made = text->GetGameObject().CreateChild<RectTransform>("Caret");
+        auto& bar = made.AddComponent<UiImage>();
+        bar.SetRaycastTarget(false);
+        _caretObject = made;
+        caret = &made;
+    }
+    const double lit =
+        std::fmod(Time::RealtimeSinceStartup() - _blinkFrom, 2.0 * CaretBlinkSeconds);
+    const bool shown = _focused && lit < CaretBlinkSeconds;
+    if (caret->ActiveSelf() != shown) {
+        caret->SetActive(shown);
+    }
+    if (!shown) {
+        return;
+    }
+    const std::shared_ptr<Font> font = text->GetFont() ? text->GetFont() : Font::Default();
+    const std::vector<std::string> characters = Characters(_text, false);
+    const float size = text->FontSize();
+    const float before = font->LineWidth(Join(characters, static_cast<std::size_t>(_caret)), size);
+    const float all = font->LineWidth(_text, size);
+    const auto* area = RectTransform::Of(text->GetGameObject());
+    const float width = area != nullptr ? area->GetRect().width : 0.0f;
+    float x = before - width / 2.0f;
+    if (text->GetHorizontalAlign() == HorizontalAlign::Center) {
+        x = before - all / 2.0f;
+    } else if (text->GetHorizontalAlign() == HorizontalAlign::Right) {
+        x = width / 2.0f - (all - before);
+    }
+    const float height = area != nullptr ? area->GetRect().height : 0.0f;
+    const float line = font->IsEmpty() ? size * CaretHeight : font->LineHeight(size);
+    float y = 0.0f;
+    if (text->GetVerticalAlign() == VerticalAlign::Top) {
+        y = height / 2.0f - line / 2.0f;
+    } else if (text->GetVerticalAlign() == VerticalAlign::Bottom) {
+        y = line / 2.0f - height / 2.0f;
+    }
+    auto& rect = static_cast<RectTransform&>(caret->GetTransform());
+    rect.SetAnchoredPosition({x + CaretWidth / 2.0f, y});
+    rect.SetSizeDelta({CaretWidth, std::min(size * CaretHeight, line)});
+    caret->GetComponent<UiImage>()->SetColor(text->GetColor());
 }
 
 }  // namespace engine

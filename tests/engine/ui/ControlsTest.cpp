@@ -6,6 +6,7 @@
 
 #include "engine/ui/Event.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Input.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/RectMask.h"
 #include "engine/ui/ScrollRect.h"
@@ -128,6 +129,122 @@ TEST_F(InputFieldTest, PressElsewhereEndsTheEditAndLimitCutsSetText) {
     driver.Tap({10, 10});
     EXPECT_FALSE(field->IsFocused());
     EXPECT_THAT(ends, ElementsAre("abc"));
+}
+
+TEST_F(InputFieldTest, HeldKeysRepeatInTheFieldButCountAsOnePress) {
+    field->SetText("abcdef");
+    field->ActivateInputField();
+    engine::Input::FeedKey("BackSpace", true);
+    StepFrames(1);
+    EXPECT_EQ(field->GetText(), "abcde");
+    // The system's repeats while the key stays down: each erases one more.
+    for (const char* expected : {"abcd", "abc"}) {
+        engine::Input::FeedKeyRepeat("BackSpace");
+        StepFrames(1);
+        EXPECT_EQ(field->GetText(), expected);
+        EXPECT_FALSE(engine::Input::GetKeyDown("BackSpace"));
+        EXPECT_TRUE(engine::Input::GetKeyDownOrRepeat("BackSpace"));
+    }
+    StepFrames(1);  // held, no repeat this frame
+    EXPECT_EQ(field->GetText(), "abc");
+    engine::Input::FeedKey("BackSpace", false);
+    StepFrames(1);
+    // A repeat of a key that is up is a stale event.
+    engine::Input::FeedKeyRepeat("BackSpace");
+    StepFrames(1);
+    EXPECT_EQ(field->GetText(), "abc");
+    engine::Input::FeedKey("Left", true);
+    engine::Input::FeedKeyRepeat("Left");
+    StepFrames(1);
+    engine::Input::FeedKeyRepeat("Left");
+    StepFrames(1);
+    EXPECT_EQ(field->CaretPosition(), 1);
+    engine::Input::FeedKey("Left", false);
+    StepFrames(1);
+}
+
+TEST_F(InputFieldTest, ReturnSubmitsAndTheFieldStaysFocusedWhileItsDialogStaysOpen) {
+    std::vector<std::string> submits;
+    bool close = false;
+    field->onSubmit.AddListener([&](const std::string& text) {
+        submits.push_back(text);
+        if (close) {
+            field->GetGameObject().SetActive(false);
+        }
+    });
+    field->ActivateInputField();
+    driver.Key("Return");  // an empty name: the dialog stays, so does the focus
+    EXPECT_THAT(submits, ElementsAre(""));
+    EXPECT_TRUE(field->IsFocused());
+    EXPECT_TRUE(ends.empty());
+    driver.Type("Beat");
+    close = true;
+    driver.Key("Return");
+    EXPECT_THAT(submits, ElementsAre("", "Beat"));
+    EXPECT_FALSE(field->IsFocused());
+    EXPECT_THAT(ends, ElementsAre("Beat"));
+}
+
+TEST_F(InputFieldTest, AFieldThatActivatesOnEnableHasTheFocusWhenItShows) {
+    field->GetGameObject().SetActive(false);
+    field->SetActivateOnEnable(true);
+    field->GetGameObject().SetActive(true);
+    EXPECT_TRUE(field->IsFocused());
+    driver.Type("now");
+    EXPECT_EQ(field->GetText(), "now");
+    // Escape ends the edit, and says so for the frame, so the dialog around stays open.
+    engine::Input::FeedKey("Escape", true);
+    StepFrames(1);
+    EXPECT_FALSE(field->IsFocused());
+    EXPECT_TRUE(InputField::EscapeTakenThisFrame());
+    engine::Input::FeedKey("Escape", false);
+    StepFrames(1);
+    EXPECT_FALSE(InputField::EscapeTakenThisFrame());
+}
+
+TEST_F(InputFieldTest, CharactersLeftCountsWhatTheLimitStillTakes) {
+    EXPECT_EQ(field->CharactersLeft(), -1);
+    field->SetCharacterLimit(5);
+    EXPECT_EQ(field->CharactersLeft(), 5);
+    field->SetText("Việt");
+    EXPECT_EQ(field->CharactersLeft(), 1);
+    field->SetText("Việt nam");
+    EXPECT_EQ(field->CharactersLeft(), 0);
+}
+
+TEST_F(InputFieldTest, TheCaretBlinksAfterTheTextWhileFocusedAndGoesWithTheFocus) {
+    EXPECT_EQ(field->Caret(), nullptr);
+    field->ActivateInputField();
+    StepFrames(1);
+    engine::GameObject* caret = field->Caret();
+    ASSERT_NE(caret, nullptr);
+    EXPECT_TRUE(caret->ActiveSelf());
+    auto caretX = [&] {
+        return static_cast<engine::RectTransform&>(caret->GetTransform()).AnchoredPosition().x;
+    };
+    // Left-aligned text in a 600-wide rect: an empty field puts the caret at its left edge.
+    const float empty = caretX();
+    EXPECT_NEAR(empty, -300.0f, 3.0f);
+    driver.Type("Beats");
+    const float typed = caretX();
+    EXPECT_GT(typed, empty + 20.0f);
+    driver.Key("Home");
+    EXPECT_NEAR(caretX(), empty, 0.01f);
+    driver.Key("End");
+    EXPECT_NEAR(caretX(), typed, 0.01f);
+
+    StepSeconds(InputField::CaretBlinkSeconds + 0.05);
+    EXPECT_FALSE(caret->ActiveSelf());
+    StepSeconds(InputField::CaretBlinkSeconds);
+    EXPECT_TRUE(caret->ActiveSelf());
+    StepSeconds(InputField::CaretBlinkSeconds);
+    EXPECT_FALSE(caret->ActiveSelf());
+    driver.Type("!");  // typing lights it at once
+    EXPECT_TRUE(caret->ActiveSelf());
+
+    driver.Tap({10, 10});
+    EXPECT_FALSE(field->IsFocused());
+    EXPECT_FALSE(caret->ActiveSelf());
 }
 
 TEST_F(UiTest, SliderValueStaysInItsRange) {
