@@ -21,6 +21,7 @@
 #include "game/data/UserData.h"
 #include "game/runtime/DelayedActionExtensions.h"
 #include "game/runtime/KivoPanel.h"
+#include "game/screens/EscapeKeyRouter.h"
 #include "game/screens/GamePanel.h"
 #include "game/screens/PanelTemplates.h"
 #include "game/screens/ScreenLayout.h"
@@ -51,6 +52,8 @@ void BuildScene(engine::Scene& /*scene*/) {
     services.AddComponent<RemoteConfigControl>();
     ads.nativeIntertitial = services.AddComponent<AdmobNativeIntertitial>();
     GameObject::Create("AudioListener").AddComponent<engine::AudioListener>();
+    // Escape, a phone's back button, for every screen of the scene.
+    GameObject::Create("EscapeKey").AddComponent<Kivo::Runtime::EscapeKeyRouter>();
 
     // Stage below, screens over it, native ads on top.
     GameObject& stageCanvas = MakeCanvas("CanvasStage", 0);

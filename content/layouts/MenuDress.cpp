@@ -23,6 +23,7 @@
 #include "game/screens/HomePanel.h"
 #include "game/screens/PanelArtBreak.h"
 #include "game/screens/PanelMode.h"
+#include "game/screens/PanelQuitGame.h"
 #include "game/screens/PanelTutInGamePlay.h"
 #include "game/screens/ScreenBackdrop.h"
 #include "game/screens/ScreenLayout.h"
@@ -344,6 +345,13 @@ void DressAdBreak(PanelArtBreak& panel) {
              Color::White().WithAlpha(0.85f));
 }
 
+void DressQuit(PanelQuitGame& panel) {
+    GameObject& content = Content(panel);
+    DialogCard(content, "Quit Kivo Beats?", 460.0f, 220.0f);
+    WideButton(panel._btnQuit.Get() ? &panel._btnQuit->GetGameObject() : nullptr, "Quit", 60.0f);
+    WideButton(panel._btnStay.Get() ? &panel._btnStay->GetGameObject() : nullptr, "Stay", 60.0f);
+}
+
 }  // namespace
 
 void DressMenuPanels() {
@@ -353,6 +361,7 @@ void DressMenuPanels() {
     DressSettings(KivoPanel::GetPanel<SettingPanel>());
     DressHelp(KivoPanel::GetPanel<PanelTutInGamePlay>());
     DressAdBreak(KivoPanel::GetPanel<PanelArtBreak>());
+    DressQuit(KivoPanel::GetPanel<PanelQuitGame>());
 }
 
 }  // namespace content::layouts

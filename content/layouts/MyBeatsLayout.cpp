@@ -21,6 +21,7 @@
 #include "game/recording/GbSoundMusicBeat.h"
 #include "game/recording/PanelListMyBeat.h"
 #include "game/recording/PanelMessAttentionDeleteSound.h"
+#include "game/screens/EscapeTarget.h"
 #include "game/screens/ScreenBackdrop.h"
 
 namespace content::layouts {
@@ -134,6 +135,7 @@ GameObject& BuildPanelListMyBeat(engine::Transform* parent) {
     panel->_btnBack =
         MakeButton(content, "_btnBack", "<", {-440.0f, 820.0f}, {140.0f, 140.0f}, Quiet);
     Kivo::Runtime::PinToTopBar(Rect(panel->_btnBack->GetGameObject()));
+    panel->_btnBack->GetGameObject().AddComponent<Kivo::Runtime::EscapeTarget>();
 
     GameObject& scroll = MakeRect(content, "_scrollView", {0.0f, -80.0f}, {1000.0f, 1560.0f});
     scroll.AddComponent<engine::UiImage>().SetColor({1.0f, 1.0f, 1.0f, 0.04f});
@@ -170,6 +172,7 @@ GameObject& BuildPanelMessAttentionDeleteSound(engine::Transform* parent) {
     panel->_btnDelete =
         MakeButton(card, "_btnDelete", "Delete", {0.0f, -110.0f}, {400.0f, 130.0f}, Danger);
     panel->_btnExit = MakeButton(card, "_btnExit", "X", {370.0f, 240.0f}, {100.0f, 100.0f}, Quiet);
+    panel->_btnExit->GetGameObject().AddComponent<Kivo::Runtime::EscapeTarget>();
     return panel->GetGameObject();
 }
 

@@ -8,6 +8,7 @@
 #include "game/recording/MessageRecord.h"
 #include "game/recording/MessageToShot.h"
 #include "game/recording/MixSoundManager.h"
+#include "game/screens/EscapeTarget.h"
 #include "game/screens/GamePanel.h"
 #include "game/screens/PanelTemplates.h"
 
@@ -19,6 +20,18 @@ using engine::GameObject;
 using namespace kit;
 
 // A hidden dialog: the veil over the whole screen and a card in the middle; returns the card.
+// "12 characters left": what the name field still takes.
+std::string CharactersLeftText(int left) {
+    return std::to_string(left) + (left == 1 ? " character left" : " characters left");
+}
+
+// Presses the button as a tap would, when it takes taps now.
+void Press(const engine::Ref<engine::Button>& button) {
+    if (engine::Button* live = button.Get(); live != nullptr && live->IsInteractable()) {
+        live->onClick.Invoke();
+    }
+}
+
 GameObject& MakeDialog(GameObject& parent, const std::string& name, GameObject*& root) {
     root = &MakeFullScreen(parent, name);
     root->SetActive(false);
@@ -42,6 +55,9 @@ void BuildRecordDialogs(GameObject& parent, MixSoundManager& manager) {
         MakeButton(tooShort, "_btnAbandon", "Abandon", {190.0f, -120.0f}, {340.0f, 130.0f}, Quiet);
     toShot._btnExit =
         MakeButton(tooShort, "_btnExit", "X", {370.0f, 260.0f}, {100.0f, 100.0f}, Quiet);
+    // Closing this one resumes the recording, so Escape may; the save and naming dialogs' X
+    // throws the recording away, so their veils keep Escape from everything under them.
+    toShot._btnExit->GetGameObject().AddComponent<Kivo::Runtime::EscapeTarget>();
     manager.MessageToShot = tooShotObject;
 
     GameObject* recordObject = nullptr;
@@ -70,10 +86,25 @@ void BuildRecordDialogs(GameObject& parent, MixSoundManager& manager) {
     field.SetTextComponent(&fieldText);
     field.SetPlaceholder(&placeholder);
     field.SetCharacterLimit(BeatNameCharacterLimit);
+    // The player types at once when the dialog opens; Return saves.
+    field.SetActivateOnEnable(true);
+    auto& left = MakeLabel(naming, "_txtCharactersLeft", CharactersLeftText(BeatNameCharacterLimit),
+                           {0.0f, -55.0f}, {720.0f, 50.0f}, 34.0f, engine::HorizontalAlign::Right);
+    left.SetColor({1.0f, 1.0f, 1.0f, 0.7f});
+    const engine::Ref<engine::Text> leftLabel(left);
+    const engine::Ref<engine::InputField> fieldRef(field);
+    field.onValueChanged.AddListener([leftLabel, fieldRef](const std::string&) {
+        engine::Text* label = leftLabel.Get();
+        const engine::InputField* live = fieldRef.Get();
+        if (label != nullptr && live != nullptr) {
+            label->SetText(CharactersLeftText(live->CharactersLeft()));
+        }
+    });
     auto& setName = namingObject->AddComponent<MessSetName>();
     setName._txtNameSet = field;
     setName._btnSave =
         MakeButton(naming, "_btnSave", "Save", {0.0f, -160.0f}, {400.0f, 130.0f}, Accent);
+    field.onSubmit.AddListener([save = setName._btnSave](const std::string&) { Press(save); });
     setName._btnExit =
         MakeButton(naming, "_btnExit", "X", {370.0f, 260.0f}, {100.0f, 100.0f}, Quiet);
     record._gbMessSetName = namingObject;

@@ -12,10 +12,12 @@
 #include "engine/ui/UiImage.h"
 #include "game/recording/MixSoundManager.h"
 #include "game/recording/PanelListMyBeat.h"
+#include "game/screens/EscapeTarget.h"
 #include "game/screens/GamePanel.h"
 #include "game/screens/HomePanel.h"
 #include "game/screens/PanelArtBreak.h"
 #include "game/screens/PanelMode.h"
+#include "game/screens/PanelQuitGame.h"
 #include "game/screens/PanelTutInGamePlay.h"
 #include "game/screens/ScreenLayout.h"
 #include "game/screens/SettingPanel.h"
@@ -72,6 +74,12 @@ template <class Control>
 Control& OnTopBar(Control& control) {
     PinToTopBar(Rect(control.GetGameObject()));
     return control;
+}
+
+// Escape presses this control: the screen's or dialog's own way back or out.
+template <class Control>
+Kivo::Runtime::EscapeTarget& BackOnEscape(Control& control) {
+    return control.GetGameObject().template AddComponent<Kivo::Runtime::EscapeTarget>();
 }
 
 // A hidden panel of kind T with its pop-in body "content"; returns the body.
@@ -139,8 +147,18 @@ GameObject& BuildGamePanel(engine::Transform* parent) {
 
     GameObject& normal = MakeGroup(content, "_gbContainBtnModeNormal");
     panel->_gbContainBtnModeNormal = normal;
+    // Back home throws a running recording away: Escape says so instead of leaving.
+    const auto homeOnEscape = [](engine::Button& home) {
+        auto& escape = BackOnEscape(home);
+        escape.allowed = [] {
+            const MixSoundManager& record = MixSoundManager::Instance();
+            return record.AptectRecord1() && !record.isOnRecord;
+        };
+        escape.refusal = "Stop the recording first";
+    };
     panel->_btnReplay = OnTopBar(MakeButton(normal, "_btnReplay", {-150.0f, 850.0f}));
     panel->_btnBackHome = OnTopBar(MakeButton(normal, "_btnBackHome", {150.0f, 850.0f}));
+    homeOnEscape(*panel->_btnBackHome);
     panel->_imgFillLoop =
         OnTopBar(MakeFill(normal, "_imgFillLoop", {0.0f, 740.0f}, {900.0f, 24.0f}));
 
@@ -148,6 +166,7 @@ GameObject& BuildGamePanel(engine::Transform* parent) {
     panel->_gbContainBtnModeDj = dj;
     panel->_btnReplayModeDj = OnTopBar(MakeButton(dj, "_btnReplayModeDj", {-150.0f, 850.0f}));
     panel->_btnBackHomeModeDj = OnTopBar(MakeButton(dj, "_btnBackHomeModeDj", {150.0f, 850.0f}));
+    homeOnEscape(*panel->_btnBackHomeModeDj);
     panel->_imgFillLoopModeDj =
         OnTopBar(MakeFill(dj, "_imgFillLoopModeDj", {0.0f, 740.0f}, {900.0f, 24.0f}));
     dj.SetActive(false);
@@ -179,6 +198,7 @@ GameObject& BuildHomePanel(engine::Transform* parent) {
     HomePanel* panel = nullptr;
     GameObject& content = MakePanel(parent, panel);
     panel->_btnBackHome = OnTopBar(MakeButton(content, "_btnBackHome", {-450.0f, 850.0f}));
+    BackOnEscape(*panel->_btnBackHome);
     panel->_btnSettings = OnTopBar(MakeButton(content, "_btnSettings", {450.0f, 850.0f}));
     panel->_btnMyBeats = MakeButton(content, "_btnMyBeats", {0.0f, -820.0f}, {400.0f, 140.0f});
     panel->_bgNormal = MakeGroup(content, "_bgNormal");
@@ -214,6 +234,19 @@ GameObject& BuildPanelMode(engine::Transform* parent) {
     panel->_btnDjMode = MakeButton(content, "_btnDjMode", {0, -150}, {600, 240});
     panel->_btnSettings = OnTopBar(MakeButton(content, "_btnSettings", {450.0f, 850.0f}));
     panel->_btnMybeats = MakeButton(content, "_btnMybeats", {0.0f, -820.0f}, {400.0f, 140.0f});
+    // Nowhere further back to go: Escape asks whether to quit.
+    content.AddComponent<Kivo::Runtime::EscapeTarget>().action = [] {
+        Kivo::Runtime::KivoPanel::GetPanel<PanelQuitGame>().Show();
+    };
+    return panel->GetGameObject();
+}
+
+GameObject& BuildPanelQuitGame(engine::Transform* parent) {
+    PanelQuitGame* panel = nullptr;
+    GameObject& content = MakePanel(parent, panel);
+    panel->_btnQuit = MakeButton(content, "_btnQuit", {-190.0f, -60.0f}, {340.0f, 140.0f});
+    panel->_btnStay = MakeButton(content, "_btnStay", {190.0f, -60.0f}, {340.0f, 140.0f});
+    BackOnEscape(*panel->_btnStay);
     return panel->GetGameObject();
 }
 
@@ -222,7 +255,7 @@ template <class T>
 GameObject& BuildClosablePanel(engine::Transform* parent) {
     T* panel = nullptr;
     GameObject& content = MakePanel(parent, panel);
-    MakeButton(content, "_btnClose", {430.0f, 700.0f});
+    BackOnEscape(MakeButton(content, "_btnClose", {430.0f, 700.0f}));
     return panel->GetGameObject();
 }
 
@@ -248,4 +281,5 @@ void RegisterScreenTemplates() {
     engine::Resources::Register("Panels/SettingPanel", BuildClosablePanel<SettingPanel>);
     engine::Resources::Register("Panels/PanelArtBreak", BuildPlainPanel<PanelArtBreak>);
     engine::Resources::Register("Panels/PanelListMyBeat", BuildPlainPanel<PanelListMyBeat>);
+    engine::Resources::Register("Panels/PanelQuitGame", BuildPanelQuitGame);
 }
