@@ -9,6 +9,9 @@
 #include "engine/anim/Animator.h"
 #include "engine/anim/SkeletonGraphic.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/render/Image.h"
+#include "engine/render/Painter.h"
+#include "engine/render/Texture.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Material.h"
 #include "engine/ui/RectTransform.h"
@@ -21,6 +24,7 @@
 #include "game/runtime/SpineAnim.h"
 #include "game/screens/ScreenBackdrop.h"
 #include "game/screens/ScreenLayout.h"
+#include "game/screens/TutorialHand.h"
 #include "game/stage/GameManager.h"
 #include "game/stage/SoundBase.h"
 #include "game/stage/SoundButtonUI.h"
@@ -337,6 +341,35 @@ void BuildPicker(GameObject& root, ThemeManager& stage, const StageInputs& in) {
     }
 }
 
+// A white pointing hand with a dark outline, its index finger up; the fingertip is at
+// HandTip of the 120 x 150 picture (pixels from its top-left corner).
+constexpr Vector2 HandSize{120.0f, 150.0f};
+constexpr Vector2 HandTip{52.0f, 6.0f};
+
+const engine::Sprite& HandSprite() {
+    static const engine::Sprite sprite = [] {
+        engine::Image image(static_cast<int>(HandSize.x), static_cast<int>(HandSize.y));
+        engine::Painter painter(image);
+        const auto shape = [&painter](float grow, engine::Color colour) {
+            // The index finger, three folded fingers, the palm and the thumb.
+            painter.FillRoundedRect({40 - grow, 4 - grow, 24 + 2 * grow, 92 + 2 * grow}, 12 + grow,
+                                    colour);
+            for (int k = 0; k < 3; ++k) {
+                const float x = 62.0f + 15.0f * static_cast<float>(k);
+                painter.FillRoundedRect({x - grow, 58 - grow, 20 + 2 * grow, 44 + 2 * grow},
+                                        10 + grow, colour);
+            }
+            painter.FillRoundedRect({34 - grow, 76 - grow, 76 + 2 * grow, 68 + 2 * grow}, 26 + grow,
+                                    colour);
+            painter.FillEllipse({30, 96}, {16 + grow, 26 + grow}, colour);
+        };
+        shape(5.0f, engine::Color{0.12f, 0.10f, 0.20f, 1.0f});
+        shape(0.0f, engine::Color::White());
+        return engine::Sprite(engine::Texture(std::move(image), "Stage/TutorialHand"));
+    }();
+    return sprite;
+}
+
 int TutorialTarget(TutorialKind kind) {
     switch (kind) {
         case TutorialKind::Button6:
@@ -443,13 +476,16 @@ GameObject& BuildThemeStage(synth::ThemeMode mode, int index, engine::Transform*
         BuildPicker(root, stage, in);
     }
     if (in.spec.tutorial != TutorialKind::None) {
-        // A pointing hand over the target button; the stage shows it on first play.
+        // On first play, a hand drags the target sound onto the first character.
         const int target = TutorialTarget(in.spec.tutorial);
-        const Vector2 at{(static_cast<float>(target % 9) - 4.0f) * 116.0f + 30.0f,
-                         -380.0f + 120.0f - 120.0f * static_cast<float>(target / 9) - 40.0f};
-        engine::UiImage& hand =
-            MakeImage(root, "_tutorial", at, {90, 90}, look.ui.roundButton, look.palette.accent);
+        const Vector2 button{(static_cast<float>(target % 9) - 4.0f) * 116.0f,
+                             -380.0f + 120.0f - 120.0f * static_cast<float>(target / 9)};
+        engine::UiImage& hand = MakeImage(root, "_tutorial", button, HandSize, HandSprite());
         hand.SetRaycastTarget(false);
+        auto& motion = hand.GetGameObject().AddComponent<Kivo::Runtime::TutorialHand>();
+        motion.from = button;
+        motion.to = dj ? DjSlotPlace(0, in.spec.slotCount) : NormalSlotPlace(0, in.spec.slotCount);
+        motion.tipOffset = {HandTip.x - HandSize.x / 2.0f, HandSize.y / 2.0f - HandTip.y};
         hand.GetGameObject().SetActive(false);
         stage._tutorial = hand.GetGameObject();
     }
