@@ -5,10 +5,8 @@
 
 #include "content/art/ThemePalette.h"
 #include "content/art/UiArt.h"
+#include "content/layouts/RecordLayoutKit.h"
 #include "engine/core/GameObject.h"
-#include "engine/render/Image.h"
-#include "engine/render/Painter.h"
-#include "engine/render/Texture.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiImage.h"
@@ -53,20 +51,6 @@ void DressButton(GameObject& root, const std::string& path, const std::string& c
     Caption(*object, caption, fontSize, palette.accentText);
 }
 
-// A rounded white square, tinted where it is used: the stop face of the record button and the
-// pill behind its time.
-const engine::Sprite& RoundedSquare() {
-    static const engine::Sprite sprite = [] {
-        engine::Image image(120, 120);
-        engine::Painter painter(image);
-        painter.FillRoundedRect({0, 0, 120, 120}, 28, engine::Color::White());
-        engine::Sprite square(engine::Texture(std::move(image), "GamePanel/RoundedSquare"));
-        square.border = {40, 40, 40, 40};
-        return square;
-    }();
-    return sprite;
-}
-
 engine::RectTransform& Rect(GameObject& object) {
     return static_cast<engine::RectTransform&>(object.GetTransform());
 }
@@ -93,7 +77,7 @@ void DressRecord(GameObject& root, const std::string& group, const std::string& 
         GameObject& stop = onRecord->CreateChild<engine::RectTransform>("Stop");
         Rect(stop).SetSizeDelta({120.0f, 120.0f});
         auto& square = stop.AddComponent<engine::UiImage>();
-        square.SetSprite(RoundedSquare());
+        square.SetSprite(kit::RoundedSprite());
         square.SetType(engine::UiImage::Type::Sliced);
         square.SetColor(engine::Color::White());
         square.SetRaycastTarget(false);
@@ -103,7 +87,7 @@ void DressRecord(GameObject& root, const std::string& group, const std::string& 
         return;
     }
     auto& pill = area->AddComponent<engine::UiImage>();
-    pill.SetSprite(RoundedSquare());
+    pill.SetSprite(kit::RoundedSprite());
     pill.SetType(engine::UiImage::Type::Sliced);
     pill.SetColor({0.05f, 0.04f, 0.10f, 0.7f});
     pill.SetRaycastTarget(false);

@@ -138,7 +138,9 @@ GameObject& BuildPanelListMyBeat(engine::Transform* parent) {
     panel->_btnBack->GetGameObject().AddComponent<Kivo::Runtime::EscapeTarget>();
 
     GameObject& scroll = MakeRect(content, "_scrollView", {0.0f, -80.0f}, {1000.0f, 1560.0f});
-    scroll.AddComponent<engine::UiImage>().SetColor({1.0f, 1.0f, 1.0f, 0.04f});
+    auto& scrollFace = scroll.AddComponent<engine::UiImage>();
+    scrollFace.SetColor({1.0f, 1.0f, 1.0f, 0.04f});
+    Round(scrollFace);
     GameObject& viewport = MakeRect(scroll, "Viewport", {0.0f, 0.0f}, {1000.0f, 1560.0f});
     viewport.AddComponent<engine::RectMask>();
     GameObject& list = viewport.CreateChild<engine::RectTransform>("_contentScrollView");
@@ -167,7 +169,9 @@ GameObject& BuildPanelMessAttentionDeleteSound(engine::Transform* parent) {
     GameObject& content = MakePanel(parent, panel);
     MakeFullScreen(content, "veil").AddComponent<engine::UiImage>().SetColor(Dim);
     GameObject& card = MakeRect(content, "card", {0.0f, 0.0f}, {860.0f, 600.0f});
-    card.AddComponent<engine::UiImage>().SetColor(Card);
+    auto& face = card.AddComponent<engine::UiImage>();
+    face.SetColor(Card);
+    Round(face);
     MakeLabel(card, "_txtTitle", "Delete this beat?", {0.0f, 150.0f}, {760.0f, 120.0f}, 56.0f);
     panel->_btnDelete =
         MakeButton(card, "_btnDelete", "Delete", {0.0f, -110.0f}, {400.0f, 130.0f}, Danger);
@@ -182,7 +186,9 @@ GameObject& BuildMyBeatRow(engine::Transform* parent) {
     const MyBeatsArt& art = Art();
     GameObject& row = GameObject::Create<engine::RectTransform>("GbSoundMusicBeat", parent);
     Rect(row).SetSizeDelta({960.0f, RowHeight});
-    row.AddComponent<engine::UiImage>().SetColor({0.18f, 0.16f, 0.28f, 1.0f});
+    auto& rowFace = row.AddComponent<engine::UiImage>();
+    rowFace.SetColor({0.18f, 0.16f, 0.28f, 1.0f});
+    Round(rowFace);
     auto& beat = row.AddComponent<GbSoundMusicBeat>();
 
     auto& icon =

@@ -4,6 +4,10 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
+#include "engine/render/Image.h"
+#include "engine/render/Painter.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/Texture.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -13,6 +17,26 @@
 // Small building steps shared by the record dialogs and the My Beats screens: rectangles on the
 // 1080 x 1920 reference canvas, positions in canvas units from the parent's centre.
 namespace content::layouts::kit {
+
+// A white rounded square, sliced so its corners keep their size: the face of cards, buttons and
+// pills, tinted where it is used. Drawn once per run.
+inline const engine::Sprite& RoundedSprite() {
+    static const engine::Sprite sprite = [] {
+        engine::Image image(120, 120);
+        engine::Painter painter(image);
+        painter.FillRoundedRect({0, 0, 120, 120}, 28, engine::Color::White());
+        engine::Sprite rounded(engine::Texture(std::move(image), "Layouts/Rounded"));
+        rounded.border = {40, 40, 40, 40};
+        return rounded;
+    }();
+    return sprite;
+}
+
+// Gives the image the rounded face in its colour.
+inline void Round(engine::UiImage& image) {
+    image.SetSprite(RoundedSprite());
+    image.SetType(engine::UiImage::Type::Sliced);
+}
 
 inline engine::RectTransform& Rect(engine::GameObject& object) {
     return static_cast<engine::RectTransform&>(object.GetTransform());
@@ -59,7 +83,9 @@ inline engine::Button& MakeButton(engine::GameObject& parent, const std::string&
                                   const std::string& caption, engine::Vector2 center,
                                   engine::Vector2 size, engine::Color color) {
     engine::GameObject& object = MakeRect(parent, name, center, size);
-    object.AddComponent<engine::UiImage>().SetColor(color);
+    auto& face = object.AddComponent<engine::UiImage>();
+    face.SetColor(color);
+    Round(face);
     auto& button = object.AddComponent<engine::Button>();
     if (!caption.empty()) {
         MakeLabel(object, "Text", caption, {0.0f, 0.0f}, size, size.y * 0.4f);

@@ -37,7 +37,9 @@ GameObject& MakeDialog(GameObject& parent, const std::string& name, GameObject*&
     root->SetActive(false);
     root->AddComponent<engine::UiImage>().SetColor(Dim);
     GameObject& card = MakeRect(*root, "card", {0.0f, 0.0f}, {860.0f, 640.0f});
-    card.AddComponent<engine::UiImage>().SetColor(Card);
+    auto& face = card.AddComponent<engine::UiImage>();
+    face.SetColor(Card);
+    Round(face);
     return card;
 }
 
@@ -75,7 +77,9 @@ void BuildRecordDialogs(GameObject& parent, MixSoundManager& manager) {
     GameObject& naming = MakeDialog(parent, "MessSetName", namingObject);
     MakeLabel(naming, "_txtTitle", "Name your beat", {0.0f, 190.0f}, {760.0f, 110.0f}, 56.0f);
     GameObject& fieldObject = MakeRect(naming, "_txtNameSet", {0.0f, 30.0f}, {720.0f, 120.0f});
-    fieldObject.AddComponent<engine::UiImage>().SetColor({1.0f, 1.0f, 1.0f, 1.0f});
+    auto& fieldFace = fieldObject.AddComponent<engine::UiImage>();
+    fieldFace.SetColor({1.0f, 1.0f, 1.0f, 1.0f});
+    Round(fieldFace);
     auto& field = fieldObject.AddComponent<engine::InputField>();
     auto& fieldText = MakeLabel(fieldObject, "Text", "", {0.0f, 0.0f}, {680.0f, 110.0f}, 48.0f,
                                 engine::HorizontalAlign::Left);
