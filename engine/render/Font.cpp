@@ -30,6 +30,14 @@ bool IsSpace(char32_t cp) {
     return cp == ' ' || cp == '\t' || cp == 0x3000;
 }
 
+// Characters that shape an emoji sequence but draw nothing of their own (zero-width joiner and
+// spaces, the emoji and text presentation selectors, tag characters): with no face drawing
+// them they would show as missing-glyph boxes, so they are left out.
+bool IsInvisibleFormat(char32_t cp) {
+    return (cp >= 0x200B && cp <= 0x200D) || cp == 0x2060 || (cp >= 0xFE00 && cp <= 0xFE0F) ||
+           (cp >= 0xE0020 && cp <= 0xE007F) || cp == 0xFEFF;
+}
+
 int PixelSize(float fontSize) {
     return std::max(1, static_cast<int>(std::lround(fontSize)));
 }
@@ -157,6 +165,9 @@ struct Font::Impl {
     std::vector<Run> Runs(const char32_t* begin, const char32_t* end) {
         std::vector<Run> runs;
         for (const char32_t* p = begin; p != end; ++p) {
+            if (IsInvisibleFormat(*p)) {
+                continue;
+            }
             // Combining marks and spaces stay with the run they follow.
             int face = runs.empty() || (!IsSpace(*p) && !(*p >= 0x300 && *p <= 0x36F))
                            ? DrawingFace(*p)

@@ -80,6 +80,14 @@ std::vector<std::filesystem::path> FindSystemFontFiles() {
             break;
         }
     }
+    // Emoji in a beat's name: outline faces only, since every glyph is drawn as a mask and
+    // tinted (a colour-bitmap emoji face would come out as a flat silhouette).
+    for (std::string_view name : {"Symbola_hint.ttf", "Symbola.ttf", "NotoEmoji-Regular.ttf"}) {
+        if (auto found = FindFontFile(name)) {
+            files.push_back(*found);
+            break;
+        }
+    }
     return files;
 }
 

@@ -17,8 +17,9 @@ namespace engine {
 [[nodiscard]] std::optional<std::filesystem::path> FindFontFile(std::string_view fileName);
 // Paths of a ':'-separated list such as KIVO_FONTS; empty parts are skipped.
 [[nodiscard]] std::vector<std::filesystem::path> SplitFontPathList(std::string_view list);
-// The files in KIVO_FONTS when it is set, else one Latin and one CJK face found in the search
-// folders (either may be missing, so the list may be short or empty).
+// The files in KIVO_FONTS when it is set, else one Latin face, one CJK face and one face of
+// symbols and emoji (drawn in the text's colour) found in the search folders (any may be
+// missing, so the list may be short or empty).
 [[nodiscard]] std::vector<std::filesystem::path> FindSystemFontFiles();
 
 }  // namespace engine

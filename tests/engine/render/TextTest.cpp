@@ -78,6 +78,18 @@ TEST_F(TextTest, ChineseUsesTheFallbackFace) {
     EXPECT_NEAR(width, 80.0f, 12.0f);
 }
 
+TEST_F(TextTest, EmojiDrawFromTheSymbolsFaceAndTheirSelectorsDrawNothing) {
+    const int face = font->FaceFor(U'\U0001F3B5');  // a musical note
+    ASSERT_GT(face, 0) << "no emoji font found: install fonts-symbola";
+    EXPECT_EQ(font->FaceFor(U'\U0001F525'), face);
+    EXPECT_EQ(font->FaceFor(U'A'), 0);
+    // The emoji presentation selector and the zero-width joiner shape a sequence; on their own
+    // they take no room and draw no missing-glyph box.
+    EXPECT_FLOAT_EQ(font->LineWidth("\u2764\uFE0F", 40), font->LineWidth("\u2764", 40));
+    EXPECT_FLOAT_EQ(font->LineWidth("a\u200Db", 40), font->LineWidth("ab", 40));
+    EXPECT_GT(font->LineWidth("\U0001F3B5", 40), 20.0f);
+}
+
 TEST_F(TextTest, WrapsAtSpacesAndBetweenIdeographs) {
     float size = 20;
     float oneWord = font->LineWidth("thanh", size);
