@@ -219,6 +219,8 @@ void RoundButton(GameObject* object, const engine::Sprite& icon, const std::stri
 GameObject& DialogCard(GameObject& content, const std::string& title, float height, float top) {
     engine::UiImage& veil = AddPicture(content, "Veil", {0.0f, 0.0f}, {1080.0f, 1920.0f}, Veil);
     Kivo::Runtime::FillParent(Rect(veil.GetGameObject()));
+    // The veil darkens the window around the game as well.
+    veil.GetGameObject().AddComponent<Kivo::Runtime::ScreenBackdrop>();
     engine::UiImage& card =
         AddPicture(content, "Card", {0.0f, top - height / 2.0f}, {860.0f, height}, CardColor);
     card.SetSprite(CardSprite());

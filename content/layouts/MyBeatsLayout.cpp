@@ -167,7 +167,9 @@ GameObject& BuildPanelListMyBeat(engine::Transform* parent) {
 GameObject& BuildPanelMessAttentionDeleteSound(engine::Transform* parent) {
     PanelMessAttentionDeleteSound* panel = nullptr;
     GameObject& content = MakePanel(parent, panel);
-    MakeFullScreen(content, "veil").AddComponent<engine::UiImage>().SetColor(Dim);
+    GameObject& veil = MakeFullScreen(content, "veil");
+    veil.AddComponent<engine::UiImage>().SetColor(Dim);
+    veil.AddComponent<Kivo::Runtime::ScreenBackdrop>();
     GameObject& card = MakeRect(content, "card", {0.0f, 0.0f}, {860.0f, 600.0f});
     auto& face = card.AddComponent<engine::UiImage>();
     face.SetColor(Card);

@@ -11,6 +11,7 @@
 #include "game/screens/EscapeTarget.h"
 #include "game/screens/GamePanel.h"
 #include "game/screens/PanelTemplates.h"
+#include "game/screens/ScreenBackdrop.h"
 
 namespace content::layouts {
 
@@ -36,6 +37,8 @@ GameObject& MakeDialog(GameObject& parent, const std::string& name, GameObject*&
     root = &MakeFullScreen(parent, name);
     root->SetActive(false);
     root->AddComponent<engine::UiImage>().SetColor(Dim);
+    // The veil darkens the window around the game as well.
+    root->AddComponent<Kivo::Runtime::ScreenBackdrop>();
     GameObject& card = MakeRect(*root, "card", {0.0f, 0.0f}, {860.0f, 640.0f});
     auto& face = card.AddComponent<engine::UiImage>();
     face.SetColor(Card);

@@ -9,9 +9,9 @@
 namespace Kivo::Runtime {
 
 // Marks the image on its object as a screen's backdrop (the stage background, a menu's
-// picture, a plain colour). A window wider or taller than the portrait layout shows the backdrops
-// around the game as well, so the stage seems to go on past the play area. Needs a UiImage on its
-// object. Main thread only.
+// picture, a plain colour, a dialog's veil). A window wider or taller than the portrait layout
+// shows the backdrops around the game as well, so the stage seems to go on past the play area
+// and an open dialog darkens all of it. Needs a UiImage on its object. Main thread only.
 class ScreenBackdrop : public engine::Component {
   public:
     // One backdrop as the window shows it: its sprite (none for a plain colour) and its colour,
