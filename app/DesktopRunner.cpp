@@ -15,6 +15,7 @@
 #include "engine/render/Png.h"
 #include "engine/render/SdlWindowRenderer.h"
 #include "engine/ui/Input.h"
+#include "engine/ui/Screen.h"
 
 namespace app {
 
@@ -68,8 +69,24 @@ int DesktopRunner::Height() const {
 }
 
 void DesktopRunner::FitArea() {
-    _area = FitPortrait(Width(), Height());
+    _fittedWidth = Width();
+    _fittedHeight = Height();
+    _area = FitPortrait(_fittedWidth, _fittedHeight);
     AppSession::SetScreenSize(_area.width, _area.height);
+    SDL_Window* window = SDL_GetWindowFromID(_window->WindowId());
+    float dpi = 0.0f;
+    int pointsWide = 0;
+    int pointsHigh = 0;
+    if (window != nullptr) {
+        SDL_GetWindowSize(window, &pointsWide, &pointsHigh);
+    }
+    if (window != nullptr &&
+        SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(window), &dpi, nullptr, nullptr) == 0 &&
+        pointsWide > 0) {
+        // The display's dots per inch are per point; a high-DPI drawable has more pixels.
+        engine::Screen::SetDpi(dpi * static_cast<float>(_fittedWidth) /
+                               static_cast<float>(pointsWide));
+    }
 }
 
 std::pair<float, float> DesktopRunner::ToScreen(float x, float y) const {
@@ -207,6 +224,10 @@ int DesktopRunner::Run(AppSession& session, ScriptRunner* script) {
         PumpEvents(session);
         if (session.QuitRequested()) {
             break;
+        }
+        // A move to a screen of another pixel density changes the drawable without a resize.
+        if (Width() != _fittedWidth || Height() != _fittedHeight) {
+            FitArea();
         }
         if (script != nullptr) {
             if (const std::optional<int> exitCode = script->StepForExit()) {

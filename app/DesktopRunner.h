@@ -58,6 +58,8 @@ class DesktopRunner {
 
     std::unique_ptr<engine::SdlWindowRenderer> _window;
     PixelRect _area;
+    int _fittedWidth = 0;  // the drawable size _area was fitted to
+    int _fittedHeight = 0;
     engine::RenderList _list;
     engine::RenderList _around;
     std::map<long long, int> _fingers;  // SDL finger id -> engine finger index
