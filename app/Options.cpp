@@ -71,7 +71,9 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& opti
     cli.add_flag("--headless", options.headless, "Run without a window, drawing offscreen");
     cli.add_option("--script", script, "Play the commands of this file, then quit")
         ->check(CLI::ExistingFile);
-    cli.add_option("--size", size, "Window or offscreen size in pixels, WxH")
+    cli.add_option("--size", size,
+                   "Window size in points (headless: the picture's size in pixels), WxH; the game "
+                   "takes the largest 9:16 to 9:21 area of it, the backdrop fills the rest")
         ->capture_default_str()
         ->check(CLI::Validator(
             [](std::string& text) -> std::string {
@@ -113,6 +115,11 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& opti
                    "Headless run without a script: frames to run before quitting")
         ->capture_default_str()
         ->check(WholeNumber<int>(1, std::numeric_limits<int>::max()));
+
+    cli.footer(
+        "With a display the game opens a window (Escape: back or close, F11: fullscreen); "
+        "without one it runs headless and says how to get a window. Scripts and the data "
+        "folder: see README.md.");
 
     themeOption->excludes("--showcase");
     modeOption->excludes("--showcase");
