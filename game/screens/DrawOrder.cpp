@@ -8,13 +8,13 @@
 
 namespace Kivo::Runtime {
 
-std::vector<std::size_t> DrawOrderKey(const engine::GameObject& object) {
+std::vector<std::size_t> DrawOrderKey(const engine::GameObject& object,
+                                      const std::vector<engine::Canvas*>& canvases) {
     const auto* rect = engine::RectTransform::Of(object);
     const engine::Canvas* root = rect != nullptr ? rect->RootCanvas() : nullptr;
     if (root == nullptr || !root->IsActiveAndEnabled()) {
         return {};
     }
-    const std::vector<engine::Canvas*> canvases = engine::Canvas::RootCanvasesInOrder();
     const auto canvas = std::find(canvases.begin(), canvases.end(), root);
     if (canvas == canvases.end()) {
         return {};

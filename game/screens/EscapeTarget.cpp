@@ -9,6 +9,7 @@
 #include "engine/core/Ref.h"
 #include "engine/platform/Application.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
@@ -76,11 +77,12 @@ void EscapeTarget::Press() {
 }
 
 bool EscapeTarget::PressTopMost() {
+    const std::vector<engine::Canvas*> canvases = engine::Canvas::RootCanvasesInOrder();
     std::vector<std::pair<std::vector<std::size_t>, engine::Ref<EscapeTarget>>> reachable;
     for (const engine::Ref<EscapeTarget>& entry : Enabled()) {
         const EscapeTarget* target = entry.Get();
         if (target != nullptr && target->IsReachable()) {
-            reachable.emplace_back(DrawOrderKey(target->GetGameObject()), entry);
+            reachable.emplace_back(DrawOrderKey(target->GetGameObject(), canvases), entry);
         }
     }
     if (reachable.empty()) {

@@ -6,6 +6,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/UiImage.h"
 #include "game/screens/DrawOrder.h"
@@ -33,6 +34,7 @@ void ScreenBackdrop::OnDisable() {
 }
 
 std::vector<ScreenBackdrop::Layer> ScreenBackdrop::VisibleLayers() {
+    const std::vector<engine::Canvas*> canvases = engine::Canvas::RootCanvasesInOrder();
     std::vector<std::pair<std::vector<std::size_t>, Layer>> found;
     for (const engine::Ref<ScreenBackdrop>& entry : Enabled()) {
         const ScreenBackdrop* backdrop = entry.Get();
@@ -44,7 +46,7 @@ std::vector<ScreenBackdrop::Layer> ScreenBackdrop::VisibleLayers() {
         if (image == nullptr || !image->IsEnabled()) {
             continue;
         }
-        std::vector<std::size_t> key = DrawOrderKey(object);
+        std::vector<std::size_t> key = DrawOrderKey(object, canvases);
         if (key.empty()) {
             continue;
         }
