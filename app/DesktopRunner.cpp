@@ -239,7 +239,7 @@ int DesktopRunner::Run(AppSession& session, ScriptRunner* script) {
         if (_area.width == Width() && _area.height == Height()) {
             _window->Render(_list);
         } else {
-            ComposeBackdrop(_around, AppSession::ClearColor, Width(), Height());
+            ComposeBackdrop(_around, AppSession::ClearColor, Width(), Height(), _area);
             _window->Render(_around, _list,
                             engine::Viewport{_area.x, _area.y, _area.width, _area.height});
         }

@@ -22,7 +22,7 @@ void ComposeFrame(engine::RenderList& list, engine::Color clearColor) {
 }
 
 void ComposeBackdrop(engine::RenderList& list, engine::Color clearColor, int windowWidth,
-                     int windowHeight) {
+                     int windowHeight, const PixelRect& area) {
     list.Reset();
     list.SetClearColor(clearColor);
     const float w = static_cast<float>(windowWidth);
@@ -32,14 +32,15 @@ void ComposeBackdrop(engine::RenderList& list, engine::Color clearColor, int win
         const engine::Color tint{layer.color.r * OutsideBrightness,
                                  layer.color.g * OutsideBrightness,
                                  layer.color.b * OutsideBrightness, layer.color.a};
-        const engine::Rect& source = layer.sprite.rect;
-        if (!layer.sprite || source.width <= 0.0f || source.height <= 0.0f) {
+        if (!layer.sprite || area.width <= 0 || area.height <= 0) {
             list.AddQuad(engine::Quad::FromRect({0.0f, 0.0f, w, h}), tint);
             continue;
         }
-        const float scale = std::max(w / source.width, h / source.height);
-        const float coverWidth = source.width * scale;
-        const float coverHeight = source.height * scale;
+        const float areaWidth = static_cast<float>(area.width);
+        const float areaHeight = static_cast<float>(area.height);
+        const float scale = std::max(w / areaWidth, h / areaHeight);
+        const float coverWidth = areaWidth * scale;
+        const float coverHeight = areaHeight * scale;
         const engine::Rect cover{(w - coverWidth) * 0.5f, (h - coverHeight) * 0.5f, coverWidth,
                                  coverHeight};
         list.AddSprite(layer.sprite, engine::Quad::FromRect(cover), tint);

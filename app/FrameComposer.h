@@ -14,10 +14,11 @@ namespace app {
 // Main thread.
 void ComposeFrame(engine::RenderList& list, engine::Color clearColor);
 
-// Builds what a window shows around the game's area: the visible screen backdrops, each scaled
-// to cover the whole window and dimmed, so the stage goes on past the play area. Coordinates are
-// window pixels. Main thread.
+// Builds what a window shows around the game's `area`: the visible screen backdrops, dimmed,
+// each stretched as it is inside the area and then scaled about the window's centre until it
+// covers the whole window, so the stage goes on past the play area. Coordinates are window
+// pixels. Main thread.
 void ComposeBackdrop(engine::RenderList& list, engine::Color clearColor, int windowWidth,
-                     int windowHeight);
+                     int windowHeight, const PixelRect& area);
 
 }  // namespace app

@@ -44,7 +44,7 @@ void HeadlessRunner::SaveScreenshot(const std::filesystem::path& file) {
     if (!_window) {
         engine::SavePng(_renderer.Frame(), file);
     } else {
-        ComposeBackdrop(_list, AppSession::ClearColor, _window->Width(), _window->Height());
+        ComposeBackdrop(_list, AppSession::ClearColor, _window->Width(), _window->Height(), _area);
         _window->Render(_list);
         engine::Image picture = _window->ReadPixels();
         const engine::Image& game = _renderer.Frame();
