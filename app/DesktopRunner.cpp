@@ -240,8 +240,10 @@ int DesktopRunner::Run(AppSession& session, ScriptRunner* script) {
             _window->Render(_list);
         } else {
             ComposeBackdrop(_around, AppSession::ClearColor, Width(), Height(), _area);
-            _window->Render(_around, _list,
-                            engine::Viewport{_area.x, _area.y, _area.width, _area.height});
+            _window->Render(
+                _around, _list,
+                engine::Rect{static_cast<float>(_area.x), static_cast<float>(_area.y),
+                             static_cast<float>(_area.width), static_cast<float>(_area.height)});
         }
     }
     return 0;

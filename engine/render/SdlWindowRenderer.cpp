@@ -58,7 +58,7 @@ struct SdlWindowRenderer::Impl {
     // `lastArea`.
     RenderList lastFrame;
     RenderList lastAround;
-    std::optional<Viewport> lastArea;
+    std::optional<Rect> lastArea;
     std::vector<SDL_Vertex> batchVertices;
     std::vector<int> batchIndices;
 
@@ -171,7 +171,7 @@ int SdlWindowRenderer::Height() const {
     return h;
 }
 
-void SdlWindowRenderer::Draw(const RenderList& list, const Viewport* area) {
+void SdlWindowRenderer::Draw(const RenderList& list, const Rect* area) {
     SDL_Renderer* renderer = _impl->renderer;
     Rgba8 clear = Rgba8::FromColor(list.ClearColor());
     SDL_RenderSetClipRect(renderer, nullptr);
@@ -183,9 +183,12 @@ void SdlWindowRenderer::Draw(const RenderList& list, const Viewport* area) {
     } else {
         // Clip rectangles and geometry are relative to the viewport from here on; a clear
         // would ignore it and wipe the whole window.
-        const SDL_Rect viewport{area->x, area->y, area->width, area->height};
+        const SDL_Rect viewport{static_cast<int>(std::lround(area->x)),
+                                static_cast<int>(std::lround(area->y)),
+                                static_cast<int>(std::lround(area->width)),
+                                static_cast<int>(std::lround(area->height))};
         SDL_RenderSetViewport(renderer, &viewport);
-        const SDL_Rect whole{0, 0, area->width, area->height};
+        const SDL_Rect whole{0, 0, viewport.w, viewport.h};
         SDL_RenderFillRect(renderer, &whole);
     }
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
@@ -302,7 +305,7 @@ void SdlWindowRenderer::Render(const RenderList& list) {
 }
 
 void SdlWindowRenderer::Render(const RenderList& around, const RenderList& inside,
-                               const Viewport& area) {
+                               const Rect& area) {
     _impl->lastFrame = inside;
     _impl->lastAround = around;
     _impl->lastArea = area;

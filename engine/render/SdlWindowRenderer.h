@@ -24,14 +24,6 @@ struct WindowOptions {
     [[nodiscard]] static std::optional<std::pair<int, int>> ParseSize(std::string_view text);
 };
 
-// A part of the window in drawable pixels: top-left corner (y down) and size.
-struct Viewport {
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
-};
-
 // The desktop window: draws a RenderList through SDL_Renderer (SDL_RenderGeometry, so any
 // quad shape works) with textures uploaded once and cached by texture id. It does not read
 // events; the platform layer does and tells the UI about resizes. Main thread only.
@@ -48,10 +40,11 @@ class SdlWindowRenderer final : public Renderer {
     [[nodiscard]] int Width() const override;
     [[nodiscard]] int Height() const override;
     void Render(const RenderList& list) override;
-    // Draws `around` over the whole window, then `inside` into `area` (its coordinates relative
-    // to the area's top-left corner, cleared to its own clear colour and clipped to the area),
-    // and shows the frame: a game laid out for one shape in a window of another.
-    void Render(const RenderList& around, const RenderList& inside, const Viewport& area);
+    // Draws `around` over the whole window, then `inside` into `area` (drawable pixels, x, y its
+    // top-left corner, rounded to whole pixels; the list's coordinates are relative to that
+    // corner, it is cleared to its own clear colour and clipped to the area), and shows the
+    // frame: a game laid out for one shape in a window of another.
+    void Render(const RenderList& around, const RenderList& inside, const Rect& area);
     // Draws the last frame again into the back buffer and reads it (a presented buffer cannot
     // be read reliably).
     [[nodiscard]] Image ReadPixels() override;
@@ -69,7 +62,7 @@ class SdlWindowRenderer final : public Renderer {
     struct Impl;
     explicit SdlWindowRenderer(std::unique_ptr<Impl> impl);
     // Draws the list's commands into `area` (the whole window when none), cleared first.
-    void Draw(const RenderList& list, const Viewport* area);
+    void Draw(const RenderList& list, const Rect* area);
     void DrawLast();
     std::unique_ptr<Impl> _impl;
 };

@@ -105,6 +105,37 @@ TEST(SdlWindowRenderer, DrawsTheSamePictureAsOffscreen) {
     EXPECT_EQ(windowed.At(150, 170), reference.At(150, 170));  // clipped away
 }
 
+TEST(SdlWindowRenderer, DrawsAFrameIntoItsAreaOverWhatIsAroundIt) {
+    WindowOptions options;
+    options.width = 300;
+    options.height = 200;
+    auto window = OpenWindow(options);
+    if (!window) {
+        GTEST_SKIP() << "no video driver available";
+    }
+    RenderList around;
+    around.SetClearColor(Color::Red());
+    around.AddQuad(Quad::FromRect({0, 0, 20, 20}), Color::White());
+    // In the area's own coordinates: the clip and the quad sit at its top-left corner.
+    RenderList inside;
+    inside.SetClearColor(Color::Blue());
+    inside.PushClip({0, 0, 30, 30});
+    inside.AddQuad(Quad::FromRect({0, 0, 200, 200}), Color::Green());
+    inside.PopClip();
+    window->Render(around, inside, Rect{100, 0, 100, 200});
+    const Image picture = window->ReadPixels();
+    EXPECT_EQ(picture.At(10, 10), (Rgba8{255, 255, 255, 255}));  // around, its own quad
+    EXPECT_EQ(picture.At(50, 100), (Rgba8{255, 0, 0, 255}));     // around, its clear colour
+    EXPECT_EQ(picture.At(250, 100), (Rgba8{255, 0, 0, 255}));
+    EXPECT_EQ(picture.At(115, 15), (Rgba8{0, 255, 0, 255}));   // inside, within its clip
+    EXPECT_EQ(picture.At(150, 100), (Rgba8{0, 0, 255, 255}));  // inside, its clear colour
+    EXPECT_EQ(picture.At(199, 199), (Rgba8{0, 0, 255, 255}));
+
+    // A plain frame afterwards fills the whole window again.
+    window->Render(inside);
+    EXPECT_EQ(window->ReadPixels().At(15, 15), (Rgba8{0, 255, 0, 255}));
+}
+
 TEST(SdlWindowRenderer, ForgetsTexturesNobodyHolds) {
     auto window = OpenWindow({});
     if (!window) {
