@@ -21,6 +21,7 @@
 #include "game/recording/GbSoundMusicBeat.h"
 #include "game/recording/PanelListMyBeat.h"
 #include "game/recording/PanelMessAttentionDeleteSound.h"
+#include "game/screens/EmptyListHint.h"
 #include "game/screens/EscapeTarget.h"
 #include "game/screens/ScreenBackdrop.h"
 
@@ -156,6 +157,15 @@ GameObject& BuildPanelListMyBeat(engine::Transform* parent) {
     scrollRect.SetViewport(&Rect(viewport));
     scrollRect.SetContent(&Rect(list));
     panel->_contentScrollView = list;
+    // Before the first beat the list says where beats come from.
+    engine::Text& empty =
+        MakeLabel(content, "_txtNoBeats", "No beats yet.\nRecord one on a stage with REC.",
+                  {0.0f, 200.0f}, {900.0f, 300.0f}, 52.0f);
+    empty.SetWrap(true);
+    empty.SetColor({1.0f, 1.0f, 1.0f, 0.7f});
+    auto& hint = content.AddComponent<Kivo::Runtime::EmptyListHint>();
+    hint.list = list.GetTransform();
+    hint.hint = empty.GetGameObject();
 
     panel->_gbSoundMusic = BuildMyBeatRow;
     panel->_listeIconTheme = Art().icons;
