@@ -22,6 +22,9 @@ class Clock {
     // Wall clock of the same source.
     [[nodiscard]] virtual UtcTime UtcNow() const = 0;
     [[nodiscard]] virtual LocalTime LocalNow() const = 0;
+    // True when frames step time instead of reading the machine's (tests, headless runs). Work
+    // handed to another thread is then waited for at a fixed frame, so a run repeats exactly.
+    [[nodiscard]] virtual bool IsStepped() const = 0;
 };
 
 // Steady clock of the machine; sleeps so that frames start no faster than the target rate.
@@ -32,6 +35,7 @@ class RealClock final : public Clock {
     double BeginFrame(int targetFrameRate) override;
     [[nodiscard]] UtcTime UtcNow() const override;
     [[nodiscard]] LocalTime LocalNow() const override;
+    [[nodiscard]] bool IsStepped() const override { return false; }
 
   private:
     std::chrono::steady_clock::time_point _start;
@@ -49,6 +53,7 @@ class VirtualClock final : public Clock {
     double BeginFrame(int targetFrameRate) override;
     [[nodiscard]] UtcTime UtcNow() const override;
     [[nodiscard]] LocalTime LocalNow() const override;
+    [[nodiscard]] bool IsStepped() const override { return true; }
 
     [[nodiscard]] double Step() const { return _step; }
     void SetStep(double seconds) { _step = seconds; }

@@ -323,7 +323,12 @@ void InGameAudioRecorder::OnApplicationPause(bool paused) {
 }
 
 void InGameAudioRecorder::Update() {
-    if (SaveWritten()) {
+    // With stepped time the frames would outrun the worker and the outcome would land on a
+    // different frame each run; take it in the frame after the tap instead (unless a test holds
+    // the worker on purpose).
+    const engine::Engine* engine = engine::Engine::TryCurrent();
+    const bool stepped = engine && engine->GetClock().IsStepped() && !_holdSave->load();
+    if (SaveWritten() || (_save.valid() && stepped)) {
         FinishSave();
     }
     if (!_resumeAfterBackground || engine::Time::FrameCount() < _backgroundReturnFrame + 2) {

@@ -198,6 +198,18 @@ INSTANTIATE_TEST_SUITE_P(Disks, FullDiskSaveTest,
                                                         "the storage is read-only"}),
                          [](const auto& param) { return std::string(param.param.name); });
 
+TEST_F(BeatSaveSafetyTest, WithSteppedTimeTheSaveLandsOnTheFrameAfterTheTap) {
+    // Scripted runs must repeat exactly: the frames may not outrun the worker writing the WAV.
+    RecordAndStop(30.0f);
+    TapGame("MessageRecord/card/_btnSave");
+    InGame("MessSetName/card/_txtNameSet").GetComponent<engine::InputField>()->SetText("Same");
+    TapGame("MessSetName/card/_btnSave");
+    StepFrames(1);
+    EXPECT_FALSE(recorder->IsSaving());
+    ASSERT_EQ(Catalogue().size(), 1u);
+    EXPECT_NEAR(WavSeconds(WavPath(0)), 30.0, 0.5);
+}
+
 TEST_F(BeatSaveSafetyTest, AWavWhoseReplaceStepFailsAddsNoRecordAndLeavesTheIdFree) {
     RecordAndStop(30.0f);
     // Only the WAV's own rename fails: the preferences and the scratch file work as usual.
