@@ -327,9 +327,12 @@ void InGameAudioRecorder::Update() {
     // different frame each run; take it in the frame after the tap instead (unless a test holds
     // the worker on purpose).
     const engine::Engine* engine = engine::Engine::TryCurrent();
-    const bool stepped = engine && engine->GetClock().IsStepped() && !_holdSave->load();
-    if (SaveWritten() || (_save.valid() && stepped)) {
+    const bool stepped = engine && engine->GetClock().IsStepped();
+    if (SaveWritten() || (_save.valid() && stepped && !_holdSave->load())) {
         FinishSave();
+    }
+    if (stepped && isRecording && !isPaused) {
+        WaitForWriter();
     }
     if (!_resumeAfterBackground || engine::Time::FrameCount() < _backgroundReturnFrame + 2) {
         return;
@@ -339,6 +342,21 @@ void InGameAudioRecorder::Update() {
         ResumeRecording();
     }
     _pausedByBackground = false;
+}
+
+void InGameAudioRecorder::WaitForWriter() {
+    {
+        std::lock_guard lock(_mutex);
+        if (_hold) {
+            return;  // a test stalls the writer on purpose
+        }
+    }
+    // Stepped frames make audio far faster than real time; a writer thread that a busy machine
+    // leaves waiting would let the ring overrun and drop samples from the beat.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (PendingBytes() > RingCapacity() / 2 && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 void InGameAudioRecorder::ForgetBackgroundPause() {

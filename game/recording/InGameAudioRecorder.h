@@ -120,6 +120,8 @@ class InGameAudioRecorder : public Kivo::Runtime::Singleton<InGameAudioRecorder>
     [[nodiscard]] std::pair<int, int> OutputFormat() const;
     // A pause or stop by anyone else makes the pause theirs.
     void ForgetBackgroundPause();
+    // With stepped time: waits (a bounded while of wall time) until the ring is half empty.
+    void WaitForWriter();
     // Publishes the capture flag to the audio thread and waits for a buffer in progress.
     void SyncCapture();
     // Asks the writer to open (truncate) or close the scratch file and waits for the answer.
