@@ -8,6 +8,7 @@
 
 #include "app/PortraitFit.h"
 #include "engine/render/Png.h"
+#include "tests/e2e/ScreenshotCheck.h"
 
 namespace {
 
@@ -29,44 +30,31 @@ std::size_t CountColours(const engine::Image& image, Where inArea) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: %s FILE.png WIDTH HEIGHT\n", argv[0]);
-        return 2;
-    }
-    try {
-        const engine::Image image = engine::LoadPng(argv[1]);
-        const int width = std::atoi(argv[2]);
-        const int height = std::atoi(argv[3]);
-        if (image.Width() != width || image.Height() != height) {
-            std::fprintf(stderr, "%s is %dx%d, expected %dx%d\n", argv[1], image.Width(),
-                         image.Height(), width, height);
-            return 1;
-        }
-        const app::PixelRect area = app::FitPortrait(width, height);
-        auto inside = [&](int x, int y) {
-            return x >= area.x && y >= area.y && x < area.x + area.width &&
-                   y < area.y + area.height;
-        };
-        const std::size_t game = CountColours(image, inside);
-        if (game < 64) {
-            std::fprintf(stderr, "%s: the game's area shows only %zu colours\n", argv[1], game);
-            return 1;
-        }
-        std::size_t around = 0;
-        if (area.width != width || area.height != height) {
-            around = CountColours(image, [&](int x, int y) { return !inside(x, y); });
-            // The dimmed stage backdrop has gradients and lights; a flat band has one colour.
-            if (around < 8) {
-                std::fprintf(stderr, "%s: the window around the game shows only %zu colours\n",
-                             argv[1], around);
+    return kivo::test::RunScreenshotCheck(
+        argc, argv, [&](const engine::Image& image, int width, int height) {
+            const app::PixelRect area = app::FitPortrait(width, height);
+            auto inside = [&](int x, int y) {
+                return x >= area.x && y >= area.y && x < area.x + area.width &&
+                       y < area.y + area.height;
+            };
+            const std::size_t game = CountColours(image, inside);
+            if (game < 64) {
+                std::fprintf(stderr, "%s: the game's area shows only %zu colours\n", argv[1], game);
                 return 1;
             }
-        }
-        std::printf("%s: %dx%d, the game at %d,%d %dx%d, %zu colours in it, %zu around it\n",
-                    argv[1], width, height, area.x, area.y, area.width, area.height, game, around);
-        return 0;
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "%s\n", error.what());
-        return 1;
-    }
+            std::size_t around = 0;
+            if (area.width != width || area.height != height) {
+                around = CountColours(image, [&](int x, int y) { return !inside(x, y); });
+                // The dimmed stage backdrop has gradients and lights; a flat band has one colour.
+                if (around < 8) {
+                    std::fprintf(stderr, "%s: the window around the game shows only %zu colours\n",
+                                 argv[1], around);
+                    return 1;
+                }
+            }
+            std::printf("%s: %dx%d, the game at %d,%d %dx%d, %zu colours in it, %zu around it\n",
+                        argv[1], width, height, area.x, area.y, area.width, area.height, game,
+                        around);
+            return 0;
+        });
 }
