@@ -253,9 +253,13 @@ void BuildSlot(GameObject& row, ThemeManager& stage, const StageInputs& in, int 
 
     GameObject& controls = MakeRect(object, "objButtonParent", {0, size.y / 2 + 55}, {size.x, 90});
     slot.objButtonParent = controls;
-    slot.btnMute = MakeButton(controls, "btnMute", {-80, 0}, {80, 80}, look.ui.muteOff);
-    slot.btnMuteOther = MakeButton(controls, "btnMuteOther", {0, 0}, {80, 80}, look.ui.soloOff);
-    slot.btnDelete = MakeButton(controls, "btnDelete", {80, 0}, {80, 80}, look.ui.deleteButton);
+    constexpr float Side = art::SlotControlSize;
+    const Vector2 controlSize{Side, Side};
+    slot.btnMute = MakeButton(controls, "btnMute", {-Side, 0}, controlSize, look.ui.muteOff);
+    slot.btnMuteOther =
+        MakeButton(controls, "btnMuteOther", {0, 0}, controlSize, look.ui.soloOff);
+    slot.btnDelete =
+        MakeButton(controls, "btnDelete", {Side, 0}, controlSize, look.ui.deleteButton);
     slot.imgMute = *slot.btnMute->GetGameObject().GetComponent<engine::UiImage>();
     slot.imgMuteOther = *slot.btnMuteOther->GetGameObject().GetComponent<engine::UiImage>();
     slot.sprMuteOn = look.ui.muteOn;
