@@ -46,6 +46,7 @@ DesktopRunner::DesktopRunner(const Options& options) {
     window.width = options.width;
     window.height = options.height;
     window.fullscreen = options.fullscreen;
+    window.fitToDisplay = !options.sizeGiven;
     _window = engine::SdlWindowRenderer::Create(window);
     FitArea();
     SDL_StartTextInput();

@@ -71,18 +71,19 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& opti
     cli.add_flag("--headless", options.headless, "Run without a window, drawing offscreen");
     cli.add_option("--script", script, "Play the commands of this file, then quit")
         ->check(CLI::ExistingFile);
-    cli.add_option("--size", size,
-                   "Window size in points (headless: the picture's size in pixels), WxH; the game "
-                   "takes the largest 9:16 to 9:21 area of it, the backdrop fills the rest")
-        ->capture_default_str()
-        ->check(CLI::Validator(
-            [](std::string& text) -> std::string {
-                return engine::WindowOptions::ParseSize(text)
-                           ? std::string()
-                           : "expected WxH, each side a whole number of pixels from 1 to 16384, "
-                             "e.g. 540x960";
-            },
-            "WxH"));
+    CLI::Option* sizeOption = cli.add_option(
+        "--size", size,
+        "Window size in points (headless: the picture's size in pixels), WxH; the game takes the "
+        "largest 9:16 to 9:21 area of it, the backdrop fills the rest; without it the window is "
+        "540x960, shrunk to 90 % of the display when that is smaller");
+    sizeOption->capture_default_str()->check(CLI::Validator(
+        [](std::string& text) -> std::string {
+            return engine::WindowOptions::ParseSize(text)
+                       ? std::string()
+                       : "expected WxH, each side a whole number of pixels from 1 to 16384, "
+                         "e.g. 540x960";
+        },
+        "WxH"));
     cli.add_flag("--fullscreen", options.fullscreen, "Start the window in desktop fullscreen");
     // Without the check CLI11 would wrap "-3" round into a huge unsigned seed.
     auto* seedOption =
@@ -142,6 +143,7 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& opti
     const auto parsedSize = engine::WindowOptions::ParseSize(size);
     options.width = parsedSize->first;
     options.height = parsedSize->second;
+    options.sizeGiven = static_cast<bool>(*sizeOption);
     if (*seedOption) {
         options.seed = seed;
     }

@@ -22,6 +22,7 @@ struct Options {
     std::filesystem::path script;  // empty: no script
     int width = 540;               // window or offscreen size, pixels
     int height = 960;
+    bool sizeGiven = false;  // --size was on the command line (else the window fits the display)
     bool fullscreen = false;
     std::optional<std::uint64_t> seed;
     AdsMode ads = AdsMode::Test;
