@@ -256,8 +256,7 @@ void BuildSlot(GameObject& row, ThemeManager& stage, const StageInputs& in, int 
     constexpr float Side = art::SlotControlSize;
     const Vector2 controlSize{Side, Side};
     slot.btnMute = MakeButton(controls, "btnMute", {-Side, 0}, controlSize, look.ui.muteOff);
-    slot.btnMuteOther =
-        MakeButton(controls, "btnMuteOther", {0, 0}, controlSize, look.ui.soloOff);
+    slot.btnMuteOther = MakeButton(controls, "btnMuteOther", {0, 0}, controlSize, look.ui.soloOff);
     slot.btnDelete =
         MakeButton(controls, "btnDelete", {Side, 0}, controlSize, look.ui.deleteButton);
     slot.imgMute = *slot.btnMute->GetGameObject().GetComponent<engine::UiImage>();
@@ -490,6 +489,12 @@ GameObject& BuildThemeStage(synth::ThemeMode mode, int index, engine::Transform*
         motion.from = button;
         motion.to = dj ? DjSlotPlace(0, in.spec.slotCount) : NormalSlotPlace(0, in.spec.slotCount);
         motion.tipOffset = {HandTip.x - HandSize.x / 2.0f, HandSize.y / 2.0f - HandTip.y};
+        if (!dj && target < static_cast<int>(stage.soundButtonUIs.size())) {
+            if (SoundButtonUI* targetButton =
+                    stage.soundButtonUIs[static_cast<std::size_t>(target)].Get()) {
+                motion.pulse = targetButton->rectDrag;
+            }
+        }
         hand.GetGameObject().SetActive(false);
         stage._tutorial = hand.GetGameObject();
     }

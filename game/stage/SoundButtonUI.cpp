@@ -170,6 +170,8 @@ void SoundButtonUI::OnPointerUp(engine::PointerEventData&) {
                     dropSlot->SetSound(live->_id, live);
                     live->SetIconButton(false);
                     live->GoHome();
+                    // The sound is placed, as a drop on a free slot would place it.
+                    live->CompleteTutorial();
                 },
                 "");
         }

@@ -277,6 +277,24 @@ TEST_F(StageScene, FirstPlayLeavesOnlyTheTutorialButtonFree) {
     }
 }
 
+// The hinted icon beats while the hint shows and is back to its own size once it is taken.
+TEST_F(StageScene, TheHintedIconPulsesUntilItIsPressed) {
+    UserData::SetIsDoneTutorial(false);
+    ThemeManager& stage = Play({ThemeMode::Normal, 0});
+    engine::RectTransform& icon = *Button(stage, 0).rectDrag;
+    float largest = 0.0f;
+    for (int frame = 0; frame < 90; ++frame) {
+        StepFrames(1);
+        largest = std::max(largest, icon.LocalScale().x);
+    }
+    EXPECT_GT(largest, 1.05f);
+    driver.Down(kivo::test::UiDriver::CenterOf(icon.GetGameObject()));
+    StepFrames(1);
+    EXPECT_FALSE(stage._tutorial->ActiveSelf());
+    EXPECT_FLOAT_EQ(icon.LocalScale().x, 1.0f);
+    driver.Up(kivo::test::UiDriver::CenterOf(icon.GetGameObject()));
+}
+
 // Muting and soloing swap the controls' pictures; each keeps the size of its place, so the
 // three controls never grow into one another.
 TEST_F(StageScene, SlotControlsKeepTheirPlacesWhenTheirPicturesChange) {
