@@ -277,10 +277,15 @@ TEST_F(StageScene, FirstPlayLeavesOnlyTheTutorialButtonFree) {
     }
 }
 
-// The hinted icon beats while the hint shows and is back to its own size once it is taken.
-TEST_F(StageScene, TheHintedIconPulsesUntilItIsPressed) {
+// The hinted icon is the brightest of the bar and beats while the hint shows; the held-back
+// icons are dimmed. Taking the icon ends the beat; placing it ends the hint and the dimming.
+TEST_F(StageScene, TheHintedIconIsLitAndPulsesUntilItIsPlaced) {
     UserData::SetIsDoneTutorial(false);
     ThemeManager& stage = Play({ThemeMode::Normal, 0});
+    auto textureOf = [&](int k) { return Button(stage, k).imgIcon->GetSprite().texture.Id(); };
+    EXPECT_EQ(textureOf(0), stage.sprButtonUIOns[0].texture.Id());
+    EXPECT_EQ(Button(stage, 0).imgIcon->GetColor().r, 1.0f);
+    EXPECT_EQ(Button(stage, 3).imgIcon->GetColor().r, SoundButtonUI::HeldBackTint.r);
     engine::RectTransform& icon = *Button(stage, 0).rectDrag;
     float largest = 0.0f;
     for (int frame = 0; frame < 90; ++frame) {
@@ -293,6 +298,14 @@ TEST_F(StageScene, TheHintedIconPulsesUntilItIsPressed) {
     EXPECT_FALSE(stage._tutorial->ActiveSelf());
     EXPECT_FLOAT_EQ(icon.LocalScale().x, 1.0f);
     driver.Up(kivo::test::UiDriver::CenterOf(icon.GetGameObject()));
+    StepFrames(1);
+    driver.Drag(kivo::test::UiDriver::CenterOf(icon.GetGameObject()),
+                kivo::test::UiDriver::CenterOf("Canvas/" + spec.name + "/Slots/slots[0]"), 4);
+    StepFrames(2);
+    ASSERT_TRUE(UserData::IsDoneTutorial());
+    EXPECT_EQ(textureOf(0), stage.sprButtonUIOns[0].texture.Id());  // placed: the lit look
+    EXPECT_EQ(textureOf(3), stage.sprButtonUIOffs[3].texture.Id());  // free again
+    EXPECT_EQ(Button(stage, 3).imgIcon->GetColor().r, 1.0f);
 }
 
 // Muting and soloing swap the controls' pictures; each keeps the size of its place, so the
