@@ -303,7 +303,7 @@ TEST_F(StageScene, TheHintedIconIsLitAndPulsesUntilItIsPlaced) {
                 kivo::test::UiDriver::CenterOf("Canvas/" + spec.name + "/Slots/slots[0]"), 4);
     StepFrames(2);
     ASSERT_TRUE(UserData::IsDoneTutorial());
-    EXPECT_EQ(textureOf(0), stage.sprButtonUIOns[0].texture.Id());  // placed: the lit look
+    EXPECT_EQ(textureOf(0), stage.sprButtonUIOns[0].texture.Id());   // placed: the lit look
     EXPECT_EQ(textureOf(3), stage.sprButtonUIOffs[3].texture.Id());  // free again
     EXPECT_EQ(Button(stage, 3).imgIcon->GetColor().r, 1.0f);
 }
