@@ -1,0 +1,155 @@
+// A run from its first scene: the loading screen hands over to the game scene, the managers it
+// made live on once, and the remote values fetched at boot pace the idle ad break.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "content/layouts/GameScene.h"
+#include "content/layouts/LoadingScene.h"
+#include "engine/core/FindObjects.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
+#include "engine/platform/DataFolder.h"
+#include "engine/platform/Debug.h"
+#include "engine/platform/PlayerPrefs.h"
+#include "engine/ui/Screen.h"
+#include "engine/ui/UiSystem.h"
+#include "game/ads/AdsManager.h"
+#include "game/ads/AppOpenAdManager.h"
+#include "game/analytics/AnalyticsManager.h"
+#include "game/analytics/FirebaseManager.h"
+#include "game/analytics/RemoteConfigControl.h"
+#include "game/runtime/KivoPanel.h"
+#include "game/screens/Loading.h"
+#include "game/screens/PanelArtBreak.h"
+#include "game/screens/PanelMode.h"
+#include "services/remote_config/PlatformServices.h"
+#include "services/remote_config/RemoteConfigService.h"
+#include "tests/engine/audio/AudioTestKit.h"
+
+namespace {
+
+using engine::FindObjectsOfType;
+using Kivo::Runtime::KivoPanel;
+using services::PlatformServices;
+using services::RemoteConfigService;
+
+class BootTest : public kivo::test::OfflineAudioTest {
+  protected:
+    BootTest() {
+        engine::DataFolder::Set(DataDir());
+        engine::PlayerPrefs::Discard();
+        engine::Screen::SetSize(1080, 1920);
+        RemoteConfigService::ResetInstance();
+        PlatformServices::ResetInstance();
+        content::layouts::RegisterGameScene();
+        content::layouts::RegisterLoadingScene();
+    }
+    void TearDown() override {
+        OfflineAudioTest::TearDown();
+        KivoPanel::parent = nullptr;
+        RemoteConfigService::ResetInstance();
+        PlatformServices::ResetInstance();
+        engine::PlayerPrefs::Discard();
+        engine::Debug::CloseLogFile();
+        engine::DataFolder::Reset();
+    }
+
+    // Starts the run and steps until the mode screen is up; returns the game time it took.
+    double BootToModeScreen() {
+        engine::SceneManager::LoadScene(content::layouts::LoadingSceneName);
+        double waited = 0.0;
+        while (!ModeScreenShowing() && waited < 20.0) {
+            // The services answer on their own threads; let them before each frame.
+            PlatformServices::Instance().WaitIdle();
+            RemoteConfigService::Instance().WaitIdle();
+            StepFrames(1);
+            waited += 1.0 / 60.0;
+        }
+        return waited;
+    }
+    static bool ModeScreenShowing() {
+        return !FindObjectsOfType<PanelMode>().empty() &&
+               KivoPanel::GetPanel<PanelMode>().IsShowing();
+    }
+    static void ExpectEachManagerOnce(const char* when) {
+        EXPECT_EQ(FindObjectsOfType<AdsManager>().size(), 1u) << when;
+        EXPECT_EQ(FindObjectsOfType<AnalyticsManager>().size(), 1u) << when;
+        EXPECT_EQ(FindObjectsOfType<RemoteConfigControl>().size(), 1u) << when;
+        EXPECT_EQ(FindObjectsOfType<FirebaseManager>().size(), 1u) << when;
+        EXPECT_EQ(FindObjectsOfType<AppOpenAdManager>().size(), 1u) << when;
+    }
+
+    engine::UiSystem ui{Engine()};
+};
+
+TEST_F(BootTest, ManagersOfTheLoadingSceneLiveOnOnceThroughTheGameSceneAndItsReload) {
+    const double took = BootToModeScreen();
+    ASSERT_TRUE(ModeScreenShowing());
+    EXPECT_GT(took, 10.0) << "the bar runs its ten seconds first";
+    EXPECT_LT(took, 10.5);
+    EXPECT_TRUE(FindObjectsOfType<Loading>().empty()) << "the loading scene is gone";
+    ExpectEachManagerOnce("after the loading");
+    ASSERT_TRUE(AppOpenAdManager::instance);
+    EXPECT_FALSE(AppOpenAdManager::instance->isStart);
+    EXPECT_TRUE(FirebaseManager::instance->isInitialized);
+    const auto configId = RemoteConfigControl::instance->GetInstanceID();
+
+    engine::SceneManager::LoadScene(content::layouts::GameSceneName);
+    StepFrames(2);
+    ExpectEachManagerOnce("after the game scene is loaded again");
+    EXPECT_EQ(RemoteConfigControl::instance->GetInstanceID(), configId);
+}
+
+struct CappingCase {
+    const char* name;
+    const char* values;  // the value file's text; nullptr: no file
+    std::optional<int> cached;
+    int capping;  // what the idle ad break waits, plus half a second
+};
+
+void PrintTo(const CappingCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class BootCappingTest : public BootTest, public ::testing::WithParamInterface<CappingCase> {};
+
+TEST_P(BootCappingTest, RemoteCappingTimeSetsWhenTheIdleAdBreakComes) {
+    const CappingCase& c = GetParam();
+    if (c.cached) {
+        engine::PlayerPrefs::SetInt("inter_ad_capping_time", *c.cached);
+    }
+    if (c.values) {
+        ASSERT_TRUE(RemoteConfigService::Instance().SetTemplateJson(c.values));
+    }
+    BootToModeScreen();
+    ASSERT_TRUE(ModeScreenShowing());
+    ASSERT_TRUE(RemoteConfigControl::instance);
+    EXPECT_EQ(RemoteConfigControl::instance->inter_ad_capping_time, c.capping);
+
+    PanelArtBreak& adBreak = KivoPanel::GetPanel<PanelArtBreak>();
+    double waited = 0.0;
+    while (!adBreak.IsShowing() && waited < 40.0) {
+        StepSeconds(0.1);
+        waited += 0.1;
+    }
+    ASSERT_TRUE(adBreak.IsShowing());
+    EXPECT_NEAR(waited, c.capping + 0.5, 0.25);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, BootCappingTest,
+    ::testing::Values(
+        CappingCase{"NoFileCachedDefault", nullptr, std::nullopt, 12},
+        CappingCase{"ShortRemoteValue", R"({"inter_ad_capping_time": 3})", std::nullopt, 3},
+        CappingCase{"RemoteValueOverCache", R"({"inter_ad_capping_time": 4})", 20, 4},
+        CappingCase{"FailedFetchKeepsCache",
+                    R"({"inter_ad_capping_time": 3, "_service": {"fetch": "failure"}})", 6, 6},
+        CappingCase{"ThrottledFetchKeepsCache",
+                    R"({"inter_ad_capping_time": 3, "_service": {"fetch": "throttled",
+                        "throttled_until": "2026-12-25T08:00:00Z"}})",
+                    7, 7}),
+    [](const ::testing::TestParamInfo<CappingCase>& param) { return std::string(param.param.name); });
+
+}  // namespace
