@@ -126,6 +126,16 @@ void BuildLoadingScreen() {
     background.AddComponent<engine::UiImage>().SetSprite(BackgroundSprite());
     background.AddComponent<Kivo::Runtime::ScreenBackdrop>();
 
+    // The game's name over the mascot.
+    GameObject& title = Place(canvasObject, "_txtTitle", {0.5f, 1.0f}, {0.0f, -210.0f},
+                              {1000.0f, 180.0f});
+    auto& titleText = title.AddComponent<engine::Text>();
+    titleText.SetText("Kivo Beats");
+    titleText.SetFontSize(132.0f);
+    titleText.SetColor(Color::White());
+    titleText.SetAlignment(engine::HorizontalAlign::Center, engine::VerticalAlign::Middle);
+    titleText.SetRaycastTarget(false);
+
     GameObject& loadingObject = GameObject::Create("Loading");
     Loading& loading = loadingObject.AddComponent<Loading>();
     loading.HaveLoadingSlider = true;
