@@ -102,6 +102,18 @@ TEST_F(BootTest, ManagersOfTheLoadingSceneLiveOnOnceThroughTheGameSceneAndItsRel
     EXPECT_EQ(RemoteConfigControl::instance->GetInstanceID(), configId);
 }
 
+TEST_F(BootTest, GameSceneBuiltAloneMakesItsOwnManagersAndFetches) {
+    ASSERT_TRUE(RemoteConfigService::Instance().SetTemplateJson(R"({"inter_ad_capping_time": 5})"));
+    engine::SceneManager::LoadScene(content::layouts::GameSceneName);
+    for (int i = 0; i < 5; ++i) {
+        PlatformServices::Instance().WaitIdle();
+        RemoteConfigService::Instance().WaitIdle();
+        StepFrames(1);
+    }
+    ExpectEachManagerOnce("game scene alone");
+    EXPECT_EQ(RemoteConfigControl::instance->inter_ad_capping_time, 5);
+}
+
 struct CappingCase {
     const char* name;
     const char* values;  // the value file's text; nullptr: no file
