@@ -127,8 +127,8 @@ void BuildLoadingScreen() {
     background.AddComponent<Kivo::Runtime::ScreenBackdrop>();
 
     // The game's name over the mascot.
-    GameObject& title = Place(canvasObject, "_txtTitle", {0.5f, 1.0f}, {0.0f, -210.0f},
-                              {1000.0f, 180.0f});
+    GameObject& title =
+        Place(canvasObject, "_txtTitle", {0.5f, 1.0f}, {0.0f, -210.0f}, {1000.0f, 180.0f});
     auto& titleText = title.AddComponent<engine::Text>();
     titleText.SetText("Kivo Beats");
     titleText.SetFontSize(132.0f);
@@ -143,15 +143,16 @@ void BuildLoadingScreen() {
     loading.mascot_horror = MascotSprite(true);
 
     const Vector2 middle{0.5f, 0.5f};
-    GameObject& mascot = Place(canvasObject, "mascotImg", middle, {0.0f, 160.0f},
-                               {art::geometry::StillWidth * 2.0f, art::geometry::StillHeight * 2.0f});
+    GameObject& mascot =
+        Place(canvasObject, "mascotImg", middle, {0.0f, 160.0f},
+              {art::geometry::StillWidth * 2.0f, art::geometry::StillHeight * 2.0f});
     auto& mascotImage = mascot.AddComponent<engine::UiImage>();
     mascotImage.SetSprite(loading.mascot_normal);
     loading.mascotImg = mascotImage;
 
     const art::ThemePalette palette = art::PaletteForTheme(LoadingTheme);
-    GameObject& bar = Place(canvasObject, "_slider", middle, {0.0f, -420.0f},
-                            {BarWidth, BarHeight});
+    GameObject& bar =
+        Place(canvasObject, "_slider", middle, {0.0f, -420.0f}, {BarWidth, BarHeight});
     bar.AddComponent<engine::UiImage>().SetSprite(
         BarSprite("Loading/BarBack", Color{0.0f, 0.0f, 0.0f, 0.45f}));
     GameObject& fill = bar.CreateChild<RectTransform>("Fill");
@@ -169,8 +170,8 @@ void BuildLoadingScreen() {
     slider.SetFillRect(&fillRect);
     loading._slider = slider;
 
-    GameObject& label = Place(canvasObject, "_textContent", middle, {0.0f, -520.0f},
-                              {BarWidth, 90.0f});
+    GameObject& label =
+        Place(canvasObject, "_textContent", middle, {0.0f, -520.0f}, {BarWidth, 90.0f});
     auto& text = label.AddComponent<engine::Text>();
     text.SetFontSize(56.0f);
     text.SetColor(Color::White());

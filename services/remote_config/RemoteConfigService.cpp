@@ -5,8 +5,8 @@
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
-#include <vector>
 #include <sstream>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -78,8 +78,10 @@ std::optional<DependencyStatus> ReadStatus(const nlohmann::json& value, std::str
             return status;
         }
     }
-    problem = "\"dependency\" takes \"Available\" or an unavailable reason such as "
-              "\"UnavailableUpdating\", not " + value.dump();
+    problem =
+        "\"dependency\" takes \"Available\" or an unavailable reason such as "
+        "\"UnavailableUpdating\", not " +
+        value.dump();
     return std::nullopt;
 }
 
@@ -100,14 +102,18 @@ engine::Result<ValueFile, std::string> ReadServiceSettings(const nlohmann::json&
             } else if (name == "pending") {
                 file.fetch = RemoteConfigService::Outcome::Pending;
             } else {
-                return engine::Fail<std::string>("\"fetch\" takes \"success\", \"failure\", "
-                                       "\"throttled\" or \"pending\", not " + value.dump());
+                return engine::Fail<std::string>(
+                    "\"fetch\" takes \"success\", \"failure\", "
+                    "\"throttled\" or \"pending\", not " +
+                    value.dump());
             }
         } else if (key == "throttled_until") {
             const auto time = value.is_string() ? ParseUtc(value.get<std::string>()) : std::nullopt;
             if (!time) {
-                return engine::Fail<std::string>("\"throttled_until\" takes a UTC time such as "
-                                       "\"2026-12-25T08:00:00Z\", not " + value.dump());
+                return engine::Fail<std::string>(
+                    "\"throttled_until\" takes a UTC time such as "
+                    "\"2026-12-25T08:00:00Z\", not " +
+                    value.dump());
             }
             file.throttledUntil = *time;
         } else if (key == "dependency") {
@@ -125,7 +131,7 @@ engine::Result<ValueFile, std::string> ReadServiceSettings(const nlohmann::json&
             }
         } else {
             return engine::Fail<std::string>("\"_service\" has no setting \"" + key +
-                                   "\" (fetch, throttled_until, dependency)");
+                                             "\" (fetch, throttled_until, dependency)");
         }
     }
     if (file.fetch == RemoteConfigService::Outcome::Throttled &&
@@ -153,7 +159,8 @@ engine::Result<ValueFile, std::string> ReadValueFile(const nlohmann::json& docum
         } else if (value.is_string()) {
             file.values[key] = value.get<std::string>();
         } else {
-            return engine::Fail<std::string>("the value of \"" + key + "\" is not a bool, number or string");
+            return engine::Fail<std::string>("the value of \"" + key +
+                                             "\" is not a bool, number or string");
         }
     }
     if (auto settings = document.find(ServiceSettingsKey); settings != document.end()) {

@@ -162,6 +162,8 @@ INSTANTIATE_TEST_SUITE_P(
                     R"({"inter_ad_capping_time": 3, "_service": {"fetch": "throttled",
                         "throttled_until": "2026-12-25T08:00:00Z"}})",
                     7, 7}),
-    [](const ::testing::TestParamInfo<CappingCase>& param) { return std::string(param.param.name); });
+    [](const ::testing::TestParamInfo<CappingCase>& param) {
+        return std::string(param.param.name);
+    });
 
 }  // namespace

@@ -312,9 +312,9 @@ TEST_F(RemoteConfigControlTest, AnAnswerPerCheckFromTheValueFileIsRetriedEverySe
     EXPECT_EQ(log.Count(LogLevel::Error,
                         "Could not resolve all Firebase dependencies: UnavailableUpdating"),
               2u);
-    EXPECT_EQ(
-        log.Count(LogLevel::Error, "Could not resolve all Firebase dependencies: UnavailableMissing"),
-        1u);
+    EXPECT_EQ(log.Count(LogLevel::Error,
+                        "Could not resolve all Firebase dependencies: UnavailableMissing"),
+              1u);
     Seconds(5.0);
     EXPECT_EQ(Platform().CheckCount(), 4);
     EXPECT_EQ(fetchDone, 1);

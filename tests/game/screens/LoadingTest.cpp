@@ -56,9 +56,8 @@ class LoadingTest : public kivo::test::EngineTest {
         engine::DataFolder::Set(DataDir());
         engine::PlayerPrefs::Discard();
         AppOpenAdManager::ResumeFromAds = true;
-        engine::SceneManager::RegisterScene(Loading::GameSceneName, [](engine::Scene&) {
-            GameObject::Create("GameScene");
-        });
+        engine::SceneManager::RegisterScene(
+            Loading::GameSceneName, [](engine::Scene&) { GameObject::Create("GameScene"); });
     }
     void TearDown() override {
         EngineTest::TearDown();
@@ -83,15 +82,14 @@ class LoadingTest : public kivo::test::EngineTest {
         GameObject& canvas = GameObject::Create<engine::RectTransform>("Canvas");
         loading = &GameObject::Create("Loading").AddComponent<Loading>();
         loading->TimeForLoading = 3.0f;  // start-up sets 10 whatever is authored
-        loading->_slider = canvas.CreateChild<engine::RectTransform>("_slider")
-                               .AddComponent<engine::Slider>();
+        loading->_slider =
+            canvas.CreateChild<engine::RectTransform>("_slider").AddComponent<engine::Slider>();
         if (withLabel) {
-            loading->_textContent =
-                canvas.CreateChild<engine::RectTransform>("_textContent")
-                    .AddComponent<engine::Text>();
+            loading->_textContent = canvas.CreateChild<engine::RectTransform>("_textContent")
+                                        .AddComponent<engine::Text>();
         }
-        loading->mascotImg = canvas.CreateChild<engine::RectTransform>("mascotImg")
-                                 .AddComponent<engine::UiImage>();
+        loading->mascotImg =
+            canvas.CreateChild<engine::RectTransform>("mascotImg").AddComponent<engine::UiImage>();
         loading->mascot_normal = Marked(NormalMark);
         loading->mascot_horror = Marked(HorrorMark);
         StepFrames(1);

@@ -5,10 +5,10 @@
 #include <chrono>
 #include <fstream>
 #include <iterator>
-#include <string>
-#include <vector>
 #include <optional>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/Debug.h"
@@ -230,15 +230,14 @@ TEST_F(RemoteConfigServiceTest, ValueFileSetsTheFetchOutcomeAndTheDependencyAnsw
          FetchFailureReason::None},
         {R"({"fetch": "failure"})", TaskState::Faulted, LastFetchStatus::Failure,
          FetchFailureReason::Error},
-        {R"({"fetch": "throttled", "throttled_until": "2026-12-25T08:30:00Z"})",
-         TaskState::Faulted, LastFetchStatus::Failure, FetchFailureReason::Throttled},
+        {R"({"fetch": "throttled", "throttled_until": "2026-12-25T08:30:00Z"})", TaskState::Faulted,
+         LastFetchStatus::Failure, FetchFailureReason::Throttled},
         {R"({"fetch": "pending"})", TaskState::Completed, LastFetchStatus::Pending,
          FetchFailureReason::None},
     };
     for (const Case& c : cases) {
         const auto file = DataDir() / "values.json";
-        std::ofstream(file) << R"({"inter_ad_capping_time": 4, "_service": )" << c.settings
-                            << "}";
+        std::ofstream(file) << R"({"inter_ad_capping_time": 4, "_service": )" << c.settings << "}";
         RemoteConfigService local;
         ASSERT_TRUE(local.LoadTemplateFile(file)) << c.settings;
         auto task = local.FetchAsync(seconds{0});
