@@ -7,6 +7,7 @@
 
 #include "content/layouts/GameScene.h"
 #include "content/layouts/LoadingScene.h"
+#include "content/sounds/SoundResources.h"
 #include "engine/core/FindObjects.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
@@ -47,6 +48,9 @@ class BootTest : public kivo::test::OfflineAudioTest {
         content::layouts::RegisterLoadingScene();
     }
     void TearDown() override {
+        // Joins the interface sounds' synthesis, which a run ended early may never have waited
+        // for, before the program's statics go.
+        (void)content::sounds::GetInterfaceClips();
         OfflineAudioTest::TearDown();
         KivoPanel::parent = nullptr;
         RemoteConfigService::ResetInstance();
