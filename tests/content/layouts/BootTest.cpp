@@ -25,6 +25,7 @@
 #include "game/screens/Loading.h"
 #include "game/screens/PanelArtBreak.h"
 #include "game/screens/PanelMode.h"
+#include "game/stage/SoundManager.h"
 #include "services/remote_config/PlatformServices.h"
 #include "services/remote_config/RemoteConfigService.h"
 #include "tests/engine/audio/AudioTestKit.h"
@@ -62,7 +63,9 @@ class BootTest : public kivo::test::OfflineAudioTest {
 
     // Starts the run and steps until the mode screen is up; returns the game time it took.
     double BootToModeScreen() {
-        engine::SceneManager::LoadScene(content::layouts::LoadingSceneName);
+        if (FindObjectsOfType<Loading>().empty()) {
+            engine::SceneManager::LoadScene(content::layouts::LoadingSceneName);
+        }
         double waited = 0.0;
         while (!ModeScreenShowing() && waited < 20.0) {
             // The services answer on their own threads; let them before each frame.
@@ -83,18 +86,25 @@ class BootTest : public kivo::test::OfflineAudioTest {
         EXPECT_EQ(FindObjectsOfType<RemoteConfigControl>().size(), 1u) << when;
         EXPECT_EQ(FindObjectsOfType<FirebaseManager>().size(), 1u) << when;
         EXPECT_EQ(FindObjectsOfType<AppOpenAdManager>().size(), 1u) << when;
+        EXPECT_LE(FindObjectsOfType<SoundManager>().size(), 1u) << when;
     }
 
     engine::UiSystem ui{Engine()};
 };
 
 TEST_F(BootTest, ManagersOfTheLoadingSceneLiveOnOnceThroughTheGameSceneAndItsReload) {
-    const double took = BootToModeScreen();
+    engine::SceneManager::LoadScene(content::layouts::LoadingSceneName);
+    StepFrames(2);
+    ASSERT_TRUE(SoundManager::IsAvailable());
+    ASSERT_TRUE(SoundManager::Instance().audioSourceMusic);
+    EXPECT_TRUE(SoundManager::Instance().audioSourceMusic->IsPlaying()) << "music from the start";
+    const double took = BootToModeScreen() + 2.0 / 60.0;
     ASSERT_TRUE(ModeScreenShowing());
     EXPECT_GT(took, 10.0) << "the bar runs its ten seconds first";
     EXPECT_LT(took, 10.5);
     EXPECT_TRUE(FindObjectsOfType<Loading>().empty()) << "the loading scene is gone";
     ExpectEachManagerOnce("after the loading");
+    EXPECT_EQ(FindObjectsOfType<SoundManager>().size(), 1u) << "the loading screen's music";
     ASSERT_TRUE(AppOpenAdManager::instance);
     EXPECT_FALSE(AppOpenAdManager::instance->isStart);
     EXPECT_TRUE(FirebaseManager::instance->isInitialized);
