@@ -4,6 +4,7 @@
 
 #include "app/showcase/ShowcaseScene.h"
 #include "content/layouts/GameScene.h"
+#include "content/layouts/LoadingScene.h"
 #include "content/layouts/ThemeFile.h"
 
 namespace app {
@@ -13,7 +14,8 @@ std::string RegisterScenesAndChooseFirst(const Options& options) {
     if (options.showcase) {
         return showcase::ShowcaseSceneName;
     }
-    // The game scene opens on the mode screen, or straight on a stage during development.
+    // A run starts on the loading screen, which hands over to the game scene's mode screen;
+    // during development it may open a stage straight away and skip the loading.
     std::optional<content::layouts::StartStage> start;
     if (options.theme) {
         start = content::layouts::StartStage{options.mode == PlayMode::Dj
@@ -25,7 +27,8 @@ std::string RegisterScenesAndChooseFirst(const Options& options) {
         (void)content::layouts::LoadBuiltInThemeFile(start->mode, start->index);
     }
     content::layouts::RegisterGameScene(start);
-    return content::layouts::GameSceneName;
+    content::layouts::RegisterLoadingScene();
+    return start ? content::layouts::GameSceneName : content::layouts::LoadingSceneName;
 }
 
 }  // namespace app

@@ -1,6 +1,7 @@
 #include "content/layouts/GameScene.h"
 
 #include "content/layouts/GamePanelDress.h"
+#include "content/layouts/LoadingScene.h"
 #include "content/layouts/MenuDress.h"
 #include "content/layouts/RecordLayouts.h"
 #include "content/layouts/ThemeStages.h"
@@ -13,10 +14,6 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ToastOverlay.h"
 #include "engine/ui/UiImage.h"
-#include "game/ads/AdmobNativeIntertitial.h"
-#include "game/ads/AdsManager.h"
-#include "game/analytics/AnalyticsManager.h"
-#include "game/analytics/RemoteConfigControl.h"
 #include "game/data/ModePlay.h"
 #include "game/data/UserData.h"
 #include "game/runtime/DelayedActionExtensions.h"
@@ -46,11 +43,9 @@ GameObject& MakeCanvas(const std::string& name, int order) {
 }
 
 void BuildScene(engine::Scene& /*scene*/) {
-    GameObject& services = GameObject::Create("Services");
-    auto& ads = services.AddComponent<AdsManager>();
-    services.AddComponent<AnalyticsManager>();
-    services.AddComponent<RemoteConfigControl>();
-    ads.nativeIntertitial = services.AddComponent<AdmobNativeIntertitial>();
+    // The loading scene made the managers and they survived; built on its own, the scene makes
+    // them here.
+    BuildServicesUnlessSurviving();
     GameObject::Create("AudioListener").AddComponent<engine::AudioListener>();
     // Escape, a phone's back button, for every screen of the scene.
     GameObject::Create("EscapeKey").AddComponent<Kivo::Runtime::EscapeKeyRouter>();

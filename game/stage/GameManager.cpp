@@ -25,6 +25,13 @@ bool ModeIsPlayable() {
 }  // namespace
 
 void GameManager::Start() {
+    // Read once: the value present now holds for the rest of the run. Before the mode screen
+    // opens, since opening it starts the first idle timer with this delay.
+    int capping = 25;
+    if (RemoteConfigControl* config = RemoteConfigControl::instance.Get()) {
+        capping = config->inter_ad_capping_time;
+    }
+    _idleDelay = static_cast<float>(capping) + IdleExtraSeconds;
     KivoPanel::HideAll();
     try {
         _panelMode = KivoPanel::GetPanel("PanelMode");
@@ -34,12 +41,6 @@ void GameManager::Start() {
         engine::Debug::LogError(
             std::string("GameManager: the mode and home screens are missing: ") + error.what());
     }
-    // Read once: the value present now holds for the rest of the run.
-    int capping = 25;
-    if (RemoteConfigControl* config = RemoteConfigControl::instance.Get()) {
-        capping = config->inter_ad_capping_time;
-    }
-    _idleDelay = static_cast<float>(capping) + IdleExtraSeconds;
 }
 
 ThemeManager* GameManager::Spawn(int indexTheme) {
