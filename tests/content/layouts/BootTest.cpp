@@ -51,7 +51,7 @@ class BootTest : public kivo::test::OfflineAudioTest {
     void TearDown() override {
         // Joins the interface sounds' synthesis, which a run ended early may never have waited
         // for, before the program's statics go.
-        (void)content::sounds::GetInterfaceClips();
+        content::sounds::FinishInterfaceClips();
         OfflineAudioTest::TearDown();
         KivoPanel::parent = nullptr;
         RemoteConfigService::ResetInstance();
