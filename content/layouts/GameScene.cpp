@@ -2,6 +2,8 @@
 
 #include "content/layouts/GamePanelDress.h"
 #include "content/layouts/MenuDress.h"
+#include "content/layouts/NoInternetLayouts.h"
+#include "content/layouts/OnboardingLayouts.h"
 #include "content/layouts/RecordLayouts.h"
 #include "content/layouts/ThemeStages.h"
 #include "content/sounds/SoundResources.h"
@@ -72,6 +74,7 @@ void BuildScene(engine::Scene& /*scene*/) {
     manager.canvasNativeAds = *nativeAds.GetComponent<engine::Canvas>();
     DressGamePanel(Kivo::Runtime::KivoPanel::GetPanel<GamePanel>());
     DressMenuPanels();
+    AddNoInternetPanel();
 
     if (const std::optional<StartStage> start = StartRequest()) {
         // After the controller's own start (which opens the mode screen), as the mode screen
@@ -101,6 +104,8 @@ void RegisterGameScene(std::optional<StartStage> start) {
     StartRequest() = start;
     RegisterScreenTemplates();
     InstallRecordingLayouts();
+    InstallOnboardingLayouts();
+    InstallNoInternetLayouts();
     RegisterThemeStages();
     sounds::RegisterSoundResources();
     engine::SceneManager::RegisterScene(GameSceneName, BuildScene);
