@@ -140,8 +140,7 @@ void Application::OpenURL(std::string_view url) {
     Debug::Log("OpenURL: " + std::string(url));
     Remember(State().urls, url);
     if (!DesktopLauncher::IsWebUrl(url)) {
-        Debug::LogWarning("OpenURL: not opened, only http and https pages are: " +
-                          std::string(url));
+        Debug::Log("OpenURL: not opened, only http and https pages are: " + std::string(url));
         return;
     }
     if (DesktopLauncher::OpenWebPage(url) == DesktopLauncher::Outcome::NotFound) {
