@@ -12,6 +12,7 @@
 #include "engine/core/Engine.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Debug.h"
+#include "engine/platform/DesktopLauncher.h"
 #include "engine/render/Png.h"
 #include "engine/render/SdlWindowRenderer.h"
 #include "engine/ui/Input.h"
@@ -50,6 +51,8 @@ DesktopRunner::DesktopRunner(const Options& options) {
     _window = engine::SdlWindowRenderer::Create(window);
     FitArea();
     SDL_StartTextInput();
+    // A desktop session: the network settings tool and web pages open for real.
+    engine::DesktopLauncher::UseSystem(engine::DesktopLauncher::PosixSystem());
 }
 
 DesktopRunner::~DesktopRunner() {

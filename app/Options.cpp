@@ -58,6 +58,7 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& opti
     std::uint64_t seed = 0;
     std::string ads = "test";
     std::string network = "auto";
+    std::string onboarding = "auto";
     std::string audio = "auto";
     std::string clock;
     std::string remoteConfig;
@@ -95,6 +96,11 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& opti
     cli.add_option("--network", network, "Network reachability the game sees")
         ->capture_default_str()
         ->check(CLI::IsMember({"auto", "on", "off"}));
+    cli.add_option("--onboarding", onboarding,
+                   "The questionnaire and demo on the first launch on a data folder (auto), or "
+                   "straight to the mode screen as on a later launch (skip)")
+        ->capture_default_str()
+        ->check(CLI::IsMember({"auto", "skip"}));
     auto* audioOption =
         cli.add_option("--audio", audio, "Sound output (default: auto, offline when headless)")
             ->check(CLI::IsMember({"auto", "sdl", "null", "offline"}));
@@ -149,6 +155,7 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& opti
     }
     options.ads = ads == "off" ? AdsMode::Off : AdsMode::Test;
     options.network = *engine::Application::ParseNetworkMode(network);
+    options.onboarding = onboarding == "skip" ? OnboardingMode::Skip : OnboardingMode::Auto;
     if (*audioOption) {
         options.audio = engine::ParseAudioDeviceKind(audio);
     }

@@ -6,6 +6,7 @@
 #include "content/layouts/GameScene.h"
 #include "content/layouts/LoadingScene.h"
 #include "content/layouts/ThemeFile.h"
+#include "game/stage/GameManager.h"
 
 namespace app {
 
@@ -26,6 +27,8 @@ std::string RegisterScenesAndChooseFirst(const Options& options) {
         // non-zero), instead of failing inside the scene later.
         (void)content::layouts::LoadBuiltInThemeFile(start->mode, start->index);
     }
+    // A development start on a stage would hide the onboarding at once and mark it seen.
+    GameManager::OfferOnboarding = options.onboarding == OnboardingMode::Auto && !start;
     content::layouts::RegisterGameScene(start);
     content::layouts::RegisterLoadingScene();
     return start ? content::layouts::GameSceneName : content::layouts::LoadingSceneName;

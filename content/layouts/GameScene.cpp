@@ -3,6 +3,8 @@
 #include "content/layouts/GamePanelDress.h"
 #include "content/layouts/LoadingScene.h"
 #include "content/layouts/MenuDress.h"
+#include "content/layouts/NoInternetLayouts.h"
+#include "content/layouts/OnboardingLayouts.h"
 #include "content/layouts/RecordLayouts.h"
 #include "content/layouts/ThemeStages.h"
 #include "content/sounds/SoundResources.h"
@@ -67,6 +69,7 @@ void BuildScene(engine::Scene& /*scene*/) {
     manager.canvasNativeAds = *nativeAds.GetComponent<engine::Canvas>();
     DressGamePanel(Kivo::Runtime::KivoPanel::GetPanel<GamePanel>());
     DressMenuPanels();
+    AddNoInternetPanel();
 
     if (const std::optional<StartStage> start = StartRequest()) {
         // After the controller's own start (which opens the mode screen), as the mode screen
@@ -96,6 +99,8 @@ void RegisterGameScene(std::optional<StartStage> start) {
     StartRequest() = start;
     RegisterScreenTemplates();
     InstallRecordingLayouts();
+    InstallOnboardingLayouts();
+    InstallNoInternetLayouts();
     RegisterThemeStages();
     sounds::RegisterSoundResources();
     engine::SceneManager::RegisterScene(GameSceneName, BuildScene);
