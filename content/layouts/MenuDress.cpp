@@ -1,4 +1,6 @@
 #include "content/layouts/MenuDress.h"
+#include "content/layouts/MenuKit.h"
+#include "content/layouts/SettingsLayout.h"
 
 #include <algorithm>
 #include <cctype>
@@ -37,7 +39,7 @@ using engine::GameObject;
 using engine::Painter;
 using engine::Vector2;
 
-constexpr const char* MenuTheme = "Nimbus";
+using menu::MenuTheme;
 constexpr const char* DjTheme = "DJ_Ember";
 const Color CardColor{0.12f, 0.10f, 0.20f, 0.96f};
 const Color Veil{0.0f, 0.0f, 0.0f, 0.6f};
@@ -232,8 +234,7 @@ GameObject& DialogCard(GameObject& content, const std::string& title, float heig
     return card.GetGameObject();
 }
 
-void CloseButton(GameObject& content) {
-    GameObject* close = Find(content, "_btnClose");
+void CloseButtonLook(GameObject* close) {
     if (close == nullptr) {
         return;
     }
@@ -244,6 +245,10 @@ void CloseButton(GameObject& content) {
     AddLabel(*close, "Caption", "X", {0.0f, 0.0f}, {140.0f, 140.0f}, 64.0f,
              art::PaletteForTheme(MenuTheme).accentText);
     AddPressEffect(*close);
+}
+
+void CloseButton(GameObject& content) {
+    CloseButtonLook(Find(content, "_btnClose"));
 }
 
 GameObject& Content(Kivo::Runtime::KivoPanel& panel) {
@@ -320,14 +325,6 @@ void DressHome(HomePanel& panel) {
     WideButton(Find(content, "_btnMyBeats"), "My Beats", 56.0f);
 }
 
-void DressSettings(SettingPanel& panel) {
-    GameObject& content = Content(panel);
-    GameObject& card = DialogCard(content, "Settings", 1300.0f, 740.0f);
-    AddLabel(card, "Note", "Music, sound and vibration", {0.0f, 0.0f}, {800.0f, 300.0f}, 48.0f,
-             Color::White().WithAlpha(0.8f));
-    CloseButton(content);
-}
-
 void DressHelp(PanelTutInGamePlay& panel) {
     GameObject& content = Content(panel);
     GameObject& card = DialogCard(content, "How to play", 1300.0f, 740.0f);
@@ -340,13 +337,6 @@ void DressHelp(PanelTutInGamePlay& panel) {
     CloseButton(content);
 }
 
-void DressAdBreak(PanelArtBreak& panel) {
-    GameObject& content = Content(panel);
-    GameObject& card = DialogCard(content, "Ad break", 600.0f, 300.0f);
-    AddLabel(card, "Body", "A short ad is on its way", {0.0f, -60.0f}, {780.0f, 200.0f}, 52.0f,
-             Color::White().WithAlpha(0.85f));
-}
-
 void DressQuit(PanelQuitGame& panel) {
     GameObject& content = Content(panel);
     DialogCard(content, "Quit Kivo Beats?", 460.0f, 220.0f);
@@ -356,13 +346,49 @@ void DressQuit(PanelQuitGame& panel) {
 
 }  // namespace
 
+namespace menu {
+
+const art::UiArt& Art() {
+    return MenuArt();
+}
+engine::Sprite Card() {
+    return CardSprite();
+}
+engine::Color CardColour() {
+    return CardColor;
+}
+engine::Color VeilColour() {
+    return Veil;
+}
+engine::Text& Label(GameObject& parent, const std::string& name, const std::string& text,
+                    Vector2 center, Vector2 size, float fontSize, Color color) {
+    return AddLabel(parent, name, text, center, size, fontSize, color);
+}
+engine::UiImage& Picture(GameObject& parent, const std::string& name, Vector2 center,
+                         Vector2 size, Color color) {
+    return AddPicture(parent, name, center, size, color);
+}
+void Wide(GameObject* object, const std::string& caption, float fontSize) {
+    WideButton(object, caption, fontSize);
+}
+void Close(GameObject* object) {
+    CloseButtonLook(object);
+}
+void PressEffect(GameObject& object) {
+    AddPressEffect(object);
+}
+
+}  // namespace menu
+
 void DressMenuPanels() {
     using Kivo::Runtime::KivoPanel;
+    // The settings and ad-break dialogs are built whole, look included, by their own builders.
+    RegisterSettingsLayouts();
     DressMode(KivoPanel::GetPanel<PanelMode>());
     DressHome(KivoPanel::GetPanel<HomePanel>());
-    DressSettings(KivoPanel::GetPanel<SettingPanel>());
+    (void)KivoPanel::GetPanel<SettingPanel>();
     DressHelp(KivoPanel::GetPanel<PanelTutInGamePlay>());
-    DressAdBreak(KivoPanel::GetPanel<PanelArtBreak>());
+    (void)KivoPanel::GetPanel<PanelArtBreak>();
     DressQuit(KivoPanel::GetPanel<PanelQuitGame>());
 }
 
