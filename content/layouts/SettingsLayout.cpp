@@ -100,9 +100,8 @@ engine::Button& SwitchRow(GameObject& parent, const std::string& name, const std
     face->SetType(engine::UiImage::Type::Sliced);
     face->SetColor(Color::White().WithAlpha(0.1f));
     menu::Picture(row, "Icon", {-270.0f, 0.0f}, {96.0f, 96.0f}, Color::White()).SetSprite(glyph);
-    auto& label =
-        menu::Label(row, "Caption", caption, {-40.0f, 0.0f}, {300.0f, 100.0f}, 58.0f,
-                    Color::White());
+    auto& label = menu::Label(row, "Caption", caption, {-40.0f, 0.0f}, {300.0f, 100.0f}, 58.0f,
+                              Color::White());
     label.SetAlignment(engine::HorizontalAlign::Left, engine::VerticalAlign::Middle);
     engine::UiImage& state =
         menu::Picture(row, "_img" + caption, {240.0f, 0.0f}, {150.0f, 84.0f}, Color::White());
@@ -148,10 +147,10 @@ GameObject& BuildSettingPanel(engine::Transform* parent) {
     panel->_contanierSettings = settings;
     menu::Label(settings, "Title", "Settings", {0.0f, 400.0f}, {640.0f, 120.0f}, 80.0f,
                 Color::White());
-    panel->_btnMusic = SwitchRow(settings, "_btnMusic", "Music", Art().music, 170.0f,
-                                 panel->_imgMusic);
-    panel->_btnSound = SwitchRow(settings, "_btnSound", "Sound", Art().sound, -30.0f,
-                                 panel->_imgSound);
+    panel->_btnMusic =
+        SwitchRow(settings, "_btnMusic", "Music", Art().music, 170.0f, panel->_imgMusic);
+    panel->_btnSound =
+        SwitchRow(settings, "_btnSound", "Sound", Art().sound, -30.0f, panel->_imgSound);
     panel->_btnVibration = SwitchRow(settings, "_btnVibration", "Vibration", Art().vibration,
                                      -230.0f, panel->_imgVibration);
     menu::Label(settings, "Note", "Saved as you tap", {0.0f, -420.0f}, {700.0f, 80.0f}, 40.0f,
@@ -161,10 +160,9 @@ GameObject& BuildSettingPanel(engine::Transform* parent) {
 
     GameObject& pause = MakeGroup(body, "_contanierPause");
     panel->_contanierPause = pause;
-    menu::Label(pause, "Title", "Paused", {0.0f, 400.0f}, {640.0f, 120.0f}, 80.0f,
-                Color::White());
-    menu::Label(pause, "Note", "The stage is muted until you resume", {0.0f, 250.0f},
-                {760.0f, 80.0f}, 40.0f, Color::White().WithAlpha(0.7f));
+    menu::Label(pause, "Title", "Paused", {0.0f, 400.0f}, {640.0f, 120.0f}, 80.0f, Color::White());
+    menu::Label(pause, "Note", "Muted until you resume", {0.0f, 250.0f}, {760.0f, 80.0f}, 40.0f,
+                Color::White().WithAlpha(0.7f));
     panel->_btnResume = ActionButton(pause, "_btnResume", "Resume", Art().resume, 40.0f);
     panel->_btnHome = ActionButton(pause, "_btnHome", "Home", Art().home, -200.0f);
     pause.SetActive(false);
@@ -181,21 +179,20 @@ GameObject& BuildPanelArtBreak(engine::Transform* parent) {
     GameObject& content = MakeDialog(parent, panel);
     GameObject& card = MakeRect(content, "Card", {0.0f, 0.0f}, {800.0f, 760.0f});
     CardPicture(card);
-    menu::Label(card, "Title", "Ad break", {0.0f, 260.0f}, {700.0f, 120.0f}, 80.0f,
-                Color::White());
+    menu::Label(card, "Title", "Ad break", {0.0f, 260.0f}, {700.0f, 120.0f}, 80.0f, Color::White());
     const Vector2 ringAt{0.0f, -10.0f};
     menu::Picture(card, "Track", ringAt, {300.0f, 300.0f}, Color::White().WithAlpha(0.18f))
         .SetSprite(Art().countdownRing);
-    engine::UiImage& ring = menu::Picture(card, "_imgFillAmount", ringAt, {300.0f, 300.0f},
-                                          Color::White());
+    engine::UiImage& ring =
+        menu::Picture(card, "_imgFillAmount", ringAt, {300.0f, 300.0f}, Color::White());
     ring.SetSprite(Art().countdownRing);
     ring.SetType(engine::UiImage::Type::Filled);
+    ring.SetFillOrigin(engine::FillOrigin::Top);
     ring.SetFillAmount(0.0f);
     panel->_imgFillAmount = ring;
     menu::Label(card, "Badge", "AD", ringAt, {240.0f, 160.0f}, 96.0f, Color::White());
-    panel->_txtCountingDown =
-        menu::Label(card, "_txtCountingDown", "AD BREAK IN ... 3", {0.0f, -260.0f},
-                    {740.0f, 100.0f}, 56.0f, Color::White());
+    panel->_txtCountingDown = menu::Label(card, "_txtCountingDown", "AD BREAK IN ... 3",
+                                          {0.0f, -260.0f}, {740.0f, 100.0f}, 56.0f, Color::White());
     return panel->GetGameObject();
 }
 

@@ -193,15 +193,14 @@ void HomePanel::ZoomInOut() {
                      if (!grown) {
                          return;
                      }
-                     live->_tween =
-                         engine::Tween::Scale(grown->GetGameObject().GetTransform(), 1.0f,
-                                              PulseSeconds)
-                             .SetEase(engine::Ease::Linear)
-                             .OnComplete([self] {
-                                 if (HomePanel* panel = self.Get()) {
-                                     panel->ZoomInOut();
-                                 }
-                             });
+                     live->_tween = engine::Tween::Scale(grown->GetGameObject().GetTransform(),
+                                                         1.0f, PulseSeconds)
+                                        .SetEase(engine::Ease::Linear)
+                                        .OnComplete([self] {
+                                            if (HomePanel* panel = self.Get()) {
+                                                panel->ZoomInOut();
+                                            }
+                                        });
                  });
 }
 

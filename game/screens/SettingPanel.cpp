@@ -36,17 +36,16 @@ void SettingPanel::SettingsOrPause(bool value) {
 }
 
 void SettingPanel::Start() {
-    ScreenSteps::Wire<SettingPanel>(*this, _btnExit,
-                                    [](SettingPanel& self, engine::Button&) { self.OnClickExit(); });
-    ScreenSteps::Wire<SettingPanel>(*this, _btnResume,
-                                    [](SettingPanel& self, engine::Button&) { self.OnClickExit(); });
+    ScreenSteps::Wire<SettingPanel>(
+        *this, _btnExit, [](SettingPanel& self, engine::Button&) { self.OnClickExit(); });
+    ScreenSteps::Wire<SettingPanel>(
+        *this, _btnResume, [](SettingPanel& self, engine::Button&) { self.OnClickExit(); });
     ScreenSteps::Wire<SettingPanel>(
         *this, _btnMusic, [](SettingPanel& self, engine::Button&) { self.OnClickMusic(); });
     ScreenSteps::Wire<SettingPanel>(
         *this, _btnSound, [](SettingPanel& self, engine::Button&) { self.OnClickSound(); });
-    ScreenSteps::Wire<SettingPanel>(*this, _btnVibration, [](SettingPanel& self, engine::Button&) {
-        self.OnClickVibration();
-    });
+    ScreenSteps::Wire<SettingPanel>(
+        *this, _btnVibration, [](SettingPanel& self, engine::Button&) { self.OnClickVibration(); });
     ScreenSteps::Wire<SettingPanel>(*this, _btnHome, &SettingPanel::OnClickHome);
 }
 

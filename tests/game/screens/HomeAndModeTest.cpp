@@ -131,13 +131,14 @@ TEST_F(HomeAndModeTest, PulseWalksTheCurrentModesButtonsOneAtATimeAndWrapsAround
         ModePlay mode;
         std::size_t buttons;  // the list cut to this many
     };
-    const Case cases[] = {{ModePlay::Normal, 8}, {ModePlay::Dj, 7}, {ModePlay::Normal, 2},
-                          {ModePlay::Dj, 1}};
+    const Case cases[] = {
+        {ModePlay::Normal, 8}, {ModePlay::Dj, 7}, {ModePlay::Normal, 2}, {ModePlay::Dj, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(static_cast<int>(c.mode)) + "/" + std::to_string(c.buttons));
         HomePanel& home = Home();
         auto& list = c.mode == ModePlay::Dj ? home._listeBtnBopliModeDj : home._listeBtnBopli;
-        const auto& other = c.mode == ModePlay::Dj ? home._listeBtnBopli : home._listeBtnBopliModeDj;
+        const auto& other =
+            c.mode == ModePlay::Dj ? home._listeBtnBopli : home._listeBtnBopliModeDj;
         list.resize(c.buttons);
         ShowHome(c.mode);
         // Button k is at its peak at 2k + 1 s and back at rest at 2k + 2 s; the walk goes past
@@ -200,7 +201,8 @@ TEST_F(HomeAndModeTest, GuardedButtonsComeBackAfterHalfASecondOfRealTimeWithGame
             KivoPanel::GetPanel<PanelMode>().Show();
         }
         StepSeconds(0.3);
-        engine::Button& button = *GameObject::FindByPath(path, true)->GetComponent<engine::Button>();
+        engine::Button& button =
+            *GameObject::FindByPath(path, true)->GetComponent<engine::Button>();
         // A full-screen ad holds game time from here on.
         engine::Time::SetTimeScale(0.0f);
         const int clicksBefore = Clicks();
@@ -234,7 +236,8 @@ TEST_F(HomeAndModeTest, OnlyUnlockedNormalThemesGetTheirUnlockedPicture) {
     EXPECT_NE(pictureOf(2).rect.x, 12.0f);
     EXPECT_NE(pictureOf(0).rect.x, 11.0f);
     for (const auto& button : home._listeBtnBopliModeDj) {
-        const float mark = button->GetGameObject().GetComponent<engine::UiImage>()->GetSprite().rect.x;
+        const float mark =
+            button->GetGameObject().GetComponent<engine::UiImage>()->GetSprite().rect.x;
         EXPECT_NE(mark, 11.0f);
         EXPECT_NE(mark, 12.0f);
     }

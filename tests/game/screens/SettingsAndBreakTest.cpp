@@ -96,9 +96,7 @@ class SettingsTest : public kivo::test::StageTest {
         }
         return peak;
     }
-    [[nodiscard]] std::string Label() const {
-        return Break()._txtCountingDown->GetText();
-    }
+    [[nodiscard]] std::string Label() const { return Break()._txtCountingDown->GetText(); }
     // The mix samples [from, to) as the recorder writes them.
     [[nodiscard]] std::vector<std::uint8_t> Converted(std::size_t from, std::size_t to) const {
         const std::vector<float> mix = Mix();
@@ -123,11 +121,11 @@ TEST_F(SettingsTest, EachSwitchIsSavedAtTheTapShowsItsStateAndPlaysItsClick) {
         int clicksTurningOn;
     };
     const Case cases[] = {
-        {"_btnMusic", &GlobalData::IsMusicOn, &SettingPanel::_imgMusic, &SettingPanel::_offmusic,
-         1, 1},
+        {"_btnMusic", &GlobalData::IsMusicOn, &SettingPanel::_imgMusic, &SettingPanel::_offmusic, 1,
+         1},
         // The click comes after the switch: none while turning sounds off.
-        {"_btnSound", &GlobalData::IsSoundOn, &SettingPanel::_imgSound, &SettingPanel::_offSound,
-         0, 1},
+        {"_btnSound", &GlobalData::IsSoundOn, &SettingPanel::_imgSound, &SettingPanel::_offSound, 0,
+         1},
         {"_btnVibration", &GlobalData::IsVibrateOn, &SettingPanel::_imgVibration,
          &SettingPanel::_offVibration, 1, 1},
     };
@@ -241,7 +239,7 @@ TEST_F(SettingsTest, TheBreakCountsDownOnRealTimeThenHidesAndAsksForTheAdAtThree
         double at;  // seconds of real time since the show
         const char* label;
     };
-    const Mark marks[] = {{0.0, "AD BREAK IN ... 3"}, {0.95, "AD BREAK IN ... 3"},
+    const Mark marks[] = {{0.0, "AD BREAK IN ... 3"},  {0.95, "AD BREAK IN ... 3"},
                           {1.05, "AD BREAK IN ... 2"}, {2.05, "AD BREAK IN ... 1"},
                           {3.05, "AD BREAK IN ... 0"}, {3.45, "AD BREAK IN ... 0"}};
     double now = 0.0;
