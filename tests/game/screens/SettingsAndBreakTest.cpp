@@ -170,7 +170,11 @@ TEST_F(SettingsTest, OverTheStageBothLayoutsSilenceThePerformersUntilTheDialogCl
         requests.clear();
         Tap(std::string(Body) + c.closeButton);
         EXPECT_EQ(requests, (std::vector<std::string>{"exit"}));
-        StepSeconds(0.6);
+        // The ad step first, then the body leaves, and only then the dialog hides.
+        StepSeconds(0.2);
+        EXPECT_TRUE(Settings().IsShowing());
+        EXPECT_LT(Settings()._fxAreaSetting->GetGameObject().GetTransform().LocalScale().x, 1.0f);
+        StepSeconds(0.4);
         EXPECT_FALSE(Settings().IsShowing());
         EXPECT_GT(PeakOver(1.0), 0.05f) << "and sounds again once it has closed";
     }
