@@ -72,8 +72,9 @@ void GamePanel::LoadContainerBtnFollowMode() {
 void GamePanel::OnClickSettings(engine::Button& button) {
     SoundManager::Instance().PlaySFXButtonUI();
     ScreenSteps::Guard(*this, button);
+    // On the stage the menu is the pause dialog: resume, or leave for the home screen.
     SettingPanel& settings = GetPanel<SettingPanel>();
-    settings.SettingsOrPause(true);
+    settings.SettingsOrPause(false);
     settings.Show();
 }
 

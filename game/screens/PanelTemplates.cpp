@@ -290,7 +290,7 @@ void RegisterScreenTemplates() {
     engine::Resources::Register("Panels/PanelMode", BuildPanelMode);
     engine::Resources::Register("Panels/PanelTutInGamePlay",
                                 BuildClosablePanel<PanelTutInGamePlay>);
-    engine::Resources::Register("Panels/SettingPanel", BuildClosablePanel<SettingPanel>);
+    engine::Resources::Register("Panels/SettingPanel", BuildPlainPanel<SettingPanel>);
     engine::Resources::Register("Panels/PanelArtBreak", BuildPlainPanel<PanelArtBreak>);
     engine::Resources::Register("Panels/PanelListMyBeat", BuildPlainPanel<PanelListMyBeat>);
     engine::Resources::Register("Panels/PanelQuitGame", BuildPanelQuitGame);
