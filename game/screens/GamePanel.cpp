@@ -72,9 +72,10 @@ void GamePanel::LoadContainerBtnFollowMode() {
 void GamePanel::OnClickSettings(engine::Button& button) {
     SoundManager::Instance().PlaySFXButtonUI();
     ScreenSteps::Guard(*this, button);
-    // On the stage the menu is the pause dialog: resume, or leave for the home screen.
+    // The settings layout here too: the switches stay at hand during play, and the dialog
+    // silences the stage while it is up.
     SettingPanel& settings = GetPanel<SettingPanel>();
-    settings.SettingsOrPause(false);
+    settings.SettingsOrPause(true);
     settings.Show();
 }
 

@@ -81,16 +81,16 @@ TEST_F(GamePanelTest, SecondTapWithinHalfASecondOfRealTimeDoesNothingEvenWithGam
     Tap("_gbContainBtnModeNormal/_btnReplay");
     Tap("_btnSettings");
     EXPECT_EQ(requests, (std::vector<std::string>{"replay"}));
-    EXPECT_FALSE(settings.IsSettingsLayout()) << "the menu opens the pause layout";
+    EXPECT_TRUE(settings.IsSettingsLayout());
     EXPECT_FALSE(ButtonAt("_btnSettings").IsEnabled());
     EXPECT_FALSE(ButtonAt("_gbContainBtnModeNormal/_btnReplay").IsEnabled());
 
-    settings.SettingsOrPause(true);
+    settings.SettingsOrPause(false);
     StepSeconds(0.3);
     Tap("_gbContainBtnModeNormal/_btnReplay");
     Tap("_btnSettings");
     EXPECT_EQ(requests.size(), 1u);
-    EXPECT_TRUE(settings.IsSettingsLayout()) << "the guarded settings button did not run";
+    EXPECT_FALSE(settings.IsSettingsLayout()) << "the guarded settings button did not run";
 
     StepSeconds(0.3);
     EXPECT_TRUE(ButtonAt("_btnSettings").IsEnabled());
@@ -98,7 +98,7 @@ TEST_F(GamePanelTest, SecondTapWithinHalfASecondOfRealTimeDoesNothingEvenWithGam
     Tap("_gbContainBtnModeNormal/_btnReplay");
     Tap("_btnSettings");
     EXPECT_EQ(requests, (std::vector<std::string>{"replay", "replay"}));
-    EXPECT_FALSE(settings.IsSettingsLayout());
+    EXPECT_TRUE(settings.IsSettingsLayout());
     engine::Time::SetTimeScale(1.0f);
 }
 
@@ -136,14 +136,14 @@ TEST_F(GamePanelTest, ReplayKeepsTheRecordingAndPlaysNoClick) {
 
 TEST_F(GamePanelTest, SettingsAndTutorialPlayTheClickAndOpenTheirPanels) {
     ShowGame();
-    KivoPanel::GetPanel<SettingPanel>().SettingsOrPause(true);
+    KivoPanel::GetPanel<SettingPanel>().SettingsOrPause(false);
     const int clicksBefore = Clicks();
     Tap("_btnSettings");
     Tap("_btnTutorial");
     EXPECT_EQ(Clicks(), clicksBefore + 2);
     StepSeconds(0.3);
     EXPECT_TRUE(KivoPanel::GetPanel<SettingPanel>().IsShowing());
-    EXPECT_FALSE(KivoPanel::GetPanel<SettingPanel>().IsSettingsLayout()) << "the pause layout";
+    EXPECT_TRUE(KivoPanel::GetPanel<SettingPanel>().IsSettingsLayout());
     EXPECT_TRUE(KivoPanel::GetPanel<PanelTutInGamePlay>().IsShowing());
     EXPECT_TRUE(requests.empty()) << "neither opens through the ad step";
 }
