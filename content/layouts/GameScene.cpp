@@ -2,6 +2,7 @@
 
 #include "content/layouts/GamePanelDress.h"
 #include "content/layouts/MenuDress.h"
+#include "content/layouts/NotificationTexts.h"
 #include "content/layouts/RecordLayouts.h"
 #include "content/layouts/ThemeStages.h"
 #include "content/sounds/SoundResources.h"
@@ -51,6 +52,7 @@ void BuildScene(engine::Scene& /*scene*/) {
     services.AddComponent<AnalyticsManager>();
     services.AddComponent<RemoteConfigControl>();
     ads.nativeIntertitial = services.AddComponent<AdmobNativeIntertitial>();
+    AddNotificationManager();
     GameObject::Create("AudioListener").AddComponent<engine::AudioListener>();
     // Escape, a phone's back button, for every screen of the scene.
     GameObject::Create("EscapeKey").AddComponent<Kivo::Runtime::EscapeKeyRouter>();
