@@ -3,6 +3,7 @@
 #include "content/layouts/GamePanelDress.h"
 #include "content/layouts/MenuDress.h"
 #include "content/layouts/NotificationTexts.h"
+#include "content/layouts/RatingLayout.h"
 #include "content/layouts/RecordLayouts.h"
 #include "content/layouts/ThemeStages.h"
 #include "content/sounds/SoundResources.h"
@@ -103,6 +104,7 @@ void RegisterGameScene(std::optional<StartStage> start) {
     StartRequest() = start;
     RegisterScreenTemplates();
     InstallRecordingLayouts();
+    RegisterRatingLayout();
     RegisterThemeStages();
     sounds::RegisterSoundResources();
     engine::SceneManager::RegisterScene(GameSceneName, BuildScene);
