@@ -94,7 +94,7 @@ GameObject& BuildRatePopup(engine::Transform* parent) {
         .SetColor(Color::White().WithAlpha(0.7f));
     popup.titleObject = title;
 
-    popup.topPoint = MakeRect(sheet, "topPoint", {0.0f, 300.0f}, {10.0f, 10.0f}).GetTransform();
+    popup.topPoint = MakeRect(sheet, "topPoint", {0.0f, 230.0f}, {10.0f, 10.0f}).GetTransform();
     GameObject& row = MakeRect(sheet, "starRow", {0.0f, 90.0f}, {900.0f, 170.0f});
     popup.starRow = Rect(row);
     engine::Ref<RateManager> live(popup);
@@ -157,7 +157,7 @@ GameObject& BuildRatePopup(engine::Transform* parent) {
     popup.objSubmitGreen = green.GetGameObject();
 
     engine::Button& close =
-        Pressable(MakeButton(sheet, "_btnClose", "X", {440.0f, 330.0f}, {110.0f, 110.0f}, Quiet));
+        Pressable(MakeButton(sheet, "_btnClose", "X", {460.0f, 350.0f}, {100.0f, 100.0f}, Quiet));
     close.onClick.AddListener([live] {
         if (RateManager* rate = live.Get()) {
             rate->HidePopup();
