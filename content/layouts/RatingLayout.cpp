@@ -89,8 +89,7 @@ GameObject& BuildRatePopup(engine::Transform* parent) {
 
     GameObject& title = MakeRect(sheet, "titleObject", {0.0f, 290.0f}, {900.0f, 200.0f});
     MakeLabel(title, "Text", "Enjoying Kivo Beats?", {0.0f, 30.0f}, {900.0f, 110.0f}, 66.0f);
-    MakeLabel(title, "Hint", "Tap a star to rate the game", {0.0f, -60.0f}, {900.0f, 70.0f},
-              42.0f)
+    MakeLabel(title, "Hint", "Tap a star to rate the game", {0.0f, -60.0f}, {900.0f, 70.0f}, 42.0f)
         .SetColor(Color::White().WithAlpha(0.7f));
     popup.titleObject = title;
 
@@ -100,9 +99,9 @@ GameObject& BuildRatePopup(engine::Transform* parent) {
     engine::Ref<RateManager> live(popup);
     for (int i = 0; i < 5; ++i) {
         const std::string index = "[" + std::to_string(i) + "]";
-        GameObject& button = MakeRect(row, "starButtons" + index,
-                                      {-360.0f + 180.0f * static_cast<float>(i), 0.0f},
-                                      {160.0f, 160.0f});
+        GameObject& button =
+            MakeRect(row, "starButtons" + index, {-360.0f + 180.0f * static_cast<float>(i), 0.0f},
+                     {160.0f, 160.0f});
         // The whole square takes the tap, not only the star's points.
         button.AddComponent<engine::UiImage>().SetColor(Color::Clear());
         Star(button, "Unlit", Unlit);
@@ -117,8 +116,8 @@ GameObject& BuildRatePopup(engine::Transform* parent) {
     }
 
     GameObject& feedback = MakeRect(sheet, "feedbackObj", {0.0f, -90.0f}, {900.0f, 300.0f});
-    MakeLabel(feedback, "Question", "What would make it better?", {0.0f, 100.0f},
-              {900.0f, 80.0f}, 48.0f);
+    MakeLabel(feedback, "Question", "What would make it better?", {0.0f, 100.0f}, {900.0f, 80.0f},
+              48.0f);
     GameObject& field = MakeRect(feedback, "_txtFeedback", {0.0f, -30.0f}, {860.0f, 130.0f});
     auto& fieldFace = field.AddComponent<engine::UiImage>();
     fieldFace.SetColor(Color::White());
@@ -127,9 +126,8 @@ GameObject& BuildRatePopup(engine::Transform* parent) {
     auto& typed = MakeLabel(field, "Text", "", {0.0f, 0.0f}, {800.0f, 110.0f}, 44.0f,
                             engine::HorizontalAlign::Left);
     typed.SetColor({0.1f, 0.1f, 0.12f, 1.0f});
-    auto& placeholder = MakeLabel(field, "Placeholder", "Tell us in a few words",
-                                  {0.0f, 0.0f}, {800.0f, 110.0f}, 44.0f,
-                                  engine::HorizontalAlign::Left);
+    auto& placeholder = MakeLabel(field, "Placeholder", "Tell us in a few words", {0.0f, 0.0f},
+                                  {800.0f, 110.0f}, 44.0f, engine::HorizontalAlign::Left);
     placeholder.SetColor({0.5f, 0.5f, 0.55f, 1.0f});
     input.SetTextComponent(&typed);
     input.SetPlaceholder(&placeholder);

@@ -20,8 +20,8 @@ namespace KV::Rate {
 // launches the in-app review (the store page when the review service fails); a lower rating
 // opens the feedback view inside the popup. A review token is asked for when the popup starts
 // and again on demand; one launch consumes it. The review client is the service itself
-// (services::ReviewService::Instance(), asked at each call). Animations run on game time, `effectTime`
-// seconds each. Main thread only.
+// (services::ReviewService::Instance(), asked at each call). Animations run on game time,
+// `effectTime` seconds each. Main thread only.
 class RateManager : public engine::Component {
   public:
     // The most recently created popup.

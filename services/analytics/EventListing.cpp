@@ -37,8 +37,8 @@ std::string EventListing::Describe(const nlohmann::ordered_json& record) {
     return line;
 }
 
-int EventListing::Print(const std::filesystem::path& journal, std::size_t count,
-                        std::ostream& out, std::ostream& err) {
+int EventListing::Print(const std::filesystem::path& journal, std::size_t count, std::ostream& out,
+                        std::ostream& err) {
     JournalContents contents;
     try {
         contents = JsonLinesJournal::Read(journal);
@@ -50,8 +50,7 @@ int EventListing::Print(const std::filesystem::path& journal, std::size_t count,
         out << "No events yet in " << journal.string() << "\n";
         return 0;
     }
-    const std::size_t first =
-        contents.records.size() > count ? contents.records.size() - count : 0;
+    const std::size_t first = contents.records.size() > count ? contents.records.size() - count : 0;
     for (std::size_t i = first; i < contents.records.size(); ++i) {
         out << Describe(contents.records[i]) << "\n";
     }

@@ -81,8 +81,8 @@ void ReviewSheet::Awake() {
 
     const Color ink{0.13f, 0.13f, 0.16f, 1.0f};
     Label(card, "_txtTitle", "Rate this app", {0.0f, 210.0f}, {900.0f, 100.0f}, 60.0f, ink);
-    Label(card, "_txtBody", "Simulated in-app review: tell others what you think",
-          {0.0f, 110.0f}, {900.0f, 80.0f}, 34.0f, ink.WithAlpha(0.7f));
+    Label(card, "_txtBody", "Simulated in-app review: tell others what you think", {0.0f, 110.0f},
+          {900.0f, 80.0f}, 34.0f, ink.WithAlpha(0.7f));
     Label(card, "_stars", "\u2605 \u2605 \u2605 \u2605 \u2605", {0.0f, -10.0f}, {900.0f, 130.0f},
           96.0f, Color{0.98f, 0.74f, 0.18f, 1.0f});
 

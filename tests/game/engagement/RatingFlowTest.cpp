@@ -9,10 +9,10 @@
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/Debug.h"
 #include "engine/platform/PlayerPrefs.h"
+#include "engine/time/Time.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Screen.h"
 #include "engine/ui/UiImage.h"
-#include "engine/time/Time.h"
 #include "engine/ui/UiSystem.h"
 #include "game/analytics/RemoteConfigControl.h"
 #include "game/data/UserData.h"
@@ -82,8 +82,7 @@ class RatingFlowTest : public kivo::test::EngineTest {
         return lit;
     }
     void TapStar(int i) {
-        driver.Tap(std::string(Popup) + "container/starRow/starButtons[" + std::to_string(i) +
-                   "]");
+        driver.Tap(std::string(Popup) + "container/starRow/starButtons[" + std::to_string(i) + "]");
     }
     static float FeedbackScale() {
         return GameObject::FindByPath(std::string(Popup) + "container/feedbackObj", true)
