@@ -5,6 +5,7 @@
 
 #include "content/layouts/RatingLayout.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Resources.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/Debug.h"
@@ -17,6 +18,7 @@
 #include "game/analytics/RemoteConfigControl.h"
 #include "game/data/UserData.h"
 #include "game/engagement/ButtonScale.h"
+#include "game/engagement/KVRate.h"
 #include "game/engagement/PanelRatings.h"
 #include "game/engagement/RateManager.h"
 #include "game/engagement/ReviewClient.h"
@@ -317,6 +319,27 @@ TEST_F(RatingFlowTest, PopupButtonsGrowWhilePressedOnRealTime) {
     StepSeconds(0.12);
     EXPECT_FLOAT_EQ(scale(), 1.0f);
     engine::Time::SetTimeScale(1.0f);
+}
+
+TEST_F(RatingFlowTest, KVRateMakesAPopupFromItsTemplateAndShowsIt) {
+    GameObject& host = GameObject::Create<engine::RectTransform>("Host");
+    auto& rate = host.AddComponent<KVRate>();
+    rate.rateTemplate = "Rate/RatePopup";
+    rate.canvasTrans = GameObject::FindByPath("Canvas")->GetTransform();
+    rate.CallRatePopup();
+    StepSeconds(0.3);
+    GameObject* popup = GameObject::FindByPath("Canvas/RatePopup");
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(RateManager::Ins.Get(), popup->GetComponent<RateManager>());
+    EXPECT_EQ(RateManager::Ins->canvasGroup->Alpha(), 1.0f);
+
+    engine::Resources::Register("Rate/Empty", [](engine::Transform* parent) -> GameObject& {
+        return GameObject::Create<engine::RectTransform>("Empty", parent);
+    });
+    rate.rateTemplate = "Rate/Empty";
+    engine::LogCapture log;
+    rate.CallRatePopup();
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "has no RateManager"));
 }
 
 }  // namespace
