@@ -69,6 +69,7 @@ GameObject& BuildRatePopup(engine::Transform* parent) {
     Kivo::Runtime::FillParent(Rect(root));
     auto& group = root.AddComponent<engine::CanvasGroup>();
     group.SetAlpha(0.0f);
+    group.SetBlocksRaycasts(false);  // until it shows
     auto& popup = root.AddComponent<RateManager>();
     popup.canvasGroup = group;
     popup.panelHeight = SheetSize.y + 12.0f;

@@ -18,6 +18,10 @@ void PanelRatings::Show(std::function<void()> onClose) {
     }
 }
 
+void PanelRatings::Show() {
+    Show(std::function<void()>());
+}
+
 void PanelRatings::Hide(bool isDestroy) {
     if (!IsShowing()) {
         return;
@@ -74,6 +78,6 @@ void PanelRatings::OfferOnHomeShown() {
         !remote->rate_on_off) {
         return;
     }
-    GetPanel<PanelRatings>().Show(std::function<void()>());
+    GetPanel<PanelRatings>().Show();
     UserData::SetCanOpenPanelRating(false);
 }

@@ -39,6 +39,8 @@ class PanelRatings : public Kivo::Runtime::KivoPanel {
     using KivoPanel::Show;
     // `onClose` (may be empty) runs when the panel hides.
     void Show(std::function<void()> onClose);
+    // The same without a close action: the panel never shows without its popup.
+    void Show() override;
     // Does nothing while the panel is not showing.
     void Hide(bool isDestroy = false) override;
     // Lights stars 0..star one by one, 0.1 s of game time apart, then enables btnRate.
