@@ -4,7 +4,9 @@
 #include "content/layouts/LoadingScene.h"
 #include "content/layouts/MenuDress.h"
 #include "content/layouts/NoInternetLayouts.h"
+#include "content/layouts/NotificationTexts.h"
 #include "content/layouts/OnboardingLayouts.h"
+#include "content/layouts/RatingLayout.h"
 #include "content/layouts/RecordLayouts.h"
 #include "content/layouts/ThemeStages.h"
 #include "content/sounds/SoundResources.h"
@@ -18,6 +20,7 @@
 #include "engine/ui/UiImage.h"
 #include "game/data/ModePlay.h"
 #include "game/data/UserData.h"
+#include "game/engagement/PanelRatings.h"
 #include "game/runtime/DelayedActionExtensions.h"
 #include "game/runtime/KivoPanel.h"
 #include "game/screens/EscapeKeyRouter.h"
@@ -48,6 +51,8 @@ void BuildScene(engine::Scene& /*scene*/) {
     // The loading scene made the managers and they survived; built on its own, the scene makes
     // them here.
     BuildServicesUnlessSurviving();
+    AddNotificationManager();
+    PanelRatings::InstallHomeScreenStep();
     GameObject::Create("AudioListener").AddComponent<engine::AudioListener>();
     // Escape, a phone's back button, for every screen of the scene.
     GameObject::Create("EscapeKey").AddComponent<Kivo::Runtime::EscapeKeyRouter>();
@@ -101,6 +106,7 @@ void RegisterGameScene(std::optional<StartStage> start) {
     InstallRecordingLayouts();
     InstallOnboardingLayouts();
     InstallNoInternetLayouts();
+    RegisterRatingLayout();
     RegisterThemeStages();
     sounds::RegisterSoundResources();
     engine::SceneManager::RegisterScene(GameSceneName, BuildScene);
