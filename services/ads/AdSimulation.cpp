@@ -46,8 +46,12 @@ AdSimulation::AdSimulation() : _random(_settings.seed) {
 }
 
 AdSimulation::~AdSimulation() {
+    // At the end of the process the engine (and its object registry) may be gone already.
     engine::Engine* live = engine::Engine::TryCurrent();
-    if (_hook != 0 && live != nullptr && live->Serial() == _engineSerial) {
+    if (live == nullptr || live->Serial() != _engineSerial) {
+        return;
+    }
+    if (_hook != 0) {
         live->RemovePhaseHook(_hook);
     }
     if (TestAdOverlay* overlay = TestAdOverlay::Find(); overlay != nullptr && _showing) {

@@ -88,8 +88,6 @@ void MediationSdk::Start(std::function<void()> completion) {
         return;
     }
     _starting = true;
-    // The key goes to the (simulated) SDK only; it is never printed.
-    (void)AdSimulation::Instance().Config().SdkKey();
     AdSimulation::Instance().Schedule(StartSeconds, [this, alive = _alive] {
         if (!*alive) {
             return;
@@ -184,6 +182,7 @@ void MediationSdk::SetViewVisible(AdFormat format, const std::string& unit, bool
     if (visible && view.state.loaded && !view.paid && !AdSimulation::Instance().IsOff()) {
         view.paid = true;
         const double revenue = AdSimulation::Instance().RevenueUsd(format);
+        AdSimulation::Instance().Record({0.0, SdkName, format, AdInspector::Kind::Show, unit, ""});
         AdSimulation::Instance().Record({0.0, SdkName, format, AdInspector::Kind::Paid, unit,
                                          "revenue=" + std::to_string(revenue)});
         Post([this, format, unit, revenue] {
