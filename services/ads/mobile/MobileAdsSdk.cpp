@@ -72,7 +72,7 @@ std::vector<std::string> MobileAdsSdk::TestDeviceIds() const {
 }
 
 bool MobileAdsSdk::IsWorkerThread() const {
-    return std::this_thread::get_id() == _workerId.load();
+    return _worker.IsWorkerThread();
 }
 
 void MobileAdsSdk::Raise(std::function<void()> event) {
@@ -91,10 +91,7 @@ void MobileAdsSdk::Raise(std::function<void()> event) {
         engine::MainThreadQueue::Post(std::move(guarded));
         return;
     }
-    _worker.Run(ServiceWorker::Duration::zero(), [this, guarded = std::move(guarded)] {
-        _workerId = std::this_thread::get_id();
-        guarded();
-    });
+    _worker.Post(std::move(guarded));
     // Under stepped time the main thread waits here, so what the handlers post lands in this
     // frame's queue and every run of a script is the same.
     if (std::this_thread::get_id() == _mainThread) {
