@@ -85,4 +85,15 @@ TEST_F(ConsentTest, AFailedUpdateReportsAnErrorAndLeavesTheStatusUnknown) {
     EXPECT_TRUE(load);
 }
 
+// Tests reset the SDK between cases; an update still on its way must then answer nobody.
+TEST_F(ConsentTest, AnUpdatePendingWhenTheSdkIsResetAnswersNothing) {
+    bool answered = false;
+    Consent().RequestUpdate({}, [&](std::optional<ConsentError>) { answered = true; });
+    MobileAdsSdk::ResetInstance();
+    StepSeconds(1.0);
+    MobileAdsSdk::Instance().WaitIdle();
+    EXPECT_FALSE(answered);
+    EXPECT_EQ(Consent().Status(), ConsentStatus::Unknown);
+}
+
 }  // namespace
