@@ -8,6 +8,7 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/Debug.h"
+#include "engine/platform/PlayerPrefs.h"
 #include "engine/time/Time.h"
 #include "services/ads/TestAdOverlay.h"
 
@@ -270,8 +271,13 @@ bool AdSimulation::ShowFullScreen(FullScreenShow show) {
             show.placement.empty() ? "" : "placement=" + show.placement});
     TestAdOverlay::Install().Open(std::string(DisplayName(show.format)), countdown,
                                   show.format == AdFormat::Rewarded);
-    // The ad covers the game as another activity would on a phone.
-    engine::Engine::Current().SetApplicationPaused(true);
+    // The ad covers the game as another activity would on a phone, and, as there, what the game
+    // knows is saved when it is covered.
+    engine::Engine& live = engine::Engine::Current();
+    if (!live.IsApplicationPaused()) {
+        live.SetApplicationPaused(true);
+        engine::PlayerPrefs::Save();
+    }
     return true;
 }
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <thread>
@@ -7,6 +10,8 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/DataFolder.h"
+#include "engine/platform/PlayerPrefs.h"
 #include "services/ads/AdPlaceholderLayer.h"
 #include "services/ads/AdSimulation.h"
 #include "services/ads/TestAdOverlay.h"
@@ -189,6 +194,20 @@ TEST_F(MediationSdkTest, RewardComesAtTheCountdownsEndAndPauseIsLiftedBeforeHidd
     EXPECT_FALSE(AdSimulation::Instance().IsFullScreenShowing());
     EXPECT_EQ(_events.Entries(), (std::vector<std::string>{"pause:true", "displayed", "rewarded",
                                                           "pause:false", "hidden"}));
+}
+
+// As on a phone, a game covered by an ad may be ended without another word: it saves first.
+TEST_F(MediationSdkTest, AnAdCoveringTheGameSavesThePreferences) {
+    StartSdk();
+    Sdk().LoadInterstitial(InterUnit);
+    ASSERT_TRUE(StepUntil([] { return Sdk().IsInterstitialReady(InterUnit); }));
+    engine::PlayerPrefs::SetInt("IdOfNameSong", 7);
+    const auto file = engine::DataFolder::File(engine::PlayerPrefs::FileName);
+    EXPECT_FALSE(std::filesystem::exists(file));
+    Sdk().ShowInterstitial(InterUnit);
+    std::ifstream in(file);
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_NE(text.find("IdOfNameSong"), std::string::npos);
 }
 
 TEST_F(MediationSdkTest, RewardedClosedEarlyGrantsNothing) {
