@@ -64,8 +64,8 @@ AppSession::AppSession(const Options& options, bool headless) {
 
     engine::Application::SetNetworkMode(options.network);
     services::RemoteConfigService::Instance().LoadTemplateFromCommandLine(options.remoteConfig);
-    services::AdSimulation::Instance().SetMode(options.ads == AdsMode::Off ? services::AdsMode::Off
-                                                                         : services::AdsMode::Test);
+    services::AdSimulation::Instance().SetMode(
+        options.ads == AdsMode::Off ? services::AdsMode::Off : services::AdsMode::Test);
     services::AdSimulation::Instance().LoadSettingsFromCommandLine(options.adSettings);
 
     const ClockKind clock = options.clock.value_or(headless ? ClockKind::Virtual : ClockKind::Real);

@@ -263,9 +263,10 @@ ScriptCommand ParseLine(std::string_view content, int line) {
         command.kind = Kind::Ads;
         if (auto what = words.Next()) {
             if (*what != "show" && *what != "hide") {
-                throw ScriptError(line, "ads: expected nothing (print the ad inspector), show or "
-                                        "hide, not '" +
-                                            *what + "'");
+                throw ScriptError(line,
+                                  "ads: expected nothing (print the ad inspector), show or "
+                                  "hide, not '" +
+                                      *what + "'");
             }
             command.text = *what;
         }

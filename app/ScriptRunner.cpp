@@ -387,8 +387,7 @@ void ScriptRunner::Ads(const ScriptCommand& command) const {
         services::AdInspectorOverlay::Install().SetVisible(command.text == "show");
         return;
     }
-    for (const std::string& line :
-         services::AdSimulation::Instance().Inspector().Report(
+    for (const std::string& line : services::AdSimulation::Instance().Inspector().Report(
              services::AdInspectorOverlay::RecentEntries)) {
         engine::Debug::Log(line);
         if (_host.print) {

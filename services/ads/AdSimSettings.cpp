@@ -67,8 +67,7 @@ void ReadString(const Json& object, const char* key, std::string& out) {
     out = found->get<std::string>();
 }
 
-std::deque<AdFailure> ReadFailures(const Json& object, const char* key,
-                                   const std::string& where) {
+std::deque<AdFailure> ReadFailures(const Json& object, const char* key, const std::string& where) {
     std::deque<AdFailure> failures;
     const auto found = object.find(key);
     if (found == object.end()) {

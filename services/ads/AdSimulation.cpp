@@ -147,8 +147,8 @@ void AdSimulation::SetStartFails(bool fails) {
 }
 
 std::optional<AdFailure> AdSimulation::DecideLoad(AdFormat format) {
-    const bool offline = engine::Application::InternetReachability() ==
-                         engine::NetworkReachability::NotReachable;
+    const bool offline =
+        engine::Application::InternetReachability() == engine::NetworkReachability::NotReachable;
     std::lock_guard lock(_mutex);
     AdFormatSettings& settings = _settings.Format(format);
     // Drawn on every load, so the fills of a run do not shift when a failure is injected.
@@ -303,7 +303,8 @@ void AdSimulation::ClickFullScreen() {
 }
 
 void AdSimulation::FinishCountdown() {
-    if (TestAdOverlay* overlay = TestAdOverlay::Find(); overlay != nullptr && IsFullScreenShowing()) {
+    if (TestAdOverlay* overlay = TestAdOverlay::Find();
+        overlay != nullptr && IsFullScreenShowing()) {
         overlay->FinishCountdown();
     }
 }

@@ -12,8 +12,8 @@
 
 #include "services/ads/AdFormat.h"
 #include "services/ads/mobile/MobileAdTypes.h"
-#include "services/ads/mobile/MobileConsentInfo.h"
 #include "services/ads/mobile/MobileAdsWorker.h"
+#include "services/ads/mobile/MobileConsentInfo.h"
 
 namespace services {
 

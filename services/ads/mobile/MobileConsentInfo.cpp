@@ -32,16 +32,16 @@ void MobileConsentInfo::Finish(Completion done, std::optional<ConsentError> erro
     MobileAdsSdk::Instance().Raise([done = std::move(done), error] { done(error); });
 }
 
-void MobileConsentInfo::RequestUpdate(const ConsentRequestParameters& parameters,
-                                      Completion done) {
+void MobileConsentInfo::RequestUpdate(const ConsentRequestParameters& parameters, Completion done) {
     (void)parameters;
     After([this, done = std::move(done)]() mutable {
         const AdSimSettings settings = AdSimulation::Instance().Settings();
         const bool offline = engine::Application::InternetReachability() ==
                              engine::NetworkReachability::NotReachable;
         if (settings.consentUpdateFails || offline) {
-            Finish(std::move(done), ConsentError{2, "Consent information update failed: the "
-                                                    "consent service could not be reached"});
+            Finish(std::move(done), ConsentError{2,
+                                                 "Consent information update failed: the "
+                                                 "consent service could not be reached"});
             return;
         }
         {

@@ -54,9 +54,9 @@ TEST_F(AdInspectorTest, ReportCountsTheRunPerSdkAndFormat) {
     auto* label = engine::GameObject::FindByPath("AdInspector/_panelInspector/_txtInspector");
     ASSERT_NE(label, nullptr);
     EXPECT_TRUE(label->ActiveInHierarchy());
-    EXPECT_NE(label->GetComponent<engine::Text>()->GetText().find(
-                  "mediation Interstitial: 2 requests"),
-              std::string::npos);
+    EXPECT_NE(
+        label->GetComponent<engine::Text>()->GetText().find("mediation Interstitial: 2 requests"),
+        std::string::npos);
 }
 
 }  // namespace

@@ -39,19 +39,16 @@ class MediationSdkTest : public kivo::test::AdTest {
     void SetUp() override {
         AdTest::SetUp();
         auto& events = Sdk().InterstitialEvents;
-        events.Loaded.AddListener([this](const std::string&, const MediatedAdInfo&) {
-            _events.Add("inter:loaded");
-        });
+        events.Loaded.AddListener(
+            [this](const std::string&, const MediatedAdInfo&) { _events.Add("inter:loaded"); });
         events.LoadFailed.AddListener([this](const std::string&, const MediatedAdError& error) {
             _events.Add("inter:failed " + std::to_string(error.code));
         });
         auto& rewarded = Sdk().RewardedEvents;
         rewarded.Displayed.AddListener(
             [this](const std::string&, const MediatedAdInfo&) { _events.Add("displayed"); });
-        rewarded.Rewarded.AddListener(
-            [this](const std::string&, const MediatedReward&, const MediatedAdInfo&) {
-                _events.Add("rewarded");
-            });
+        rewarded.Rewarded.AddListener([this](const std::string&, const MediatedReward&,
+                                             const MediatedAdInfo&) { _events.Add("rewarded"); });
         rewarded.Hidden.AddListener(
             [this](const std::string&, const MediatedAdInfo&) { _events.Add("hidden"); });
     }
@@ -135,9 +132,9 @@ TEST_F(MediationSdkTest, LoadsFailWithoutNetworkOrFillOrBeforeTheStart) {
     AdSimulation::Instance().SetFillRate(AdFormat::Interstitial, 0.0);
     Sdk().LoadInterstitial(InterUnit);
     StepSeconds(0.6);
-    EXPECT_EQ(_events.Entries(), (std::vector<std::string>{"inter:failed -5001",
-                                                          "inter:failed -1009",
-                                                          "inter:failed 204"}));
+    EXPECT_EQ(
+        _events.Entries(),
+        (std::vector<std::string>{"inter:failed -5001", "inter:failed -1009", "inter:failed 204"}));
     EXPECT_FALSE(Sdk().IsInterstitialReady(InterUnit));
 }
 
@@ -193,7 +190,7 @@ TEST_F(MediationSdkTest, RewardComesAtTheCountdownsEndAndPauseIsLiftedBeforeHidd
     StepFrames(1);
     EXPECT_FALSE(AdSimulation::Instance().IsFullScreenShowing());
     EXPECT_EQ(_events.Entries(), (std::vector<std::string>{"pause:true", "displayed", "rewarded",
-                                                          "pause:false", "hidden"}));
+                                                           "pause:false", "hidden"}));
 }
 
 // As on a phone, a game covered by an ad may be ended without another word: it saves first.
@@ -295,11 +292,10 @@ TEST_F(MediationSdkTest, BannerAndMrecPlaceholdersSitAtTheirDpPositions) {
 TEST_F(MediationSdkTest, BannerRevenueIsPaidOncePerFillWhenItIsFirstSeen) {
     StartSdk();
     int paid = 0;
-    Sdk().BannerEvents.RevenuePaid.AddListener(
-        [&](const std::string&, const MediatedAdInfo& info) {
-            EXPECT_GT(info.revenue, 0.0);
-            ++paid;
-        });
+    Sdk().BannerEvents.RevenuePaid.AddListener([&](const std::string&, const MediatedAdInfo& info) {
+        EXPECT_GT(info.revenue, 0.0);
+        ++paid;
+    });
     Sdk().CreateBanner(BannerUnit, MediatedAdPosition::BottomCenter);
     StepSeconds(0.6);
     EXPECT_EQ(paid, 0);  // loaded but hidden

@@ -42,11 +42,12 @@ class MobileAdsSdkTest : public kivo::test::AdTest {
     // Loads an app-open ad the way the game does: the answer is posted to the main thread.
     std::shared_ptr<MobileAppOpenAd> LoadAppOpen() {
         std::shared_ptr<MobileAppOpenAd> loaded;
-        MobileAppOpenAd::Load(OpenUnit, {}, [&](std::shared_ptr<MobileAppOpenAd> ad,
-                                                std::optional<MobileAdError> error) {
-            EXPECT_FALSE(error);
-            engine::MainThreadQueue::Post([&loaded, ad] { loaded = ad; });
-        });
+        MobileAppOpenAd::Load(
+            OpenUnit, {},
+            [&](std::shared_ptr<MobileAppOpenAd> ad, std::optional<MobileAdError> error) {
+                EXPECT_FALSE(error);
+                engine::MainThreadQueue::Post([&loaded, ad] { loaded = ad; });
+            });
         EXPECT_TRUE(StepUntil([&] { return loaded != nullptr; }));
         return loaded;
     }
@@ -78,12 +79,12 @@ TEST_F(MobileAdsSdkTest, LoadAnswersComeOnTheWorkerAndPostedWorkLandsInTheDueFra
     std::atomic<bool> workerFlag{false};
     double postedAt = -1.0;
     const double start = Clock().Now();
-    MobileAppOpenAd::Load(OpenUnit, {}, [&](std::shared_ptr<MobileAppOpenAd> ad,
-                                            std::optional<MobileAdError>) {
-        onWorker = std::this_thread::get_id() != main && ad != nullptr;
-        workerFlag = MobileAdsSdk::Instance().IsWorkerThread();
-        engine::MainThreadQueue::Post([&] { postedAt = Clock().Now(); });
-    });
+    MobileAppOpenAd::Load(OpenUnit, {},
+                          [&](std::shared_ptr<MobileAppOpenAd> ad, std::optional<MobileAdError>) {
+                              onWorker = std::this_thread::get_id() != main && ad != nullptr;
+                              workerFlag = MobileAdsSdk::Instance().IsWorkerThread();
+                              engine::MainThreadQueue::Post([&] { postedAt = Clock().Now(); });
+                          });
     ASSERT_TRUE(StepUntil([&] { return postedAt >= 0.0; }));
     EXPECT_TRUE(onWorker);
     EXPECT_TRUE(workerFlag);
@@ -94,10 +95,10 @@ TEST_F(MobileAdsSdkTest, EventsCanBeRaisedOnTheMainThreadInstead) {
     MobileAdsSdk::Instance().SetRaiseEventsOnMainThread(true);
     const auto main = std::this_thread::get_id();
     std::optional<bool> onMain;
-    MobileInterstitialAd::Load(InterUnit, {}, [&](std::shared_ptr<MobileInterstitialAd>,
-                                                  std::optional<MobileAdError>) {
-        onMain = std::this_thread::get_id() == main;
-    });
+    MobileInterstitialAd::Load(
+        InterUnit, {}, [&](std::shared_ptr<MobileInterstitialAd>, std::optional<MobileAdError>) {
+            onMain = std::this_thread::get_id() == main;
+        });
     ASSERT_TRUE(StepUntil([&] { return onMain.has_value(); }));
     EXPECT_TRUE(*onMain);
 }
@@ -116,14 +117,15 @@ TEST_F(MobileAdsSdkTest, LoadFailuresCarryTheMobileCodes) {
         AdSimulation::Instance().InjectLoadFailure(AdFormat::DirectInterstitial, c.failure);
         std::optional<MobileAdError> seen;
         bool answered = false;
-        MobileInterstitialAd::Load(InterUnit, {}, [&](std::shared_ptr<MobileInterstitialAd> ad,
-                                                      std::optional<MobileAdError> error) {
-            EXPECT_EQ(ad, nullptr);
-            engine::MainThreadQueue::Post([&, error] {
-                seen = error;
-                answered = true;
+        MobileInterstitialAd::Load(
+            InterUnit, {},
+            [&](std::shared_ptr<MobileInterstitialAd> ad, std::optional<MobileAdError> error) {
+                EXPECT_EQ(ad, nullptr);
+                engine::MainThreadQueue::Post([&, error] {
+                    seen = error;
+                    answered = true;
+                });
             });
-        });
         ASSERT_TRUE(StepUntil([&] { return answered; }));
         ASSERT_TRUE(seen);
         EXPECT_EQ(seen->code, c.code);
@@ -131,10 +133,10 @@ TEST_F(MobileAdsSdkTest, LoadFailuresCarryTheMobileCodes) {
     }
     engine::Application::SetNetworkMode(engine::NetworkMode::Off);
     bool failedOffline = false;
-    MobileAppOpenAd::Load(OpenUnit, {}, [&](std::shared_ptr<MobileAppOpenAd>,
-                                            std::optional<MobileAdError> error) {
-        failedOffline = error && error->code == 2;
-    });
+    MobileAppOpenAd::Load(
+        OpenUnit, {}, [&](std::shared_ptr<MobileAppOpenAd>, std::optional<MobileAdError> error) {
+            failedOffline = error && error->code == 2;
+        });
     StepSeconds(0.6);
     EXPECT_TRUE(failedOffline);
 }
@@ -163,10 +165,11 @@ TEST_F(MobileAdsSdkTest, FullScreenAdShowsOncePausesTheAppAndLiftsThePauseBefore
 TEST_F(MobileAdsSdkTest, InjectedShowFailureFailsToOpenWithoutPausing) {
     AddPauseProbe();
     std::shared_ptr<MobileInterstitialAd> ad;
-    MobileInterstitialAd::Load(InterUnit, {}, [&](std::shared_ptr<MobileInterstitialAd> loaded,
-                                                  std::optional<MobileAdError>) {
-        engine::MainThreadQueue::Post([&ad, loaded] { ad = loaded; });
-    });
+    MobileInterstitialAd::Load(
+        InterUnit, {},
+        [&](std::shared_ptr<MobileInterstitialAd> loaded, std::optional<MobileAdError>) {
+            engine::MainThreadQueue::Post([&ad, loaded] { ad = loaded; });
+        });
     ASSERT_TRUE(StepUntil([&] { return ad != nullptr; }));
     Follow(*ad);
     AdSimulation::Instance().InjectShowFailure(AdFormat::DirectInterstitial, AdFailure::NotReady);
@@ -267,8 +270,8 @@ TEST_F(NativeAdTest, RegisteredViewsRecordOneImpressionAndATapLeavesForTheLandin
     kivo::test::UiDriver(Engine()).Tap("Canvas/_rawIcon");
     StepSeconds(1.1);  // the landing page stays for a second by default
     EXPECT_EQ(_events.Entries(),
-              (std::vector<std::string>{"impression", "paid", "loader:clicked", "clicked",
-                                        "opened", "pause:true", "pause:false", "closed"}));
+              (std::vector<std::string>{"impression", "paid", "loader:clicked", "clicked", "opened",
+                                        "pause:true", "pause:false", "closed"}));
 }
 
 }  // namespace
