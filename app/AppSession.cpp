@@ -17,6 +17,7 @@
 #include "engine/time/Clock.h"
 #include "engine/ui/Screen.h"
 #include "engine/ui/UiSystem.h"
+#include "services/ads/AdSimulation.h"
 #include "services/remote_config/RemoteConfigService.h"
 
 namespace app {
@@ -63,6 +64,9 @@ AppSession::AppSession(const Options& options, bool headless) {
 
     engine::Application::SetNetworkMode(options.network);
     services::RemoteConfigService::Instance().LoadTemplateFromCommandLine(options.remoteConfig);
+    services::AdSimulation::Instance().SetMode(
+        options.ads == AdsMode::Off ? services::AdsMode::Off : services::AdsMode::Test);
+    services::AdSimulation::Instance().LoadSettingsFromCommandLine(options.adSettings);
 
     const ClockKind clock = options.clock.value_or(headless ? ClockKind::Virtual : ClockKind::Real);
     if (clock == ClockKind::Virtual) {
@@ -100,6 +104,11 @@ void AppSession::ComposeFrame(engine::RenderList& list) const {
 }
 
 void AppSession::SetPaused(bool paused) {
+    // Back from the background onto a full-screen ad: the ad still covers the game, whose pause
+    // ends when the ad closes, as on a phone.
+    if (!paused && services::AdSimulation::Instance().IsFullScreenShowing()) {
+        return;
+    }
     const bool changed = paused != _engine->IsApplicationPaused();
     _engine->SetApplicationPaused(paused);
     // A phone may end a paused game without another word, so what it knows is kept now.

@@ -62,6 +62,7 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& opti
     std::string audio = "auto";
     std::string clock;
     std::string remoteConfig;
+    std::string adSettings;
     int theme = 0;
     std::string mode = "normal";
 
@@ -109,6 +110,10 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& opti
     cli.add_option("--remote-config", remoteConfig,
                    "JSON file of the values the simulated remote configuration serves "
                    "(default: remote_config.json in the data folder when present)")
+        ->check(CLI::ExistingFile);
+    cli.add_option("--ad-settings", adSettings,
+                   "JSON file of the simulated ad SDKs' settings: fill, latency, failures, "
+                   "consent (default: ads.json in the data folder when present)")
         ->check(CLI::ExistingFile);
     auto* themeOption =
         cli.add_option("--theme", theme, "Start straight on this theme's stage (index from 0)")
@@ -160,6 +165,7 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& opti
     }
     options.script = script;
     options.remoteConfig = remoteConfig;
+    options.adSettings = adSettings;
     const auto parsedSize = engine::WindowOptions::ParseSize(size);
     options.width = parsedSize->first;
     options.height = parsedSize->second;
