@@ -12,6 +12,7 @@
 #include "engine/render/Image.h"
 #include "engine/render/Painter.h"
 #include "engine/render/Texture.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
@@ -25,6 +26,7 @@
 #include "game/analytics/RemoteConfigControl.h"
 #include "game/runtime/PersistAcrossScenes.h"
 #include "game/screens/Loading.h"
+#include "game/screens/PopupInternetConnection.h"
 #include "game/screens/ScreenBackdrop.h"
 #include "game/screens/ScreenLayout.h"
 
@@ -117,7 +119,7 @@ GameObject& Place(GameObject& parent, const std::string& name, Vector2 anchor, V
     return object;
 }
 
-void BuildLoadingScreen() {
+GameObject& BuildLoadingScreen() {
     GameObject& canvasObject = GameObject::Create<RectTransform>("CanvasLoading");
     canvasObject.AddComponent<engine::Canvas>().SetSortingOrder(0);
 
@@ -178,11 +180,49 @@ void BuildLoadingScreen() {
     text.SetAlignment(engine::HorizontalAlign::Center, engine::VerticalAlign::Middle);
     text.SetRaycastTarget(false);
     loading._textContent = text;
+    return canvasObject;
+}
+
+// Under the bar while there is no network: the start-up fetches its settings and ads over it,
+// so the player learns why at once, with a way to the network settings.
+void BuildNoConnectionPopup(GameObject& canvasObject) {
+    GameObject& popupObject = Place(canvasObject, "PopupInternetConnection", {0.5f, 0.5f},
+                                    {0.0f, -740.0f}, {BarWidth + 120.0f, 260.0f});
+    auto& popup = popupObject.AddComponent<PopupInternetConnection>();
+    GameObject& content = popupObject.CreateChild<RectTransform>("contentGO");
+    Kivo::Runtime::FillParent(Rect(content));
+    auto& card = content.AddComponent<engine::UiImage>();
+    card.SetSprite(BarSprite("Loading/PopupCard", Color{0.05f, 0.04f, 0.10f, 0.85f}));
+    card.SetType(engine::UiImage::Type::Sliced);
+    GameObject& note =
+        Place(content, "_txtNoConnection", {0.5f, 1.0f}, {0.0f, -70.0f}, {BarWidth, 80.0f});
+    auto& noteText = note.AddComponent<engine::Text>();
+    noteText.SetText("No connection");
+    noteText.SetFontSize(52.0f);
+    noteText.SetColor(Color::White());
+    noteText.SetAlignment(engine::HorizontalAlign::Center, engine::VerticalAlign::Middle);
+    noteText.SetRaycastTarget(false);
+    GameObject& button = Place(content, "btnOk", {0.5f, 0.0f}, {0.0f, 80.0f}, {620.0f, 100.0f});
+    const art::ThemePalette palette = art::PaletteForTheme(LoadingTheme);
+    button.AddComponent<engine::UiImage>().SetSprite(
+        BarSprite("Loading/PopupButton", palette.accent));
+    auto& okButton = button.AddComponent<engine::Button>();
+    GameObject& caption = button.CreateChild<RectTransform>("Caption");
+    Kivo::Runtime::FillParent(Rect(caption));
+    auto& captionText = caption.AddComponent<engine::Text>();
+    captionText.SetText("Open the Wi-Fi settings");
+    captionText.SetFontSize(44.0f);
+    captionText.SetColor(Color::White());
+    captionText.SetAlignment(engine::HorizontalAlign::Center, engine::VerticalAlign::Middle);
+    captionText.SetRaycastTarget(false);
+    popup.btnOk = okButton;
+    popup.contentGO = content;
+    content.SetActive(false);
 }
 
 void BuildScene(engine::Scene& /*scene*/) {
     BuildServicesUnlessSurviving();
-    BuildLoadingScreen();
+    BuildNoConnectionPopup(BuildLoadingScreen());
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "engine/core/FindObjects.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
+#include "engine/platform/Application.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/Debug.h"
 #include "engine/platform/PlayerPrefs.h"
@@ -114,6 +115,22 @@ TEST_F(BootTest, ManagersOfTheLoadingSceneLiveOnOnceThroughTheGameSceneAndItsRel
     StepFrames(2);
     ExpectEachManagerOnce("after the game scene is loaded again");
     EXPECT_EQ(RemoteConfigControl::instance->GetInstanceID(), configId);
+}
+
+// Offline, the loading screen says so under its bar, with the way to the network settings, and
+// the note goes as soon as the network is back.
+TEST_F(BootTest, TheLoadingScreenTellsOfAMissingConnection) {
+    engine::Application::SetNetworkMode(engine::NetworkMode::Off);
+    engine::SceneManager::LoadScene(content::layouts::LoadingSceneName);
+    StepFrames(2);
+    engine::GameObject* note = engine::GameObject::FindByPath(
+        "CanvasLoading/PopupInternetConnection/contentGO");
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->ActiveInHierarchy());
+    engine::Application::SetNetworkMode(engine::NetworkMode::On);
+    StepFrames(2);
+    EXPECT_FALSE(note->ActiveInHierarchy());
+    engine::Application::SetNetworkMode(engine::NetworkMode::Auto);
 }
 
 TEST_F(BootTest, GameSceneBuiltAloneMakesItsOwnManagersAndFetches) {
