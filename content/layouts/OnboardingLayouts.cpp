@@ -48,22 +48,6 @@ const art::UiArt& Art() {
     return ui;
 }
 
-template <class T>
-GameObject& MakePanel(engine::Transform* parent, T*& panelOut) {
-    GameObject& object =
-        GameObject::Create<engine::RectTransform>(std::string(engine::SimpleTypeName<T>()), parent);
-    Kivo::Runtime::FillParent(Rect(object));
-    auto& group = object.AddComponent<engine::CanvasGroup>();
-    group.SetAlpha(0.0f);
-    group.SetBlocksRaycasts(false);
-    group.SetInteractable(false);
-    T& panel = object.AddComponent<T>();
-    GameObject& content = MakeFullScreen(object, "content");
-    panel.contentTrans = &Rect(content);
-    panelOut = &panel;
-    return content;
-}
-
 // The menus' stage behind the whole panel, and around the game in a wider window.
 void Backdrop(GameObject& content) {
     GameObject& backdrop = MakeFullScreen(content, "Backdrop");

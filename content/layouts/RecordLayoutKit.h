@@ -8,7 +8,9 @@
 #include "engine/render/Painter.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
+#include "engine/core/TypeName.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiImage.h"
@@ -98,5 +100,22 @@ inline const engine::Color Card{0.14f, 0.12f, 0.22f, 1.0f};
 inline const engine::Color Accent{0.98f, 0.55f, 0.18f, 1.0f};
 inline const engine::Color Quiet{0.35f, 0.33f, 0.45f, 1.0f};
 inline const engine::Color Danger{0.85f, 0.22f, 0.27f, 1.0f};
+
+// A hidden panel of kind T filling the screen, with its pop-in body "content"; returns the body.
+template <class T>
+engine::GameObject& MakePanel(engine::Transform* parent, T*& panelOut) {
+    engine::GameObject& object = engine::GameObject::Create<engine::RectTransform>(
+        std::string(engine::SimpleTypeName<T>()), parent);
+    Kivo::Runtime::FillParent(Rect(object));
+    auto& group = object.AddComponent<engine::CanvasGroup>();
+    group.SetAlpha(0.0f);
+    group.SetBlocksRaycasts(false);
+    group.SetInteractable(false);
+    T& panel = object.AddComponent<T>();
+    engine::GameObject& content = MakeFullScreen(object, "content");
+    panel.contentTrans = &Rect(content);
+    panelOut = &panel;
+    return content;
+}
 
 }  // namespace content::layouts::kit
