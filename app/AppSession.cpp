@@ -17,6 +17,7 @@
 #include "engine/time/Clock.h"
 #include "engine/ui/Screen.h"
 #include "engine/ui/UiSystem.h"
+#include "services/ads/AdSimulation.h"
 #include "services/remote_config/RemoteConfigService.h"
 
 namespace app {
@@ -63,6 +64,10 @@ AppSession::AppSession(const Options& options, bool headless) {
 
     engine::Application::SetNetworkMode(options.network);
     services::RemoteConfigService::Instance().LoadTemplateFromCommandLine(options.remoteConfig);
+    // `--ads off` reaches the simulated SDKs here and the game's ad controller through them.
+    services::AdSimulation::Instance().SetMode(options.ads == AdsMode::Off ? services::AdsMode::Off
+                                                                          : services::AdsMode::Test);
+    services::AdSimulation::Instance().LoadSettingsFromCommandLine({});
 
     const ClockKind clock = options.clock.value_or(headless ? ClockKind::Virtual : ClockKind::Real);
     if (clock == ClockKind::Virtual) {

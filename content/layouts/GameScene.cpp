@@ -1,5 +1,6 @@
 #include "content/layouts/GameScene.h"
 
+#include "content/layouts/AdServices.h"
 #include "content/layouts/GamePanelDress.h"
 #include "content/layouts/MenuDress.h"
 #include "content/layouts/RecordLayouts.h"
@@ -51,6 +52,9 @@ void BuildScene(engine::Scene& /*scene*/) {
     services.AddComponent<AnalyticsManager>();
     services.AddComponent<RemoteConfigControl>();
     ads.nativeIntertitial = services.AddComponent<AdmobNativeIntertitial>();
+    AddAdComponents(services, ads);
+    // The first scene starts the ad SDKs; for now this is it.
+    AddAdStartup(GameObject::Create("AdsStartup"));
     GameObject::Create("AudioListener").AddComponent<engine::AudioListener>();
     // Escape, a phone's back button, for every screen of the scene.
     GameObject::Create("EscapeKey").AddComponent<Kivo::Runtime::EscapeKeyRouter>();
