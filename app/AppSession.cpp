@@ -64,10 +64,9 @@ AppSession::AppSession(const Options& options, bool headless) {
 
     engine::Application::SetNetworkMode(options.network);
     services::RemoteConfigService::Instance().LoadTemplateFromCommandLine(options.remoteConfig);
-    // `--ads off` reaches the simulated SDKs here and the game's ad controller through them.
-    services::AdSimulation::Instance().SetMode(options.ads == AdsMode::Off ? services::AdsMode::Off
-                                                                          : services::AdsMode::Test);
-    services::AdSimulation::Instance().LoadSettingsFromCommandLine({});
+    services::AdSimulation::Instance().SetMode(
+        options.ads == AdsMode::Off ? services::AdsMode::Off : services::AdsMode::Test);
+    services::AdSimulation::Instance().LoadSettingsFromCommandLine(options.adSettings);
 
     const ClockKind clock = options.clock.value_or(headless ? ClockKind::Virtual : ClockKind::Real);
     if (clock == ClockKind::Virtual) {
