@@ -102,8 +102,8 @@ inline void PrepareAds(AdsManager& ads, services::AdFormat format, AdOutcome out
     }
     ads.SetDone();
     ads.InitAds();
-    // Start (0.2 s), set-up delay (1 s), load latency (0.5 s).
-    step(2.0);
+    // Start (0.2 s), set-up delay (1 s), load latency (0.5 s), in frames of up to 0.25 s.
+    step(2.5);
 }
 
 // Plays the ad now on screen (if any) out as the outcome says.
