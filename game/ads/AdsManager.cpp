@@ -334,6 +334,10 @@ void AdsManager::SetUpBanner() {
         Sdk().CreateBanner(BannerAdUnitId, MediatedAdPosition::BottomCenter);
         Sdk().SetBannerExtraParameter(BannerAdUnitId, "adaptive_banner", "false");
         Sdk().SetBannerBackgroundColor(BannerAdUnitId, engine::Color{0.0f, 0.0f, 0.0f, 1.0f});
+        // A screen that asked for the banner before the SDK had started still gets it.
+        if (isBannerShowing) {
+            Sdk().ShowBanner(BannerAdUnitId);
+        }
     });
 }
 

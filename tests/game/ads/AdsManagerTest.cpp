@@ -265,7 +265,7 @@ TEST_F(AdsManagerTest, DebugModeShowsNothingAndContinuesAtOnce) {
     ads->ShowAdUnit(nullptr, "back", nullptr, true, true);
 }
 
-TEST_F(AdsManagerTest, DoneCounterPersistsAndGatesInterstitials) {
+TEST_F(AdsManagerTest, DoneCounterGrowsAndPersists) {
     EXPECT_FALSE(ads->IsDone());
     ads->SetDone();
     EXPECT_TRUE(ads->IsDone());
