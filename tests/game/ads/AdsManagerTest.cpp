@@ -281,6 +281,17 @@ TEST_F(AdsManagerTest, SecondManagerRemovesItself) {
     EXPECT_EQ(AdsManager::instance.Get(), ads);
 }
 
+TEST_F(AdsManagerTest, ABannerAskedForBeforeTheSdkStartedShowsOnceCreated) {
+    ads->ShowBanner(services::MediatedAdPosition::BottomCenter);
+    StartMediation();
+    EXPECT_TRUE(MediationSdk::Instance().Banner(ads->BannerAdUnitId).visible);
+    ads->HideBanner();
+    EXPECT_FALSE(MediationSdk::Instance().Banner(ads->BannerAdUnitId).visible);
+    config->banner_ad_on_off = false;
+    ads->ShowBanner(services::MediatedAdPosition::BottomCenter);
+    EXPECT_FALSE(MediationSdk::Instance().Banner(ads->BannerAdUnitId).visible);
+}
+
 // ---- load retries ----
 
 TEST_F(AdsManagerTest, FailedLoadsRetryAfterGrowingDelaysAndASuccessResetsThem) {
