@@ -69,49 +69,50 @@ class AdsStartupTest : public kivo::test::EngineTest {
     AdmobIntertitialAds* direct = nullptr;
 };
 
-TEST_F(AdsStartupTest, GameTimeStandsStillUntilConsentIsSettledThenBothSdksStartOnce) {
-    struct Case {
-        const char* name;
-        bool required;
-        services::ConsentAnswer answer;
-        bool updateFails;
-    };
-    const Case cases[] = {
-        {"NotRequired", false, services::ConsentAnswer::Consent, false},
-        {"FormAnswered", true, services::ConsentAnswer::Decline, false},
-        {"FormFails", true, services::ConsentAnswer::Error, false},
-        {"UpdateFails", true, services::ConsentAnswer::Consent, true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        services::MobileAdsSdk::ResetInstance();
-        services::MediationSdk::ResetInstance();
-        services::AdSimulation::ResetInstance();
-        AdsStartupController::_isInitialized.reset();
-        adSdks.Sim().SetConsent(c.required, c.answer);
-        adSdks.Sim().SetConsentUpdateFails(c.updateFails);
-        engine::GameObject::Create("Gate").AddComponent<AdsStartupController>()._consentController =
-            engine::GameObject::Create("Consent").AddComponent<AdsConsentController>();
-        StepFrames(2);
-        EXPECT_EQ(engine::Time::TimeScale(), 0.0f);
-        EXPECT_FALSE(MediationStarted());
-        StepSeconds(1.5);
-        EXPECT_EQ(engine::Time::TimeScale(), 1.0f);
-        EXPECT_TRUE(AdsStartupController::Instance->IsDidResumeGame());
-        // Errors are logged and the SDKs start all the same.
-        EXPECT_TRUE(MediationStarted());
-        EXPECT_TRUE(MobileStarted());
-        EXPECT_EQ(AdsStartupController::_isInitialized, std::optional<bool>(true));
-        EXPECT_EQ(services::MobileAdsSdk::Instance().TestDeviceIds().size(), 2u);
-        EXPECT_TRUE(services::MobileAdsSdk::Instance().RaisesEventsOnMainThread());
-        // A second run of the start-up starts nothing again.
-        AdsStartupController::Instance->StartAdSdks();
-        EXPECT_EQ(AdsStartupController::_isInitialized, std::optional<bool>(true));
-        engine::Object::Destroy(*engine::GameObject::FindByPath("Gate"));
-        engine::Object::Destroy(*engine::GameObject::FindByPath("Consent"));
-        StepFrames(1);
-    }
+struct ConsentCase {
+    const char* name;
+    bool required;
+    services::ConsentAnswer answer;
+    bool updateFails;
+};
+
+const ConsentCase ConsentCases[] = {
+    {"NotRequired", false, services::ConsentAnswer::Consent, false},
+    {"FormAnswered", true, services::ConsentAnswer::Decline, false},
+    {"FormFails", true, services::ConsentAnswer::Error, false},
+    {"UpdateFails", true, services::ConsentAnswer::Consent, true},
+};
+
+class ConsentStartupTest : public AdsStartupTest,
+                           public ::testing::WithParamInterface<ConsentCase> {};
+
+TEST_P(ConsentStartupTest, GameTimeStandsStillUntilConsentIsSettledThenBothSdksStartOnce) {
+    const ConsentCase& c = GetParam();
+    adSdks.Sim().SetConsent(c.required, c.answer);
+    adSdks.Sim().SetConsentUpdateFails(c.updateFails);
+    MakeStartup();
+    StepFrames(2);
+    EXPECT_EQ(engine::Time::TimeScale(), 0.0f);
+    EXPECT_FALSE(MediationStarted());
+    StepSeconds(1.5);
+    EXPECT_EQ(engine::Time::TimeScale(), 1.0f);
+    EXPECT_TRUE(AdsStartupController::Instance->IsDidResumeGame());
+    // Errors are logged and the SDKs start all the same.
+    EXPECT_TRUE(MediationStarted());
+    EXPECT_TRUE(MobileStarted());
+    EXPECT_EQ(AdsStartupController::_isInitialized, std::optional<bool>(true));
+    EXPECT_EQ(services::MobileAdsSdk::Instance().TestDeviceIds().size(), 2u);
+    EXPECT_TRUE(services::MobileAdsSdk::Instance().RaisesEventsOnMainThread());
+    EXPECT_EQ(services::MobileAdsSdk::Instance().Consent().FormsShown(), c.required && !c.updateFails ? 1 : 0);
+    // The mobile-ads formats are asked for once that SDK has started.
+    EXPECT_TRUE(direct->IsCanShowInterstitial());
+    // Another run of the start-up starts nothing again.
+    AdsStartupController::Instance->StartAdSdks();
+    EXPECT_EQ(AdsStartupController::_isInitialized, std::optional<bool>(true));
 }
+
+INSTANTIATE_TEST_SUITE_P(Consent, ConsentStartupTest, ::testing::ValuesIn(ConsentCases),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(AdsStartupTest, ConsentThatNeverSettlesGivesTheGameItsTimeBackAfter30RealSeconds) {
     HeldConsent& consent = MakeStartup<HeldConsent>();
