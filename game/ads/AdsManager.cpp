@@ -60,11 +60,17 @@ bool MrecOn() {
     return config ? config->mrec_ad_on_off : true;
 }
 
-// Subscribes `handler` to `event` and keeps the way back in `undo`.
+// Subscribes `handler` to an event of the SDK and keeps the way back in `undo`. A test may
+// replace the SDK meanwhile; the old one's events are gone then and nothing is undone.
 template <class Event, class Handler>
 void Listen(Event& event, Handler handler, std::vector<std::function<void()>>& undo) {
     const engine::ListenerId id = event.AddListener(std::move(handler));
-    undo.push_back([&event, id] { event.RemoveListener(id); });
+    const services::MediationSdk* owner = &services::MediationSdk::Instance();
+    undo.push_back([&event, id, owner] {
+        if (&services::MediationSdk::Instance() == owner) {
+            event.RemoveListener(id);
+        }
+    });
 }
 
 void ReportRevenue(const MediatedAdInfo& info) {
