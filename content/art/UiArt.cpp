@@ -32,6 +32,20 @@ engine::Sprite Make(int width, int height, const std::string& name, Draw&& draw)
     return engine::Sprite(engine::Texture(std::move(image), name));
 }
 
+// Draws on a `design` x `design` square, then scales it to `size`: the slot controls keep the
+// drawing's proportions but come out at the size of their places, so showing one at its native
+// size never grows the control.
+template <class Draw>
+engine::Sprite MakeScaled(int size, int design, const std::string& name, Draw&& draw) {
+    Image drawn(design, design);
+    Painter designPainter(drawn);
+    draw(designPainter, Vector2{design * 0.5f, design * 0.5f});
+    Image image(size, size);
+    Painter painter(image);
+    painter.DrawImage(drawn, Rect{0, 0, static_cast<float>(size), static_cast<float>(size)});
+    return engine::Sprite(engine::Texture(std::move(image), name));
+}
+
 std::vector<Vector2> Arc(Vector2 c, float r, float fromDeg, float toDeg, int steps) {
     std::vector<Vector2> pts;
     for (int i = 0; i <= steps; ++i) {
@@ -176,13 +190,13 @@ UiArt DrawUiArt(const ThemePalette& palette, const std::string& namePrefix) {
 
     const Color control = Color::FromRgba8(0x3a, 0x3f, 0x52);
     const Color alarm = Color::FromRgba8(0xe8, 0x44, 0x4a);
-    ui.muteOff = Make(110, 110, pre + "mute_off", [&](Painter& p, Vector2 c) {
+    ui.muteOff = MakeScaled(SlotControlSize, 110, pre + "mute_off", [&](Painter& p, Vector2 c) {
         Disc(p, c, 48, control);
         Speaker(p, c + Vector2{-6, 0}, 1.0f, Color::White());
         p.DrawPolyline(Arc(c + Vector2{2, 0}, 14, -50, 50, 8), 5.0f, Color::White());
         p.DrawPolyline(Arc(c + Vector2{2, 0}, 25, -50, 50, 10), 5.0f, Color::White());
     });
-    ui.muteOn = Make(110, 110, pre + "mute_on", [&](Painter& p, Vector2 c) {
+    ui.muteOn = MakeScaled(SlotControlSize, 110, pre + "mute_on", [&](Painter& p, Vector2 c) {
         Disc(p, c, 48, alarm);
         Speaker(p, c + Vector2{-8, 0}, 1.0f, Color::White());
         Cross(p, c + Vector2{20, 0}, 9, 5.5f, Color::White());
@@ -191,17 +205,17 @@ UiArt DrawUiArt(const ThemePalette& palette, const std::string& namePrefix) {
         p.FillCircle(c + Vector2{0, -12}, 12, ink);
         p.FillRoundedRect({c.x - 22, c.y + 4, 44, 24}, 12, ink);
     };
-    ui.soloOff = Make(110, 110, pre + "solo_off", [&](Painter& p, Vector2 c) {
+    ui.soloOff = MakeScaled(SlotControlSize, 110, pre + "solo_off", [&](Painter& p, Vector2 c) {
         Disc(p, c, 48, control);
         soloGlyph(p, c, Color::White());
     });
-    ui.soloOn = Make(110, 110, pre + "solo_on", [&](Painter& p, Vector2 c) {
+    ui.soloOn = MakeScaled(SlotControlSize, 110, pre + "solo_on", [&](Painter& p, Vector2 c) {
         p.FillCircle(c, 54, Gold.WithAlpha(0.35f));
         Disc(p, c, 48, Gold);
         soloGlyph(p, c, Ink);
         p.StrokeCircle(c, 40, 3.0f, Ink);
     });
-    ui.deleteButton = Make(110, 110, pre + "delete", [&](Painter& p, Vector2 c) {
+    ui.deleteButton = MakeScaled(SlotControlSize, 110, pre + "delete", [&](Painter& p, Vector2 c) {
         Disc(p, c, 48, control);
         Cross(p, c, 16, 8.0f, Color::White());
     });
@@ -274,6 +288,66 @@ UiArt DrawUiArt(const ThemePalette& palette, const std::string& namePrefix) {
     ui.roundButton = round(false);
     ui.roundButtonPressed = round(true);
     return ui;
+}
+
+SettingsArt DrawSettingsArt(const ThemePalette& palette, const std::string& namePrefix) {
+    SettingsArt art;
+    const std::string pre = namePrefix + "/settings_";
+    const Color ink = Color::White();
+    art.music = Make(96, 96, pre + "music", [&](Painter& p, Vector2 c) {
+        p.FillEllipse(c + Vector2{-22, 24}, {14, 11}, ink);
+        p.FillEllipse(c + Vector2{20, 16}, {14, 11}, ink);
+        p.DrawLine(c + Vector2{-9, 24}, c + Vector2{-9, -30}, 7.0f, ink);
+        p.DrawLine(c + Vector2{33, 16}, c + Vector2{33, -38}, 7.0f, ink);
+        p.DrawLine(c + Vector2{-9, -30}, c + Vector2{33, -38}, 12.0f, ink);
+    });
+    art.sound = Make(96, 96, pre + "sound", [&](Painter& p, Vector2 c) {
+        Speaker(p, c + Vector2{-12, 0}, 1.1f, ink);
+        p.DrawPolyline(Arc(c + Vector2{4, 0}, 22, -45, 45, 12), 6.0f, ink);
+        p.DrawPolyline(Arc(c + Vector2{4, 0}, 36, -45, 45, 12), 6.0f, ink);
+    });
+    art.vibration = Make(96, 96, pre + "vibration", [&](Painter& p, Vector2 c) {
+        p.StrokeRoundedRect({c.x - 16, c.y - 32, 32, 64}, 8, 6.0f, ink);
+        p.FillCircle(c + Vector2{0, 22}, 4, ink);
+        for (float side : {-1.0f, 1.0f}) {
+            const float x = c.x + side * 28;
+            p.DrawPolyline(
+                std::array<Vector2, 4>{Vector2{x, c.y - 18}, Vector2{x + side * 8, c.y - 6},
+                                       Vector2{x, c.y + 6}, Vector2{x + side * 8, c.y + 18}},
+                5.0f, ink);
+        }
+    });
+    auto pill = [&](bool on) {
+        return Make(150, 84, pre + (on ? "switch_on" : "switch_off"),
+                    [&, on](Painter& p, Vector2 c) {
+                        const Color face = on ? palette.accent : Color{0.45f, 0.45f, 0.52f, 1.0f};
+                        p.FillRoundedRect({4, 8, 142, 72}, 36, Lighten(face, -0.4f));
+                        p.FillRoundedRect({4, 4, 142, 72}, 36, face);
+                        const float x = on ? 146 - 38 : 4 + 38;
+                        p.FillCircle({x, c.y - 2}, 30, Color::White());
+                        if (on) {
+                            p.FillCircle({x, c.y - 2}, 10, palette.accent);
+                        }
+                    });
+    };
+    art.switchOn = pill(true);
+    art.switchOff = pill(false);
+    art.resume = Make(96, 96, pre + "resume", [&](Painter& p, Vector2 c) {
+        p.FillPolygon(
+            std::array<Vector2, 3>{c + Vector2{-20, -30}, c + Vector2{-20, 30}, c + Vector2{32, 0}},
+            ink);
+    });
+    art.home = Make(96, 96, pre + "home", [&](Painter& p, Vector2 c) {
+        p.FillPolygon(
+            std::array<Vector2, 3>{c + Vector2{-38, -2}, c + Vector2{0, -36}, c + Vector2{38, -2}},
+            ink);
+        p.FillRect({c.x - 26, c.y - 4, 52, 38}, ink);
+        p.FillRect({c.x - 9, c.y + 12, 18, 22}, palette.accent);
+    });
+    art.countdownRing = Make(300, 300, pre + "countdown_ring", [&](Painter& p, Vector2 c) {
+        p.StrokeCircle(c, 136, 22.0f, Lighten(palette.light, 0.2f));
+    });
+    return art;
 }
 
 }  // namespace content::art

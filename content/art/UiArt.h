@@ -19,15 +19,19 @@ struct SoundIcons {
 SoundIcons DrawSoundIcons(engine::Color soundColor, synth::Family family,
                           const std::string& namePrefix);
 
+// Side of a slot's mute, solo and delete controls, in canvas units; their pictures are drawn
+// at this size.
+inline constexpr int SlotControlSize = 80;
+
 // The interface pictures of one theme. Sizes in pixels = canvas units at native size.
 struct UiArt {
     engine::Sprite lockBadge;  // 96 x 96: padlock and "AD" on a gold disc
     engine::Sprite highlight;  // 360 x 440: soft glow behind a slot, in the stage light colour
-    engine::Sprite muteOn;     // 110 x 110: speaker struck out (muted)
+    engine::Sprite muteOn;     // SlotControlSize square: speaker struck out (muted)
     engine::Sprite muteOff;    // speaker with waves
-    engine::Sprite soloOn;     // 110 x 110: lit, soloing
+    engine::Sprite soloOn;     // SlotControlSize square: lit, soloing
     engine::Sprite soloOff;
-    engine::Sprite deleteButton;   // 110 x 110
+    engine::Sprite deleteButton;   // SlotControlSize square
     engine::Sprite djMuteOverlay;  // 220 x 220: dark veil with a struck-out speaker
     engine::Sprite djRunningFill;  // 220 x 220: ring, meant for a radial fill
     engine::Sprite djWaiting;      // 220 x 220: three dots, shown until the next loop start
@@ -41,5 +45,20 @@ struct UiArt {
 
 // Draws every picture. Deterministic. Main thread (it makes textures).
 UiArt DrawUiArt(const ThemePalette& palette, const std::string& namePrefix);
+
+// The settings and pause dialogs' pictures. Glyphs are white on transparent, 96 x 96.
+struct SettingsArt {
+    engine::Sprite music;          // two joined notes
+    engine::Sprite sound;          // speaker with waves
+    engine::Sprite vibration;      // phone with shake marks either side
+    engine::Sprite switchOn;       // 150 x 84 pill in the accent, knob on the right
+    engine::Sprite switchOff;      // grey pill, knob on the left
+    engine::Sprite resume;         // play triangle
+    engine::Sprite home;           // house
+    engine::Sprite countdownRing;  // 300 x 300 ring in the stage light, meant for a radial fill
+};
+
+// Draws every picture of the two dialogs. Deterministic. Main thread (it makes textures).
+SettingsArt DrawSettingsArt(const ThemePalette& palette, const std::string& namePrefix);
 
 }  // namespace content::art

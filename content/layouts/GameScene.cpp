@@ -2,7 +2,12 @@
 
 #include "content/layouts/AdServices.h"
 #include "content/layouts/GamePanelDress.h"
+#include "content/layouts/LoadingScene.h"
 #include "content/layouts/MenuDress.h"
+#include "content/layouts/NoInternetLayouts.h"
+#include "content/layouts/NotificationTexts.h"
+#include "content/layouts/OnboardingLayouts.h"
+#include "content/layouts/RatingLayout.h"
 #include "content/layouts/RecordLayouts.h"
 #include "content/layouts/ThemeStages.h"
 #include "content/sounds/SoundResources.h"
@@ -14,12 +19,10 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ToastOverlay.h"
 #include "engine/ui/UiImage.h"
-#include "game/ads/AdmobNativeIntertitial.h"
-#include "game/ads/AdsManager.h"
-#include "game/analytics/AnalyticsManager.h"
-#include "game/analytics/RemoteConfigControl.h"
+#include "game/ads/AdsStartupController.h"
 #include "game/data/ModePlay.h"
 #include "game/data/UserData.h"
+#include "game/engagement/PanelRatings.h"
 #include "game/runtime/DelayedActionExtensions.h"
 #include "game/runtime/KivoPanel.h"
 #include "game/screens/EscapeKeyRouter.h"
@@ -47,14 +50,15 @@ GameObject& MakeCanvas(const std::string& name, int order) {
 }
 
 void BuildScene(engine::Scene& /*scene*/) {
-    GameObject& services = GameObject::Create("Services");
-    auto& ads = services.AddComponent<AdsManager>();
-    services.AddComponent<AnalyticsManager>();
-    services.AddComponent<RemoteConfigControl>();
-    ads.nativeIntertitial = services.AddComponent<AdmobNativeIntertitial>();
-    AddAdComponents(services, ads);
-    // The first scene starts the ad SDKs; for now this is it.
-    AddAdStartup(GameObject::Create("AdsStartup"));
+    // The loading scene made the managers and they survived; built on its own, the scene makes
+    // them here.
+    BuildServicesUnlessSurviving();
+    // A run that opens here (a stage straight away) has no loading scene to start the ad SDKs.
+    if (!AdsStartupController::_isInitialized.has_value() && !AdsStartupController::Instance) {
+        AddAdStartup(GameObject::Create("AdsStartup"));
+    }
+    AddNotificationManager();
+    PanelRatings::InstallHomeScreenStep();
     GameObject::Create("AudioListener").AddComponent<engine::AudioListener>();
     // Escape, a phone's back button, for every screen of the scene.
     GameObject::Create("EscapeKey").AddComponent<Kivo::Runtime::EscapeKeyRouter>();
@@ -76,6 +80,7 @@ void BuildScene(engine::Scene& /*scene*/) {
     manager.canvasNativeAds = *nativeAds.GetComponent<engine::Canvas>();
     DressGamePanel(Kivo::Runtime::KivoPanel::GetPanel<GamePanel>());
     DressMenuPanels();
+    AddNoInternetPanel();
 
     if (const std::optional<StartStage> start = StartRequest()) {
         // After the controller's own start (which opens the mode screen), as the mode screen
@@ -105,6 +110,9 @@ void RegisterGameScene(std::optional<StartStage> start) {
     StartRequest() = start;
     RegisterScreenTemplates();
     InstallRecordingLayouts();
+    InstallOnboardingLayouts();
+    InstallNoInternetLayouts();
+    RegisterRatingLayout();
     RegisterThemeStages();
     sounds::RegisterSoundResources();
     engine::SceneManager::RegisterScene(GameSceneName, BuildScene);

@@ -124,6 +124,9 @@ TEST_F(FlowTest, TheStageOffersAnAdBreakEveryCappingTimeReadWhenEachOfferIsArmed
     kivo::test::PrepareAds(*ads, services::AdFormat::Interstitial, kivo::test::AdOutcome::Completed,
                            [this](double s) { StepSeconds(s); });
     ASSERT_TRUE(ads->CheckLoadSDK());
+    // The offers' timing is under test, not the ad: no loading screen has finished, so the
+    // ad break's request shows none.
+    engine::PlayerPrefs::SetInt("done_ads", 0);
     MakeStage();
     auto secondsUntilShown = [this](double limit) {
         double waited = 0.0;
