@@ -6,6 +6,7 @@
 #include "engine/time/MainThreadQueue.h"
 #include "engine/time/Time.h"
 #include "game/ads/AdsManager.h"
+#include "game/ads/AppOpenAdManager.h"
 #include "game/runtime/DelayedActionExtensions.h"
 #include "services/ads/AdSimulation.h"
 #include "services/ads/mobile/MobileAdsSdk.h"
@@ -20,6 +21,21 @@ const char* ConsentStatusName(services::ConsentStatus status) {
         case services::ConsentStatus::Obtained: return "Obtained";
     }
     return "Unknown";
+}
+
+// The app-open manager's Init loads its first ad and then asks AdsManager for the other
+// mobile-ads formats; a manager without Init (or none) leaves that to us.
+template <class Manager>
+void InitMobileFormats(Manager* appOpen) {
+    if constexpr (requires { appOpen->Init(); }) {
+        if (appOpen) {
+            appOpen->Init();
+            return;
+        }
+    }
+    if (AdsManager* ads = AdsManager::instance.Get()) {
+        ads->InitAdmob();
+    }
 }
 
 }  // namespace
@@ -117,11 +133,7 @@ void AdsStartupController::StartAdSdks() {
                                             : "NotReady"));
                 }
                 _isInitialized = true;
-                // The app-open manager's Init loads its first ad and then does this; until it
-                // has one, the mobile-ads formats are asked for here.
-                if (AdsManager* ads = AdsManager::instance.Get()) {
-                    ads->InitAdmob();
-                }
+                InitMobileFormats(AppOpenAdManager::instance.Get());
             });
         });
 }
