@@ -210,6 +210,10 @@ TEST_F(AdsManagerTest, TheSharedIntervalKeepsTheNextAdBackButBackIgnoresIt) {
     ads->ShowAdUnit([&] { ++continued; }, "choose_mode", nullptr, true, false);
     Step(0.2);
     ASSERT_EQ(OnScreen(), AdFormat::Interstitial);
+    adSdks.Sim().ClickFullScreen();
+    Step(0.1);
+    EXPECT_EQ(AdEvents("ad_inter_click"),
+              std::vector<std::string>{"InterstitialAdClickEvent_choose_mode"});
     CloseAd();
     Step(5.0);  // the next ad has loaded meanwhile
     ASSERT_TRUE(ads->CheckLoadSDK());
