@@ -1,5 +1,6 @@
 #include "content/layouts/GameScene.h"
 
+#include "content/layouts/AdServices.h"
 #include "content/layouts/GamePanelDress.h"
 #include "content/layouts/LoadingScene.h"
 #include "content/layouts/MenuDress.h"
@@ -18,6 +19,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ToastOverlay.h"
 #include "engine/ui/UiImage.h"
+#include "game/ads/AdsStartupController.h"
 #include "game/data/ModePlay.h"
 #include "game/data/UserData.h"
 #include "game/engagement/PanelRatings.h"
@@ -51,6 +53,10 @@ void BuildScene(engine::Scene& /*scene*/) {
     // The loading scene made the managers and they survived; built on its own, the scene makes
     // them here.
     BuildServicesUnlessSurviving();
+    // A run that opens here (a stage straight away) has no loading scene to start the ad SDKs.
+    if (!AdsStartupController::_isInitialized.has_value() && !AdsStartupController::Instance) {
+        AddAdStartup(GameObject::Create("AdsStartup"));
+    }
     AddNotificationManager();
     PanelRatings::InstallHomeScreenStep();
     GameObject::Create("AudioListener").AddComponent<engine::AudioListener>();

@@ -6,6 +6,7 @@
 #include "content/art/CharacterGeometry.h"
 #include "content/art/CharacterPainter.h"
 #include "content/art/ThemePalette.h"
+#include "content/layouts/AdServices.h"
 #include "content/sounds/SoundResources.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
@@ -222,6 +223,8 @@ void BuildNoConnectionPopup(GameObject& canvasObject) {
 
 void BuildScene(engine::Scene& /*scene*/) {
     BuildServicesUnlessSurviving();
+    // The first scene starts the ad SDKs, holding game time while consent is gathered.
+    AddAdStartup(GameObject::Create("AdsStartup"));
     BuildNoConnectionPopup(BuildLoadingScreen());
 }
 
@@ -236,6 +239,7 @@ void BuildServicesUnlessSurviving() {
         if (!AdsManager::instance) {
             auto& ads = services.AddComponent<AdsManager>();
             ads.nativeIntertitial = services.AddComponent<AdmobNativeIntertitial>();
+            AddAdComponents(services, ads);
         }
         if (!AnalyticsManager::instance) {
             services.AddComponent<AnalyticsManager>();

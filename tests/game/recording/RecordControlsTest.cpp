@@ -327,3 +327,37 @@ TEST(RecordTimeArea, SitsHigherOnScreensHalfAsWideAsTall) {
 }
 
 }  // namespace
+
+namespace {
+
+// The record step against the one table of ad outcomes: the recording starts once, after the
+// interstitial (if one showed) has gone, whatever became of it.
+class RecordAdOutcomeTest : public RecordUiTest,
+                            public ::testing::WithParamInterface<kivo::test::AdOutcomeCase> {};
+
+TEST_P(RecordAdOutcomeTest, TheRecordingStartsOnceTheAdHasGone) {
+    const kivo::test::AdOutcome outcome = GetParam().outcome;
+    kivo::test::PrepareAds(*ads, services::AdFormat::Interstitial, outcome,
+                           [this](double s) { StepSeconds(s); });
+    const bool shows = outcome == kivo::test::AdOutcome::Completed ||
+                       outcome == kivo::test::AdOutcome::ClosedEarly;
+    TapGame(RecordButton);
+    StepSeconds(1.0);
+    EXPECT_EQ(adSdks.Sim().IsFullScreenShowing(), shows);
+    EXPECT_EQ(recorder->IsRecording(), !shows) << "the capture waits for the ad";
+    kivo::test::FinishAd(outcome, [this](double s) { StepSeconds(s); });
+    StepSeconds(0.5);
+    EXPECT_TRUE(recorder->IsRecording());
+    EXPECT_TRUE(mix->IsCountingDown());
+    EXPECT_EQ(ads->AdUnitRequests(), 1);
+    // One start: the count runs from that start, not from a second one.
+    const float counted = mix->ElapsedTime();
+    StepSeconds(1.0);
+    EXPECT_FLOAT_EQ(mix->ElapsedTime(), counted + 1.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryOutcome, RecordAdOutcomeTest,
+                         ::testing::ValuesIn(kivo::test::AdOutcomeTable),
+                         [](const auto& test) { return kivo::test::OutcomeName(test.param); });
+
+}  // namespace

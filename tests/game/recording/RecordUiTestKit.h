@@ -40,14 +40,16 @@
 #include "game/stage/SoundManager.h"
 #include "services/analytics/AnalyticsService.h"
 #include "tests/engine/audio/AudioTestKit.h"
+#include "tests/game/ads/AdTestKit.h"
 #include "tests/support/UiDriver.h"
 
 namespace kivo::test {
 
-// The game screen with its record controls and dialogs, the My Beats screens, an ad controller,
-// the analytics logger, interface sounds with menu music, and the offline mix with the recorder
-// on the listener. The game screen is showing with the record button enabled (a sound is on the
-// stage), in normal mode. Frames last 0.25 s, so counted times add up exactly.
+// The game screen with its record controls and dialogs, the My Beats screens, an ad controller
+// over fresh simulated ad SDKs, the analytics logger, interface sounds with menu music, and the
+// offline mix with the recorder on the listener. The game screen is showing with the record
+// button enabled (a sound is on the stage), in normal mode. Frames last 0.25 s, so counted times
+// add up exactly.
 class RecordUiTest : public OfflineAudioTest {
   public:
     static constexpr const char* GameContent = "Canvas/GamePanel/content/";
@@ -228,6 +230,8 @@ class RecordUiTest : public OfflineAudioTest {
         ASSERT_TRUE(std::filesystem::exists(WavPath(id)));
     }
 
+    // Fresh ad SDKs: nothing is loaded unless a test starts them (PrepareAds).
+    AdSdkScope adSdks;
     engine::UiSystem ui{Engine()};
     UiDriver driver{Engine()};
     AdsManager* ads = nullptr;

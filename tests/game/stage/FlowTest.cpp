@@ -121,7 +121,12 @@ TEST_F(FlowTest, TheStageOffersAnAdBreakEveryCappingTimeReadWhenEachOfferIsArmed
     StepSeconds(0.2);
     ads->isDebug = false;
     ads->SetDoneAdsInterval(true);
-    ads->SetLoadSDK(true);
+    kivo::test::PrepareAds(*ads, services::AdFormat::Interstitial, kivo::test::AdOutcome::Completed,
+                           [this](double s) { StepSeconds(s); });
+    ASSERT_TRUE(ads->CheckLoadSDK());
+    // The offers' timing is under test, not the ad: no loading screen has finished, so the
+    // ad break's request shows none.
+    engine::PlayerPrefs::SetInt("done_ads", 0);
     MakeStage();
     auto secondsUntilShown = [this](double limit) {
         double waited = 0.0;
@@ -147,7 +152,13 @@ TEST_F(FlowTest, TheStageOffersAnAdBreakEveryCappingTimeReadWhenEachOfferIsArmed
     StepFrames(2);
     EXPECT_TRUE(ArtBreakShown());
     HideArtBreak();
-    ads->SetLoadSDK(false);
+    // The loaded interstitial goes (shown and closed) and no other fills.
+    adSdks.Sim().SetFillRate(services::AdFormat::Interstitial, 0.0);
+    services::MediationSdk::Instance().ShowInterstitial(ads->InterstitialAdUnitId);
+    StepSeconds(0.1);
+    adSdks.Sim().CloseFullScreen();
+    StepSeconds(1.0);
+    ASSERT_FALSE(ads->CheckLoadSDK());
     StepSeconds(10.2);
     EXPECT_FALSE(ArtBreakShown());
 }

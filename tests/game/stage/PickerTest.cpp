@@ -88,12 +88,15 @@ TEST_F(PickerTest, APlacedSoundIgnoresDragsAndOccupiedSlotsRefuseDrops) {
 
 TEST_F(PickerTest, AnAdLockedSoundAsksForTheAdInsteadOfDraggingAndStaysUnlocked) {
     ThemeManager& stage = MakeStage();  // theme 0: sound 1 needs an ad
+    kivo::test::PrepareAds(*ads, services::AdFormat::Rewarded, kivo::test::AdOutcome::Completed,
+                           [this](double s) { StepSeconds(s); });
     EXPECT_TRUE(Button(stage, 1).objLock->ActiveSelf());
     const int before = ads->RewardRequests();
     driver.Down(UiDriver::CenterOf(IconPath(1)));
     EXPECT_EQ(ads->RewardRequests(), before + 1);
     EXPECT_EQ(SoundButtonUI::CurrentHolding, nullptr);
     driver.Up(UiDriver::CenterOf(IconPath(1)));
+    kivo::test::FinishAd(kivo::test::AdOutcome::Completed, [this](double s) { StepSeconds(s); });
     EXPECT_FALSE(Button(stage, 1).objLock->ActiveSelf());
     // The unlock is stored: it survives a reload of the preferences.
     ASSERT_TRUE(engine::PlayerPrefs::Save());
@@ -178,7 +181,10 @@ TEST_F(TutorialTest, ARewardedDropOnALockedSlotFinishesTheTutorial) {
     setup.lockableSlots = {1, 2};
     ThemeManager& stage = MakeStage(setup);
     ASSERT_TRUE(Slot(stage, 1).GetIsLockByAds());
+    kivo::test::PrepareAds(*ads, services::AdFormat::Rewarded, kivo::test::AdOutcome::Completed,
+                           [this](double s) { StepSeconds(s); });
     DragSoundToSlot(0, 1);
+    kivo::test::FinishAd(kivo::test::AdOutcome::Completed, [this](double s) { StepSeconds(s); });
     ASSERT_NE(Slot(stage, 1).CurrentSound(), nullptr);
     EXPECT_TRUE(UserData::IsDoneTutorial());
     EXPECT_FALSE(stage._tutorial->ActiveSelf());

@@ -144,9 +144,12 @@ TEST_F(SlotTest, OneRewardedUnlockOpensEveryLockableSlotOfTheTheme) {
     EXPECT_FALSE(Slot(stage, 0).GetIsLockByAds());
 
     // Dropping on a locked slot asks for the ad; once watched the sound lands there.
+    kivo::test::PrepareAds(*ads, services::AdFormat::Rewarded, kivo::test::AdOutcome::Completed,
+                           [this](double s) { StepSeconds(s); });
     const int before = ads->RewardRequests();
     DragSoundToSlot(0, 1);
     EXPECT_EQ(ads->RewardRequests(), before + 1);
+    kivo::test::FinishAd(kivo::test::AdOutcome::Completed, [this](double s) { StepSeconds(s); });
     ASSERT_NE(Slot(stage, 1).CurrentSound(), nullptr);
     EXPECT_FALSE(Button(stage, 0).IsOn());
     EXPECT_FALSE(Slot(stage, 1).objAds->ActiveSelf());
@@ -222,9 +225,12 @@ TEST_F(DjSlotTest, ALockedSlotAsksForTheAdAndSwitchesOnAfterIt) {
     ThemeManager& stage = MakeStage(setup);
     EXPECT_TRUE(Slot(stage, 3)._gbAdsModeDj->ActiveSelf());
     EXPECT_FALSE(Slot(stage, 3).GetIsLockByAds());  // DJ locks are the tap's business
+    kivo::test::PrepareAds(*ads, services::AdFormat::Rewarded, kivo::test::AdOutcome::Completed,
+                           [this](double s) { StepSeconds(s); });
     const int before = ads->RewardRequests();
     Tap(SlotPath(3));
     EXPECT_EQ(ads->RewardRequests(), before + 1);
+    kivo::test::FinishAd(kivo::test::AdOutcome::Completed, [this](double s) { StepSeconds(s); });
     EXPECT_TRUE(Slot(stage, 3).IsActive());
     EXPECT_FALSE(Slot(stage, 3)._gbAdsModeDj->ActiveSelf());
     EXPECT_TRUE(UserData::IsUnlockSlotAds(1, 0, 3));

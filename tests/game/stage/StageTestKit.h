@@ -28,6 +28,7 @@
 #include "game/stage/SoundButtonUI.h"
 #include "game/stage/SoundSlotTheme.h"
 #include "game/stage/ThemeManager.h"
+#include "tests/game/ads/AdTestKit.h"
 #include "tests/support/FixtureStage.h"
 #include "tests/support/TestEngine.h"
 #include "tests/support/UiDriver.h"
@@ -77,7 +78,8 @@ inline std::vector<std::int64_t> Onsets(const std::vector<float>& mix, std::int6
 }
 
 // A live game scene around one fixture stage: offline audio at 48 kHz mono, UI on a 1080 x 1920
-// screen, the ad, analytics and remote-configuration stand-ins, and a stage controller.
+// screen, the ad controller over fresh simulated ad SDKs, analytics and remote configuration,
+// and a stage controller.
 class StageTest : public EngineTest {
   protected:
     static constexpr int Rate = 48000;
@@ -142,6 +144,8 @@ class StageTest : public EngineTest {
 
     [[nodiscard]] std::vector<float> Mix() const { return capture->Samples(); }
 
+    // Fresh ad SDKs: nothing is loaded unless a test starts them (PrepareAds).
+    AdSdkScope adSdks;
     engine::UiSystem ui{Engine()};
     UiDriver driver{Engine()};
     std::unique_ptr<engine::AudioEngine> audio;
