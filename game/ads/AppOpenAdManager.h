@@ -36,8 +36,9 @@ class AppOpenAdManager : public engine::Component {
     // Loads an app-open ad for open_ad_id unless one is held.
     void LoadAd();
     // Shows the held ad; actionDone runs once, on whichever comes first of paid, closed and
-    // failed to open, or at once when nothing is shown.
-    void ShowAdIfAvailable(std::function<void()> actionDone);
+    // failed to open, or at once when nothing is shown. Virtual so a test can end the step
+    // later.
+    virtual void ShowAdIfAvailable(std::function<void()> actionDone);
     [[nodiscard]] bool IsAdAvailable() const { return _ad != nullptr; }
     [[nodiscard]] bool CanShowAds() const { return _ad != nullptr && !isShowingAd; }
 
