@@ -1,5 +1,6 @@
 #include "game/ads/AppOpenAdManager.h"
 
+#include <optional>
 #include <utility>
 
 #include "engine/core/GameObject.h"
@@ -9,6 +10,7 @@
 #include "game/analytics/AnalyticsManager.h"
 #include "game/analytics/RemoteConfigControl.h"
 #include "game/runtime/DelayedActionExtensions.h"
+#include "services/ads/mobile/MobileAdsSdk.h"
 
 namespace {
 
@@ -184,4 +186,6 @@ void AppOpenAdManager::OnApplicationPause(bool paused) {
     }
 }
 
-void AppOpenAdManager::StartMobileAds() {}
+void AppOpenAdManager::StartMobileAds() {
+    services::MobileAdsSdk::Instance().Start([](std::optional<services::MobileStartStatus>) {});
+}

@@ -17,6 +17,9 @@ struct AppOpenAd {
     engine::Event<> Closed;
     engine::Event<std::string> FailedToOpen;
 
+    // Whatever the source must keep alive while the ad is in use (the SDK's ad).
+    std::shared_ptr<const void> keepAlive;
+
     // Puts the ad on screen.
     std::function<void()> show;
     void Show() const {

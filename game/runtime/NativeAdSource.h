@@ -45,6 +45,9 @@ struct NativeAdContent {
     // The ad's landing page (or full-screen view) was closed.
     engine::Event<> Closed;
 
+    // Whatever the source must keep alive while the ad is in use (the SDK's ad).
+    std::shared_ptr<const void> keepAlive;
+
     // Hands the views to the network; empty when the source needs none.
     std::function<void(const NativeAdViews&)> registerViews;
     void RegisterViews(const NativeAdViews& views) const {
