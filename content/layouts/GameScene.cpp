@@ -2,6 +2,7 @@
 
 #include "content/layouts/GamePanelDress.h"
 #include "content/layouts/MenuDress.h"
+#include "content/layouts/NativeAdLayouts.h"
 #include "content/layouts/RecordLayouts.h"
 #include "content/layouts/ThemeStages.h"
 #include "content/sounds/SoundResources.h"
@@ -15,6 +16,7 @@
 #include "engine/ui/UiImage.h"
 #include "game/ads/AdmobNativeIntertitial.h"
 #include "game/ads/AdsManager.h"
+#include "game/ads/MrecIntertital.h"
 #include "game/analytics/AnalyticsManager.h"
 #include "game/analytics/RemoteConfigControl.h"
 #include "game/data/ModePlay.h"
@@ -51,6 +53,8 @@ void BuildScene(engine::Scene& /*scene*/) {
     services.AddComponent<AnalyticsManager>();
     services.AddComponent<RemoteConfigControl>();
     ads.nativeIntertitial = services.AddComponent<AdmobNativeIntertitial>();
+    BuildNativeIntertitial(*ads.nativeIntertitial);
+    BuildMrecIntertitial(services.AddComponent<MrecIntertital>());
     GameObject::Create("AudioListener").AddComponent<engine::AudioListener>();
     // Escape, a phone's back button, for every screen of the scene.
     GameObject::Create("EscapeKey").AddComponent<Kivo::Runtime::EscapeKeyRouter>();
@@ -101,6 +105,7 @@ void RegisterGameScene(std::optional<StartStage> start) {
     StartRequest() = start;
     RegisterScreenTemplates();
     InstallRecordingLayouts();
+    RegisterNativeAdLayouts();
     RegisterThemeStages();
     sounds::RegisterSoundResources();
     engine::SceneManager::RegisterScene(GameSceneName, BuildScene);

@@ -104,10 +104,8 @@ void AdmobNativeIntertitial::OnLoaded(NativeAdPtr ad) {
     ad->Paid.AddListener([](std::int64_t micros, const std::string& /*currency*/) {
         AnalyticsManager::ReportNativeInterstitialRevenue(micros);
     });
-    ad->Clicked.AddListener([] {
-        // Leaving for the ad's page must not bring a resume ad on the way back.
-        AppOpenAdManager::ResumeAppNative = true;
-    });
+    // Leaving for the ad's page must not bring a resume ad on the way back.
+    ad->Clicked.AddListener([] { AppOpenAdManager::ResumeAppNative = true; });
     ad->Closed.AddListener([self] {
         if (AdmobNativeIntertitial* live = self.Get()) {
             live->OnAdClosed();
@@ -126,10 +124,6 @@ void AdmobNativeIntertitial::OnLoadFailed(const std::string& message) {
         }
     });
     engine::Debug::Log("native id " + NativeAdId() + ": " + message);
-}
-
-void AdmobNativeIntertitial::OnClicked() {
-    AppOpenAdManager::ResumeAppNative = true;
 }
 
 void AdmobNativeIntertitial::OnAdClosed() {
@@ -306,15 +300,15 @@ void AdmobNativeIntertitial::CloseNativeIntertitial() {
         }
         live->_isShowing = false;
         live->_isClosing = false;
+        live->StopBigImage();
         std::function<void()> done = std::move(live->ChangePanelAfterTurnOffAmobNativeInter);
         live->ChangePanelAfterTurnOffAmobNativeInter = nullptr;
-        live->StopBigImage();
+        if (done) {
+            done();
+        }
         KivoPanel::UnHideAllNative();
         if (AdsManager* manager = AdsManager::instance.Get()) {
             manager->ShowMrecCollap(false);
-        }
-        if (done) {
-            done();
         }
     });
 }

@@ -83,7 +83,6 @@ class AdmobNativeIntertitial : public engine::Component {
   private:
     void OnLoaded(NativeAdPtr ad);
     void OnLoadFailed(const std::string& message);
-    void OnClicked();
     void OnAdClosed();
     void Fill(const Kivo::Runtime::NativeAdContent& ad);
     void StepBigImage();

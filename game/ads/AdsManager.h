@@ -61,6 +61,10 @@ class AdsManager : public engine::Component {
     void HideMrecCollap(bool isHideMrec, bool isShowBanner);
     void ShowMRECsBottom(bool isHideBanner);
     void HideMRECs(bool isShowBanner);
+    // The MREC in the centre of the screen (the MREC interstitial's frame); whether the screen
+    // wants the collapsible MREC.
+    void ShowMRECsCenter() {}
+    static inline bool IsShowingMrec = false;
 
     // Raised first thing in every ShowAdUnit / ShowRewardVideo with the placement, before any
     // decision (tests and the debug overlay watch the requests through it).
