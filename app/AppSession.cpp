@@ -17,6 +17,7 @@
 #include "engine/time/Clock.h"
 #include "engine/ui/Screen.h"
 #include "engine/ui/UiSystem.h"
+#include "services/ads/AdSimulation.h"
 #include "services/remote_config/RemoteConfigService.h"
 
 namespace app {
@@ -63,6 +64,9 @@ AppSession::AppSession(const Options& options, bool headless) {
 
     engine::Application::SetNetworkMode(options.network);
     services::RemoteConfigService::Instance().LoadTemplateFromCommandLine(options.remoteConfig);
+    services::AdSimulation::Instance().SetMode(
+        options.ads == AdsMode::Off ? services::AdsMode::Off : services::AdsMode::Test);
+    services::AdSimulation::Instance().LoadSettingsFromCommandLine(options.adSettings);
 
     const ClockKind clock = options.clock.value_or(headless ? ClockKind::Virtual : ClockKind::Real);
     if (clock == ClockKind::Virtual) {

@@ -16,6 +16,7 @@
 #include "engine/render/SdlWindowRenderer.h"
 #include "engine/ui/Input.h"
 #include "engine/ui/Screen.h"
+#include "services/ads/AdInspectorOverlay.h"
 
 namespace app {
 
@@ -189,6 +190,10 @@ void DesktopRunner::PumpEvents(AppSession& session) {
                 const bool down = event.type == SDL_KEYDOWN;
                 if (down && event.key.keysym.sym == SDLK_F11 && event.key.repeat == 0) {
                     _window->SetFullscreen(!_window->IsFullscreen());
+                    break;
+                }
+                if (down && event.key.keysym.sym == SDLK_F9 && event.key.repeat == 0) {
+                    services::AdInspectorOverlay::Install().Toggle();
                     break;
                 }
                 if (auto name = EngineKeyName(SDL_GetKeyName(event.key.keysym.sym))) {

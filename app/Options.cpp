@@ -61,6 +61,7 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& opti
     std::string audio = "auto";
     std::string clock;
     std::string remoteConfig;
+    std::string adSettings;
     int theme = 0;
     std::string mode = "normal";
 
@@ -103,6 +104,10 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& opti
                    "JSON file of the values the simulated remote configuration serves "
                    "(default: remote_config.json in the data folder when present)")
         ->check(CLI::ExistingFile);
+    cli.add_option("--ad-settings", adSettings,
+                   "JSON file of the simulated ad SDKs' settings: fill, latency, failures, "
+                   "consent (default: ads.json in the data folder when present)")
+        ->check(CLI::ExistingFile);
     auto* themeOption =
         cli.add_option("--theme", theme, "Start straight on this theme's stage (index from 0)")
             ->check(WholeNumber<int>(0, std::numeric_limits<int>::max()));
@@ -139,6 +144,7 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& opti
     options.dataDir = dataDir;
     options.script = script;
     options.remoteConfig = remoteConfig;
+    options.adSettings = adSettings;
     const auto parsedSize = engine::WindowOptions::ParseSize(size);
     options.width = parsedSize->first;
     options.height = parsedSize->second;

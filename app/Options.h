@@ -31,6 +31,8 @@ struct Options {
     // Template of the simulated remote configuration; empty: remote_config.json in the data
     // folder when present.
     std::filesystem::path remoteConfig;
+    // Settings of the simulated ad SDKs; empty: ads.json in the data folder when present.
+    std::filesystem::path adSettings;
     // Development start: straight onto stage `theme` of `mode` (the mode alone opens the mode
     // screen's game scene as usual); `showcase` opens the engine showcase instead of the game.
     std::optional<int> theme;

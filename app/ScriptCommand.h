@@ -15,6 +15,7 @@ namespace app {
 //   Expect: target, state, and text for Text
 //   Tree: target (empty: every loaded scene)
 //   Background: seconds    Network: flag (on)
+//   Ads: text ("" prints the ad inspector, "show" / "hide" its overlay)
 struct ScriptCommand {
     enum class Kind {
         Tap,
@@ -29,6 +30,7 @@ struct ScriptCommand {
         Background,
         Network,
         Tree,
+        Ads,
         Quit
     };
     enum class State { Visible, Hidden, Enabled, Disabled, Text, Inside };

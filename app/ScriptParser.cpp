@@ -259,6 +259,18 @@ ScriptCommand ParseLine(std::string_view content, int line) {
             command.target = *target;
         }
         words.ExpectEnd();
+    } else if (name == "ads") {
+        command.kind = Kind::Ads;
+        if (auto what = words.Next()) {
+            if (*what != "show" && *what != "hide") {
+                throw ScriptError(line,
+                                  "ads: expected nothing (print the ad inspector), show or "
+                                  "hide, not '" +
+                                      *what + "'");
+            }
+            command.text = *what;
+        }
+        words.ExpectEnd();
     } else if (name == "quit") {
         command.kind = Kind::Quit;
         words.ExpectEnd();

@@ -24,6 +24,8 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Visibility.h"
 #include "game/runtime/KivoButton.h"
+#include "services/ads/AdInspectorOverlay.h"
+#include "services/ads/AdSimulation.h"
 
 namespace app {
 
@@ -235,6 +237,9 @@ bool ScriptRunner::Advance(const ScriptCommand& command) {
         case Kind::Tree:
             PrintTree(command);
             return true;
+        case Kind::Ads:
+            Ads(command);
+            return true;
         case Kind::Network:
             engine::Application::SetNetworkMode(command.flag ? engine::NetworkMode::On
                                                              : engine::NetworkMode::Off);
@@ -375,6 +380,23 @@ void ScriptRunner::Expect(const ScriptCommand& command) const {
 
 Vector2 ScriptRunner::ScreenshotOrigin() const {
     return _host.screenshotOrigin ? _host.screenshotOrigin() : Vector2{};
+}
+
+void ScriptRunner::Ads(const ScriptCommand& command) const {
+    if (!command.text.empty()) {
+        services::AdInspectorOverlay::Install().SetVisible(command.text == "show");
+        return;
+    }
+    for (const std::string& line : services::AdSimulation::Instance().Inspector().Report(
+             services::AdInspectorOverlay::RecentEntries)) {
+        engine::Debug::Log(line);
+        if (_host.print) {
+            _host.print(line);
+        } else {
+            std::cout << line << '\n';
+        }
+    }
+    std::cout.flush();
 }
 
 void ScriptRunner::PrintTree(const ScriptCommand& command) const {

@@ -70,6 +70,8 @@ class ScriptRunner {
     void Expect(const ScriptCommand& command) const;
     void Type(const ScriptCommand& command) const;
     void PrintTree(const ScriptCommand& command) const;
+    // Prints the ad inspector's report (to the log as well) or shows / hides its overlay.
+    void Ads(const ScriptCommand& command) const;
     [[nodiscard]] engine::Vector2 ScreenshotOrigin() const;
 
     std::vector<ScriptCommand> _commands;

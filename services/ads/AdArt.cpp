@@ -48,7 +48,8 @@ engine::Image AdArt::MainImage(int index) {
                                            PaletteAt(index + 2)));
     const engine::Color stripe{1.0f, 1.0f, 1.0f, 0.18f};
     for (int i = 0; i < 6; ++i) {
-        const float x = 40.0f + 100.0f * static_cast<float>(i) + 12.0f * static_cast<float>(index % 4);
+        const float x =
+            40.0f + 100.0f * static_cast<float>(i) + 12.0f * static_cast<float>(index % 4);
         painter.DrawLine({x, height}, {x + 120.0f, 0.0f}, 26.0f, stripe, engine::LineCap::Butt);
     }
     const engine::Vector2 centre{width * 0.5f, height * 0.5f};

@@ -12,7 +12,7 @@ namespace services {
 enum class AdFormat { Banner, Mrec, Interstitial, Rewarded, AppOpen, DirectInterstitial, Native };
 
 inline constexpr std::array<AdFormat, 7> AllAdFormats{
-    AdFormat::Banner,  AdFormat::Mrec,    AdFormat::Interstitial,
+    AdFormat::Banner,   AdFormat::Mrec,    AdFormat::Interstitial,
     AdFormat::Rewarded, AdFormat::AppOpen, AdFormat::DirectInterstitial,
     AdFormat::Native};
 
@@ -20,13 +20,20 @@ inline constexpr std::array<AdFormat, 7> AllAdFormats{
 // "direct_interstitial", "native".
 [[nodiscard]] constexpr std::string_view ToKey(AdFormat format) {
     switch (format) {
-        case AdFormat::Banner: return "banner";
-        case AdFormat::Mrec: return "mrec";
-        case AdFormat::Interstitial: return "interstitial";
-        case AdFormat::Rewarded: return "rewarded";
-        case AdFormat::AppOpen: return "app_open";
-        case AdFormat::DirectInterstitial: return "direct_interstitial";
-        case AdFormat::Native: return "native";
+        case AdFormat::Banner:
+            return "banner";
+        case AdFormat::Mrec:
+            return "mrec";
+        case AdFormat::Interstitial:
+            return "interstitial";
+        case AdFormat::Rewarded:
+            return "rewarded";
+        case AdFormat::AppOpen:
+            return "app_open";
+        case AdFormat::DirectInterstitial:
+            return "direct_interstitial";
+        case AdFormat::Native:
+            return "native";
     }
     return "";
 }
@@ -43,13 +50,20 @@ inline constexpr std::array<AdFormat, 7> AllAdFormats{
 // The name a full-screen test ad and the inspector show: "Interstitial", "Rewarded", ...
 [[nodiscard]] constexpr std::string_view DisplayName(AdFormat format) {
     switch (format) {
-        case AdFormat::Banner: return "Banner";
-        case AdFormat::Mrec: return "MREC";
-        case AdFormat::Interstitial: return "Interstitial";
-        case AdFormat::Rewarded: return "Rewarded";
-        case AdFormat::AppOpen: return "App Open";
-        case AdFormat::DirectInterstitial: return "Interstitial";
-        case AdFormat::Native: return "Native";
+        case AdFormat::Banner:
+            return "Banner";
+        case AdFormat::Mrec:
+            return "MREC";
+        case AdFormat::Interstitial:
+            return "Interstitial";
+        case AdFormat::Rewarded:
+            return "Rewarded";
+        case AdFormat::AppOpen:
+            return "App Open";
+        case AdFormat::DirectInterstitial:
+            return "Interstitial";
+        case AdFormat::Native:
+            return "Native";
     }
     return "";
 }
@@ -66,11 +80,16 @@ enum class AdFailure { NoFill, NotReady, NetworkError, Timeout, InternalError };
 // Settings-file names: "no_fill", "not_ready", "network_error", "timeout", "internal_error".
 [[nodiscard]] constexpr std::string_view ToKey(AdFailure failure) {
     switch (failure) {
-        case AdFailure::NoFill: return "no_fill";
-        case AdFailure::NotReady: return "not_ready";
-        case AdFailure::NetworkError: return "network_error";
-        case AdFailure::Timeout: return "timeout";
-        case AdFailure::InternalError: return "internal_error";
+        case AdFailure::NoFill:
+            return "no_fill";
+        case AdFailure::NotReady:
+            return "not_ready";
+        case AdFailure::NetworkError:
+            return "network_error";
+        case AdFailure::Timeout:
+            return "timeout";
+        case AdFailure::InternalError:
+            return "internal_error";
     }
     return "";
 }

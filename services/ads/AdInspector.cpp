@@ -8,15 +8,24 @@ namespace services {
 
 std::string_view ToString(AdInspector::Kind kind) {
     switch (kind) {
-        case AdInspector::Kind::Request: return "request";
-        case AdInspector::Kind::Fill: return "fill";
-        case AdInspector::Kind::LoadFailure: return "load-failure";
-        case AdInspector::Kind::Show: return "show";
-        case AdInspector::Kind::ShowFailure: return "show-failure";
-        case AdInspector::Kind::Click: return "click";
-        case AdInspector::Kind::Reward: return "reward";
-        case AdInspector::Kind::Close: return "close";
-        case AdInspector::Kind::Paid: return "paid";
+        case AdInspector::Kind::Request:
+            return "request";
+        case AdInspector::Kind::Fill:
+            return "fill";
+        case AdInspector::Kind::LoadFailure:
+            return "load-failure";
+        case AdInspector::Kind::Show:
+            return "show";
+        case AdInspector::Kind::ShowFailure:
+            return "show-failure";
+        case AdInspector::Kind::Click:
+            return "click";
+        case AdInspector::Kind::Reward:
+            return "reward";
+        case AdInspector::Kind::Close:
+            return "close";
+        case AdInspector::Kind::Paid:
+            return "paid";
     }
     return "";
 }
@@ -25,8 +34,8 @@ void AdInspector::Add(Entry entry) {
     std::lock_guard lock(_mutex);
     _entries.push_back(std::move(entry));
     if (_entries.size() > MaxEntries) {
-        _entries.erase(_entries.begin(),
-                       _entries.begin() + static_cast<std::ptrdiff_t>(_entries.size() - MaxEntries));
+        _entries.erase(_entries.begin(), _entries.begin() + static_cast<std::ptrdiff_t>(
+                                                                _entries.size() - MaxEntries));
     }
 }
 
@@ -37,8 +46,9 @@ std::vector<AdInspector::Entry> AdInspector::Entries() const {
 
 std::size_t AdInspector::Count(Kind kind) const {
     std::lock_guard lock(_mutex);
-    return static_cast<std::size_t>(std::count_if(
-        _entries.begin(), _entries.end(), [kind](const Entry& entry) { return entry.kind == kind; }));
+    return static_cast<std::size_t>(
+        std::count_if(_entries.begin(), _entries.end(),
+                      [kind](const Entry& entry) { return entry.kind == kind; }));
 }
 
 std::size_t AdInspector::Count(AdFormat format, Kind kind) const {
@@ -87,9 +97,8 @@ std::vector<std::string> AdInspector::Report(std::size_t recent) const {
     for (const auto& [key, count] : counts) {
         lines.push_back(key.first + " " + std::string(DisplayName(key.second)) + ": " +
                         std::to_string(count.requests) + " requests, " +
-                        std::to_string(count.fills) + " fills, " +
-                        std::to_string(count.failures) + " failures, " +
-                        std::to_string(count.shows) + " shows");
+                        std::to_string(count.fills) + " fills, " + std::to_string(count.failures) +
+                        " failures, " + std::to_string(count.shows) + " shows");
     }
     const std::size_t first = entries.size() > recent ? entries.size() - recent : 0;
     for (std::size_t i = first; i < entries.size(); ++i) {

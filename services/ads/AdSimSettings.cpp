@@ -30,18 +30,28 @@ bool ReadBool(const Json& object, const char* key, bool& out) {
     return true;
 }
 
-void ReadNumber(const Json& object, const char* key, double min, double max, double& out) {
+std::string Number(double value) {
+    std::string text = std::to_string(value);
+    text.erase(text.find_last_not_of('0') + 1);
+    if (!text.empty() && text.back() == '.') {
+        text.pop_back();
+    }
+    return text;
+}
+
+void ReadNumber(const Json& object, const char* key, double min, double max, double& out,
+                const std::string& where = {}) {
     const auto found = object.find(key);
     if (found == object.end()) {
         return;
     }
     if (!found->is_number()) {
-        throw BadSetting{std::string("\"") + key + "\" must be a number"};
+        throw BadSetting{where + "\"" + key + "\" must be a number"};
     }
     const double value = found->get<double>();
     if (!(value >= min && value <= max)) {
-        throw BadSetting{std::string("\"") + key + "\" must be between " + std::to_string(min) +
-                         " and " + std::to_string(max)};
+        throw BadSetting{where + "\"" + key + "\" must be between " + Number(min) + " and " +
+                         Number(max)};
     }
     out = value;
 }
@@ -57,8 +67,7 @@ void ReadString(const Json& object, const char* key, std::string& out) {
     out = found->get<std::string>();
 }
 
-std::deque<AdFailure> ReadFailures(const Json& object, const char* key,
-                                   const std::string& where) {
+std::deque<AdFailure> ReadFailures(const Json& object, const char* key, const std::string& where) {
     std::deque<AdFailure> failures;
     const auto found = object.find(key);
     if (found == object.end()) {
@@ -84,11 +93,11 @@ void ReadFormat(const Json& object, const std::string& key, AdFormatSettings& ou
     if (!object.is_object()) {
         throw BadSetting{"\"formats\": \"" + key + "\" must be an object"};
     }
-    ReadNumber(object, "fillRate", 0.0, 1.0, out.fillRate);
-    ReadNumber(object, "latency", 0.0, 3600.0, out.latencySeconds);
-    ReadNumber(object, "revenue", 0.0, 1000.0, out.revenueUsd);
-    ReadString(object, "network", out.network);
     const std::string where = "\"formats\": \"" + key + "\": ";
+    ReadNumber(object, "fillRate", 0.0, 1.0, out.fillRate, where);
+    ReadNumber(object, "latency", 0.0, 3600.0, out.latencySeconds, where);
+    ReadNumber(object, "revenue", 0.0, 1000.0, out.revenueUsd, where);
+    ReadString(object, "network", out.network);
     out.loadFailures = ReadFailures(object, "failures", where);
     out.showFailures = ReadFailures(object, "showFailures", where);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <deque>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -27,7 +27,7 @@ struct AdFormatSettings {
     std::deque<AdFailure> loadFailures;
     // Consumed one per show: the ad fails to show instead; empty: none.
     std::deque<AdFailure> showFailures;
-    double revenueUsd = 0.0;  // paid value of one impression, US dollars
+    double revenueUsd = 0.0;           // paid value of one impression, US dollars
     std::string network = "AppLovin";  // network name reported with each impression
 };
 

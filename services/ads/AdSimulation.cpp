@@ -8,6 +8,7 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/Debug.h"
+#include "engine/platform/PlayerPrefs.h"
 #include "engine/time/Time.h"
 #include "services/ads/TestAdOverlay.h"
 
@@ -46,8 +47,12 @@ AdSimulation::AdSimulation() : _random(_settings.seed) {
 }
 
 AdSimulation::~AdSimulation() {
+    // At the end of the process the engine (and its object registry) may be gone already.
     engine::Engine* live = engine::Engine::TryCurrent();
-    if (_hook != 0 && live != nullptr && live->Serial() == _engineSerial) {
+    if (live == nullptr || live->Serial() != _engineSerial) {
+        return;
+    }
+    if (_hook != 0) {
         live->RemovePhaseHook(_hook);
     }
     if (TestAdOverlay* overlay = TestAdOverlay::Find(); overlay != nullptr && _showing) {
@@ -142,8 +147,8 @@ void AdSimulation::SetStartFails(bool fails) {
 }
 
 std::optional<AdFailure> AdSimulation::DecideLoad(AdFormat format) {
-    const bool offline = engine::Application::InternetReachability() ==
-                         engine::NetworkReachability::NotReachable;
+    const bool offline =
+        engine::Application::InternetReachability() == engine::NetworkReachability::NotReachable;
     std::lock_guard lock(_mutex);
     AdFormatSettings& settings = _settings.Format(format);
     // Drawn on every load, so the fills of a run do not shift when a failure is injected.
@@ -266,8 +271,13 @@ bool AdSimulation::ShowFullScreen(FullScreenShow show) {
             show.placement.empty() ? "" : "placement=" + show.placement});
     TestAdOverlay::Install().Open(std::string(DisplayName(show.format)), countdown,
                                   show.format == AdFormat::Rewarded);
-    // The ad covers the game as another activity would on a phone.
-    engine::Engine::Current().SetApplicationPaused(true);
+    // The ad covers the game as another activity would on a phone, and, as there, what the game
+    // knows is saved when it is covered.
+    engine::Engine& live = engine::Engine::Current();
+    if (!live.IsApplicationPaused()) {
+        live.SetApplicationPaused(true);
+        engine::PlayerPrefs::Save();
+    }
     return true;
 }
 
@@ -293,7 +303,8 @@ void AdSimulation::ClickFullScreen() {
 }
 
 void AdSimulation::FinishCountdown() {
-    if (TestAdOverlay* overlay = TestAdOverlay::Find(); overlay != nullptr && IsFullScreenShowing()) {
+    if (TestAdOverlay* overlay = TestAdOverlay::Find();
+        overlay != nullptr && IsFullScreenShowing()) {
         overlay->FinishCountdown();
     }
 }

@@ -45,7 +45,9 @@ class AdSimulation {
     };
 
     [[nodiscard]] static AdSimulation& Instance();
-    // A fresh simulation with default settings, Test mode and nothing on screen (tests).
+    // A fresh simulation with default settings, Test mode and nothing on screen (tests). The
+    // answers still pending go with the old one: reset the two SDKs first, so none of them
+    // waits for an answer that will not come.
     static void ResetInstance();
 
     // ---- mode and settings (any thread) ----

@@ -23,10 +23,14 @@ std::unique_ptr<MediationSdk>& Slot() {
 
 const char* FormatName(AdFormat format) {
     switch (format) {
-        case AdFormat::Banner: return "BANNER";
-        case AdFormat::Mrec: return "MREC";
-        case AdFormat::Rewarded: return "REWARDED";
-        default: return "INTER";
+        case AdFormat::Banner:
+            return "BANNER";
+        case AdFormat::Mrec:
+            return "MREC";
+        case AdFormat::Rewarded:
+            return "REWARDED";
+        default:
+            return "INTER";
     }
 }
 
@@ -57,11 +61,16 @@ MediationSdk::~MediationSdk() {
 
 MediatedAdError MediationSdk::ErrorFor(AdFailure failure) {
     switch (failure) {
-        case AdFailure::NoFill: return {204, "No Fill"};
-        case AdFailure::NotReady: return {-24, "Ad not ready"};
-        case AdFailure::NetworkError: return {-1009, "No network connection"};
-        case AdFailure::Timeout: return {-1001, "Request timed out"};
-        case AdFailure::InternalError: return {-5001, "Ad failed to load"};
+        case AdFailure::NoFill:
+            return {204, "No Fill"};
+        case AdFailure::NotReady:
+            return {-24, "Ad not ready"};
+        case AdFailure::NetworkError:
+            return {-1009, "No network connection"};
+        case AdFailure::Timeout:
+            return {-1001, "Request timed out"};
+        case AdFailure::InternalError:
+            return {-5001, "Ad failed to load"};
     }
     return {-5001, "Ad failed to load"};
 }
@@ -88,8 +97,6 @@ void MediationSdk::Start(std::function<void()> completion) {
         return;
     }
     _starting = true;
-    // The key goes to the (simulated) SDK only; it is never printed.
-    (void)AdSimulation::Instance().Config().SdkKey();
     AdSimulation::Instance().Schedule(StartSeconds, [this, alive = _alive] {
         if (!*alive) {
             return;
@@ -128,17 +135,20 @@ const std::map<std::string, MediationSdk::View>& MediationSdk::Views(AdFormat fo
 
 MediatedAdEvents& MediationSdk::EventsFor(AdFormat format) {
     switch (format) {
-        case AdFormat::Banner: return BannerEvents;
-        case AdFormat::Mrec: return MrecEvents;
-        case AdFormat::Rewarded: return RewardedEvents;
-        default: return InterstitialEvents;
+        case AdFormat::Banner:
+            return BannerEvents;
+        case AdFormat::Mrec:
+            return MrecEvents;
+        case AdFormat::Rewarded:
+            return RewardedEvents;
+        default:
+            return InterstitialEvents;
     }
 }
 
 MediatedAdInfo MediationSdk::InfoFor(AdFormat format, const std::string& unit,
                                      const std::string& placement, double revenue) const {
-    return {AdSimulation::Instance().Network(format), unit, FormatName(format), revenue,
-            placement};
+    return {AdSimulation::Instance().Network(format), unit, FormatName(format), revenue, placement};
 }
 
 // ---- banner and MREC ----
@@ -159,8 +169,7 @@ void MediationSdk::CreateView(AdFormat format, const std::string& unit,
 }
 
 void MediationSdk::MoveView(AdFormat format, const std::string& unit,
-                            std::optional<MediatedAdPosition> position,
-                            engine::Vector2 topLeftDp) {
+                            std::optional<MediatedAdPosition> position, engine::Vector2 topLeftDp) {
     auto& views = Views(format);
     auto found = views.find(unit);
     if (found == views.end()) {
@@ -184,6 +193,7 @@ void MediationSdk::SetViewVisible(AdFormat format, const std::string& unit, bool
     if (visible && view.state.loaded && !view.paid && !AdSimulation::Instance().IsOff()) {
         view.paid = true;
         const double revenue = AdSimulation::Instance().RevenueUsd(format);
+        AdSimulation::Instance().Record({0.0, SdkName, format, AdInspector::Kind::Show, unit, ""});
         AdSimulation::Instance().Record({0.0, SdkName, format, AdInspector::Kind::Paid, unit,
                                          "revenue=" + std::to_string(revenue)});
         Post([this, format, unit, revenue] {
@@ -334,15 +344,24 @@ engine::Vector2 MediationSdk::PositionDp(AdFormat format, const View& view) cons
     const float centreY = (screen.y - size.y) * 0.5f;
     const float bottom = screen.y - size.y;
     switch (*view.position) {
-        case MediatedAdPosition::TopLeft: return {left, top};
-        case MediatedAdPosition::TopCenter: return {centreX, top};
-        case MediatedAdPosition::TopRight: return {right, top};
-        case MediatedAdPosition::Centered: return {centreX, centreY};
-        case MediatedAdPosition::CenterLeft: return {left, centreY};
-        case MediatedAdPosition::CenterRight: return {right, centreY};
-        case MediatedAdPosition::BottomLeft: return {left, bottom};
-        case MediatedAdPosition::BottomCenter: return {centreX, bottom};
-        case MediatedAdPosition::BottomRight: return {right, bottom};
+        case MediatedAdPosition::TopLeft:
+            return {left, top};
+        case MediatedAdPosition::TopCenter:
+            return {centreX, top};
+        case MediatedAdPosition::TopRight:
+            return {right, top};
+        case MediatedAdPosition::Centered:
+            return {centreX, centreY};
+        case MediatedAdPosition::CenterLeft:
+            return {left, centreY};
+        case MediatedAdPosition::CenterRight:
+            return {right, centreY};
+        case MediatedAdPosition::BottomLeft:
+            return {left, bottom};
+        case MediatedAdPosition::BottomCenter:
+            return {centreX, bottom};
+        case MediatedAdPosition::BottomRight:
+            return {right, bottom};
     }
     return {centreX, bottom};
 }
@@ -355,8 +374,7 @@ engine::Rect MediationSdk::CanvasRect(AdFormat format, const View& view) const {
             size.y * Density};
 }
 
-std::optional<engine::Rect> MediationSdk::ViewRect(AdFormat format,
-                                                   const std::string& unit) const {
+std::optional<engine::Rect> MediationSdk::ViewRect(AdFormat format, const std::string& unit) const {
     const auto& views = Views(format);
     auto found = views.find(unit);
     if (found == views.end()) {
@@ -394,7 +412,8 @@ void MediationSdk::RefreshPlaceholders() {
                         {0.0, SdkName, format, AdInspector::Kind::Click, unit, ""});
                     Post([this, format, unit] {
                         EventsFor(format).Clicked.Invoke(
-                            unit, InfoFor(format, unit, {}, AdSimulation::Instance().RevenueUsd(format)));
+                            unit,
+                            InfoFor(format, unit, {}, AdSimulation::Instance().RevenueUsd(format)));
                     });
                 };
                 shown.push_back(std::move(drawn));

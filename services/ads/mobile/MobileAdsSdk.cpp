@@ -72,7 +72,7 @@ std::vector<std::string> MobileAdsSdk::TestDeviceIds() const {
 }
 
 bool MobileAdsSdk::IsWorkerThread() const {
-    return std::this_thread::get_id() == _workerId.load();
+    return _worker.IsWorkerThread();
 }
 
 void MobileAdsSdk::Raise(std::function<void()> event) {
@@ -91,10 +91,7 @@ void MobileAdsSdk::Raise(std::function<void()> event) {
         engine::MainThreadQueue::Post(std::move(guarded));
         return;
     }
-    _worker.Run(ServiceWorker::Duration::zero(), [this, guarded = std::move(guarded)] {
-        _workerId = std::this_thread::get_id();
-        guarded();
-    });
+    _worker.Post(std::move(guarded));
     // Under stepped time the main thread waits here, so what the handlers post lands in this
     // frame's queue and every run of a script is the same.
     if (std::this_thread::get_id() == _mainThread) {
@@ -120,14 +117,26 @@ void MobileAdsSdk::WaitIdle() {
 MobileAdError MobileAdsSdk::LoadErrorFor(AdFailure failure) {
     MobileAdError error;
     switch (failure) {
-        case AdFailure::NoFill: error.code = 3; error.message = "No fill"; break;
-        case AdFailure::NetworkError: error.code = 2; error.message = "Network error"; break;
-        case AdFailure::Timeout: error.code = 2; error.message = "Request timed out"; break;
+        case AdFailure::NoFill:
+            error.code = 3;
+            error.message = "No fill";
+            break;
+        case AdFailure::NetworkError:
+            error.code = 2;
+            error.message = "Network error";
+            break;
+        case AdFailure::Timeout:
+            error.code = 2;
+            error.message = "Request timed out";
+            break;
         case AdFailure::NotReady:
             error.code = 1;
             error.message = "Invalid request: the SDK is not ready";
             break;
-        case AdFailure::InternalError: error.code = 0; error.message = "Internal error"; break;
+        case AdFailure::InternalError:
+            error.code = 0;
+            error.message = "Internal error";
+            break;
     }
     return error;
 }
@@ -165,24 +174,24 @@ int MobileAdsSdk::NextNativeIndex() {
 void MobileAdsSdk::AnswerLoad(AdFormat format, const std::string& unit, LoadAnswer answer) {
     AdSimulation& sim = AdSimulation::Instance();
     sim.Record({0.0, SdkName, format, AdInspector::Kind::Request, unit, ""});
-    sim.Schedule(sim.LatencySeconds(format), [this, alive = _alive, format, unit,
-                                              answer = std::move(answer)] {
-        if (!*alive) {
-            return;
-        }
-        AdSimulation& due = AdSimulation::Instance();
-        std::optional<MobileAdError> error;
-        if (const auto failure = due.DecideLoad(format)) {
-            error = LoadErrorFor(*failure);
-            due.Record({0.0, SdkName, format, AdInspector::Kind::LoadFailure, unit,
-                        error->ToString()});
-        } else {
-            due.Record({0.0, SdkName, format, AdInspector::Kind::Fill, unit, ""});
-        }
-        if (std::function<void()> event = answer(error)) {
-            Raise(std::move(event));
-        }
-    });
+    sim.Schedule(sim.LatencySeconds(format),
+                 [this, alive = _alive, format, unit, answer = std::move(answer)] {
+                     if (!*alive) {
+                         return;
+                     }
+                     AdSimulation& due = AdSimulation::Instance();
+                     std::optional<MobileAdError> error;
+                     if (const auto failure = due.DecideLoad(format)) {
+                         error = LoadErrorFor(*failure);
+                         due.Record({0.0, SdkName, format, AdInspector::Kind::LoadFailure, unit,
+                                     error->ToString()});
+                     } else {
+                         due.Record({0.0, SdkName, format, AdInspector::Kind::Fill, unit, ""});
+                     }
+                     if (std::function<void()> event = answer(error)) {
+                         Raise(std::move(event));
+                     }
+                 });
 }
 
 }  // namespace services

@@ -12,8 +12,8 @@
 
 #include "services/ads/AdFormat.h"
 #include "services/ads/mobile/MobileAdTypes.h"
+#include "services/ads/mobile/MobileAdsWorker.h"
 #include "services/ads/mobile/MobileConsentInfo.h"
-#include "services/remote_config/ServiceWorker.h"
 
 namespace services {
 
@@ -90,8 +90,7 @@ class MobileAdsSdk {
     std::vector<std::string> _testDeviceIds;
     std::uint64_t _responses = 0;
     int _nativeAds = 0;
-    std::atomic<std::thread::id> _workerId{};
-    ServiceWorker _worker;  // last: joined before the state above goes
+    MobileAdsWorker _worker;  // last: joined before the state above goes
 };
 
 }  // namespace services

@@ -8,11 +8,12 @@ MobileAppOpenAd::MobileAppOpenAd(std::string unit, AdResponseDetails response)
     : MobileFullScreenAd(AdFormat::AppOpen, std::move(unit), std::move(response)) {}
 
 void MobileAppOpenAd::Load(const std::string& unit, const MobileAdRequest& request,
-                          LoadCompletion done) {
+                           LoadCompletion done) {
     (void)request;
     MobileAdsSdk::Instance().AnswerLoad(
         AdFormat::AppOpen, unit,
-        [unit, done = std::move(done)](std::optional<MobileAdError> error) -> std::function<void()> {
+        [unit,
+         done = std::move(done)](std::optional<MobileAdError> error) -> std::function<void()> {
             if (!done) {
                 return {};
             }

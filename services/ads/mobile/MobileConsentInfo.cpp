@@ -13,6 +13,18 @@ constexpr double ConsentSeconds = 0.2;
 
 }  // namespace
 
+MobileConsentInfo::~MobileConsentInfo() {
+    *_alive = false;
+}
+
+void MobileConsentInfo::After(std::function<void()> step) {
+    AdSimulation::Instance().Schedule(ConsentSeconds, [alive = _alive, step = std::move(step)] {
+        if (*alive) {
+            step();
+        }
+    });
+}
+
 void MobileConsentInfo::Finish(Completion done, std::optional<ConsentError> error) {
     if (!done) {
         return;
@@ -20,16 +32,16 @@ void MobileConsentInfo::Finish(Completion done, std::optional<ConsentError> erro
     MobileAdsSdk::Instance().Raise([done = std::move(done), error] { done(error); });
 }
 
-void MobileConsentInfo::RequestUpdate(const ConsentRequestParameters& parameters,
-                                      Completion done) {
+void MobileConsentInfo::RequestUpdate(const ConsentRequestParameters& parameters, Completion done) {
     (void)parameters;
-    AdSimulation::Instance().Schedule(ConsentSeconds, [this, done = std::move(done)]() mutable {
+    After([this, done = std::move(done)]() mutable {
         const AdSimSettings settings = AdSimulation::Instance().Settings();
         const bool offline = engine::Application::InternetReachability() ==
                              engine::NetworkReachability::NotReachable;
         if (settings.consentUpdateFails || offline) {
-            Finish(std::move(done), ConsentError{2, "Consent information update failed: the "
-                                                    "consent service could not be reached"});
+            Finish(std::move(done), ConsentError{2,
+                                                 "Consent information update failed: the "
+                                                 "consent service could not be reached"});
             return;
         }
         {
@@ -79,7 +91,7 @@ void MobileConsentInfo::Reset() {
 }
 
 void MobileConsentInfo::LoadForm(Completion done) {
-    AdSimulation::Instance().Schedule(ConsentSeconds, [this, done = std::move(done)]() mutable {
+    After([this, done = std::move(done)]() mutable {
         std::optional<ConsentError> error;
         {
             std::lock_guard lock(_mutex);
@@ -110,7 +122,7 @@ void MobileConsentInfo::ShowForm(Completion done) {
         _formLoaded = false;  // a form shows once
         ++_formsShown;
     }
-    AdSimulation::Instance().Schedule(ConsentSeconds, [this, done = std::move(done)]() mutable {
+    After([this, done = std::move(done)]() mutable {
         const ConsentAnswer answer = AdSimulation::Instance().Settings().consentAnswer;
         if (answer == ConsentAnswer::Error) {
             Finish(std::move(done), ConsentError{3, "The consent form could not be shown"});

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -31,6 +32,11 @@ class MobileConsentInfo {
   public:
     using Completion = std::function<void(std::optional<ConsentError>)>;
 
+    MobileConsentInfo() = default;
+    ~MobileConsentInfo();
+    MobileConsentInfo(const MobileConsentInfo&) = delete;
+    MobileConsentInfo& operator=(const MobileConsentInfo&) = delete;
+
     // Asks for the current consent state; `done` gets an error or nothing.
     void RequestUpdate(const ConsentRequestParameters& parameters, Completion done);
     [[nodiscard]] ConsentStatus Status() const;
@@ -57,7 +63,11 @@ class MobileConsentInfo {
 
   private:
     void Finish(Completion done, std::optional<ConsentError> error);
+    // Runs `step` after the consent service's delay unless this object has gone by then.
+    void After(std::function<void()> step);
 
+    // Pending steps check it: the SDK (and this with it) may be reset meanwhile (tests).
+    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
     mutable std::mutex _mutex;
     ConsentStatus _status = ConsentStatus::Unknown;
     bool _updated = false;

@@ -8,11 +8,12 @@ MobileInterstitialAd::MobileInterstitialAd(std::string unit, AdResponseDetails r
     : MobileFullScreenAd(AdFormat::DirectInterstitial, std::move(unit), std::move(response)) {}
 
 void MobileInterstitialAd::Load(const std::string& unit, const MobileAdRequest& request,
-                          LoadCompletion done) {
+                                LoadCompletion done) {
     (void)request;
     MobileAdsSdk::Instance().AnswerLoad(
         AdFormat::DirectInterstitial, unit,
-        [unit, done = std::move(done)](std::optional<MobileAdError> error) -> std::function<void()> {
+        [unit,
+         done = std::move(done)](std::optional<MobileAdError> error) -> std::function<void()> {
             if (!done) {
                 return {};
             }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/Engine.h"
+#include "engine/platform/PlayerPrefs.h"
 #include "services/ads/AdSimulation.h"
 #include "services/ads/mobile/MobileAdsSdk.h"
 #include "services/ads/mobile/NativeAdClickArea.h"
@@ -94,7 +95,11 @@ void MobileNativeAd::PerformClick() {
         self->Opened.Invoke();
     });
     // The landing page covers the game as a browser would on a phone.
-    engine::Engine::Current().SetApplicationPaused(true);
+    engine::Engine& current = engine::Engine::Current();
+    if (!current.IsApplicationPaused()) {
+        current.SetApplicationPaused(true);
+        engine::PlayerPrefs::Save();
+    }
     const double landing = sim.Settings().landingSeconds;
     sim.Schedule(landing, [weak = weak_from_this()] {
         auto self = weak.lock();

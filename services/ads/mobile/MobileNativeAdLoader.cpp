@@ -23,8 +23,8 @@ std::shared_ptr<MobileNativeAd> MakeAd(const std::string& unit, int index) {
     assets.body = "This is a test ad. Nothing is sold here.";
     assets.store = "Test Store";
     assets.price = "Free";
-    return std::make_shared<MobileNativeAd>(unit, std::move(assets),
-                                            MobileAdsSdk::Instance().NextResponse(AdFormat::Native));
+    return std::make_shared<MobileNativeAd>(
+        unit, std::move(assets), MobileAdsSdk::Instance().NextResponse(AdFormat::Native));
 }
 
 }  // namespace
@@ -37,8 +37,8 @@ void MobileNativeAdLoader::Load(const MobileAdRequest& request) {
     (void)request;
     MobileAdsSdk::Instance().AnswerLoad(
         AdFormat::Native, _unit,
-        [weak = weak_from_this(), unit = _unit](
-            std::optional<MobileAdError> error) -> std::function<void()> {
+        [weak = weak_from_this(),
+         unit = _unit](std::optional<MobileAdError> error) -> std::function<void()> {
             auto loader = weak.lock();
             if (!loader) {
                 return {};

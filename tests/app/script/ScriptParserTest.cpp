@@ -39,8 +39,10 @@ TEST(ScriptParser, ReadsEveryCommandWithItsArguments) {
         "quit\n"
         "expect _btnPlay inside\n"
         "tree\n"
-        "tree HomePanel/content\n");
-    ASSERT_EQ(commands.size(), 23u);
+        "tree HomePanel/content\n"
+        "ads\n"
+        "ads hide\n");
+    ASSERT_EQ(commands.size(), 25u);
 
     EXPECT_EQ(commands[0].kind, Kind::Tap);
     EXPECT_EQ(commands[0].target, "HomePanel/_btnPlay");
@@ -83,6 +85,9 @@ TEST(ScriptParser, ReadsEveryCommandWithItsArguments) {
     EXPECT_EQ(commands[21].kind, Kind::Tree);
     EXPECT_EQ(commands[21].target, "");
     EXPECT_EQ(commands[22].target, "HomePanel/content");
+    EXPECT_EQ(commands[23].kind, Kind::Ads);
+    EXPECT_EQ(commands[23].text, "");
+    EXPECT_EQ(commands[24].text, "hide");
 }
 
 TEST(ScriptParser, CommentsAndBlankLinesAreSkippedButCountAsLines) {
@@ -140,6 +145,8 @@ TEST(ScriptParser, BadLinesNameTheirLineAndTheProblem) {
         {"network maybe", 1, "expected on or off"},
         {"quit now", 1, "unexpected 'now'"},
         {"tree a b", 1, "unexpected 'b'"},
+        {"ads maybe", 1, "expected nothing (print the ad inspector), show or hide"},
+        {"ads show now", 1, "unexpected 'now'"},
         {"tap \"Home Panel", 1, "missing closing quote"},
         {"tap \"a\"b", 1, "space after the closing quote"},
         {"tap a\n\n\nwait x", 4, "not a number"},

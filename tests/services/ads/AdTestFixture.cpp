@@ -1,5 +1,6 @@
 #include "tests/services/ads/AdTestFixture.h"
 
+#include "engine/core/GameObject.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/ui/Screen.h"
@@ -30,6 +31,10 @@ void AdTest::TearDown() {
     EngineTest::TearDown();
     _ui.reset();
     engine::DataFolder::Reset();
+}
+
+void AdTest::AddPauseProbe() {
+    engine::GameObject::Create("PauseProbe").AddComponent<PauseProbe>().log = &_events;
 }
 
 }  // namespace kivo::test
