@@ -12,6 +12,7 @@
 #include "engine/core/Engine.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Debug.h"
+#include "engine/platform/DesktopLauncher.h"
 #include "engine/render/Png.h"
 #include "engine/render/SdlWindowRenderer.h"
 #include "engine/ui/Input.h"
@@ -47,9 +48,12 @@ DesktopRunner::DesktopRunner(const Options& options) {
     window.width = options.width;
     window.height = options.height;
     window.fullscreen = options.fullscreen;
+    window.fitToDisplay = !options.sizeGiven;
     _window = engine::SdlWindowRenderer::Create(window);
     FitArea();
     SDL_StartTextInput();
+    // A desktop session: the network settings tool and web pages open for real.
+    engine::DesktopLauncher::UseSystem(engine::DesktopLauncher::PosixSystem());
 }
 
 DesktopRunner::~DesktopRunner() {

@@ -13,6 +13,9 @@ namespace app {
 enum class ClockKind { Real, Virtual };
 enum class AdsMode { Test, Off };
 enum class PlayMode { Normal, Dj };
+// Auto: the first launch on a data folder opens the onboarding over the mode screen; skip: the
+// run goes straight to the mode screen, as a later launch does (the folder is not marked).
+enum class OnboardingMode { Auto, Skip };
 
 // What the command line asked for. Unset optionals are decided later, once it is known whether
 // the run is headless (headless runs default to the virtual clock and the offline audio device).
@@ -22,10 +25,12 @@ struct Options {
     std::filesystem::path script;  // empty: no script
     int width = 540;               // window or offscreen size, pixels
     int height = 960;
+    bool sizeGiven = false;  // --size was on the command line (else the window fits the display)
     bool fullscreen = false;
     std::optional<std::uint64_t> seed;
     AdsMode ads = AdsMode::Test;
     engine::NetworkMode network = engine::NetworkMode::Auto;
+    OnboardingMode onboarding = OnboardingMode::Auto;
     std::optional<engine::AudioDeviceKind> audio;
     std::optional<ClockKind> clock;
     // Template of the simulated remote configuration; empty: remote_config.json in the data

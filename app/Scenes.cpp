@@ -4,7 +4,9 @@
 
 #include "app/showcase/ShowcaseScene.h"
 #include "content/layouts/GameScene.h"
+#include "content/layouts/LoadingScene.h"
 #include "content/layouts/ThemeFile.h"
+#include "game/stage/GameManager.h"
 
 namespace app {
 
@@ -13,7 +15,8 @@ std::string RegisterScenesAndChooseFirst(const Options& options) {
     if (options.showcase) {
         return showcase::ShowcaseSceneName;
     }
-    // The game scene opens on the mode screen, or straight on a stage during development.
+    // A run starts on the loading screen, which hands over to the game scene's mode screen;
+    // during development it may open a stage straight away and skip the loading.
     std::optional<content::layouts::StartStage> start;
     if (options.theme) {
         start = content::layouts::StartStage{options.mode == PlayMode::Dj
@@ -24,8 +27,11 @@ std::string RegisterScenesAndChooseFirst(const Options& options) {
         // non-zero), instead of failing inside the scene later.
         (void)content::layouts::LoadBuiltInThemeFile(start->mode, start->index);
     }
+    // A development start on a stage would hide the onboarding at once and mark it seen.
+    GameManager::OfferOnboarding = options.onboarding == OnboardingMode::Auto && !start;
     content::layouts::RegisterGameScene(start);
-    return content::layouts::GameSceneName;
+    content::layouts::RegisterLoadingScene();
+    return start ? content::layouts::GameSceneName : content::layouts::LoadingSceneName;
 }
 
 }  // namespace app

@@ -11,6 +11,7 @@
 #include "app/Scenes.h"
 #include "app/ScriptError.h"
 #include "app/ScriptRunner.h"
+#include "content/sounds/SoundResources.h"
 #include "engine/core/SceneManager.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/Debug.h"
@@ -105,6 +106,7 @@ int Run(const Options& options) {
     ScriptRunner* steps = script ? &*script : nullptr;
     const int status =
         headless ? headless->Run(steps, options.frames) : window->Run(session, steps);
+    content::sounds::FinishInterfaceClips();
     session.Shutdown();
     if (headless && steps == nullptr) {
         SayWhatTheHeadlessRunDid(*headless);

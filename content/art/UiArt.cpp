@@ -32,6 +32,20 @@ engine::Sprite Make(int width, int height, const std::string& name, Draw&& draw)
     return engine::Sprite(engine::Texture(std::move(image), name));
 }
 
+// Draws on a `design` x `design` square, then scales it to `size`: the slot controls keep the
+// drawing's proportions but come out at the size of their places, so showing one at its native
+// size never grows the control.
+template <class Draw>
+engine::Sprite MakeScaled(int size, int design, const std::string& name, Draw&& draw) {
+    Image drawn(design, design);
+    Painter designPainter(drawn);
+    draw(designPainter, Vector2{design * 0.5f, design * 0.5f});
+    Image image(size, size);
+    Painter painter(image);
+    painter.DrawImage(drawn, Rect{0, 0, static_cast<float>(size), static_cast<float>(size)});
+    return engine::Sprite(engine::Texture(std::move(image), name));
+}
+
 std::vector<Vector2> Arc(Vector2 c, float r, float fromDeg, float toDeg, int steps) {
     std::vector<Vector2> pts;
     for (int i = 0; i <= steps; ++i) {
@@ -176,13 +190,13 @@ UiArt DrawUiArt(const ThemePalette& palette, const std::string& namePrefix) {
 
     const Color control = Color::FromRgba8(0x3a, 0x3f, 0x52);
     const Color alarm = Color::FromRgba8(0xe8, 0x44, 0x4a);
-    ui.muteOff = Make(110, 110, pre + "mute_off", [&](Painter& p, Vector2 c) {
+    ui.muteOff = MakeScaled(SlotControlSize, 110, pre + "mute_off", [&](Painter& p, Vector2 c) {
         Disc(p, c, 48, control);
         Speaker(p, c + Vector2{-6, 0}, 1.0f, Color::White());
         p.DrawPolyline(Arc(c + Vector2{2, 0}, 14, -50, 50, 8), 5.0f, Color::White());
         p.DrawPolyline(Arc(c + Vector2{2, 0}, 25, -50, 50, 10), 5.0f, Color::White());
     });
-    ui.muteOn = Make(110, 110, pre + "mute_on", [&](Painter& p, Vector2 c) {
+    ui.muteOn = MakeScaled(SlotControlSize, 110, pre + "mute_on", [&](Painter& p, Vector2 c) {
         Disc(p, c, 48, alarm);
         Speaker(p, c + Vector2{-8, 0}, 1.0f, Color::White());
         Cross(p, c + Vector2{20, 0}, 9, 5.5f, Color::White());
@@ -191,17 +205,17 @@ UiArt DrawUiArt(const ThemePalette& palette, const std::string& namePrefix) {
         p.FillCircle(c + Vector2{0, -12}, 12, ink);
         p.FillRoundedRect({c.x - 22, c.y + 4, 44, 24}, 12, ink);
     };
-    ui.soloOff = Make(110, 110, pre + "solo_off", [&](Painter& p, Vector2 c) {
+    ui.soloOff = MakeScaled(SlotControlSize, 110, pre + "solo_off", [&](Painter& p, Vector2 c) {
         Disc(p, c, 48, control);
         soloGlyph(p, c, Color::White());
     });
-    ui.soloOn = Make(110, 110, pre + "solo_on", [&](Painter& p, Vector2 c) {
+    ui.soloOn = MakeScaled(SlotControlSize, 110, pre + "solo_on", [&](Painter& p, Vector2 c) {
         p.FillCircle(c, 54, Gold.WithAlpha(0.35f));
         Disc(p, c, 48, Gold);
         soloGlyph(p, c, Ink);
         p.StrokeCircle(c, 40, 3.0f, Ink);
     });
-    ui.deleteButton = Make(110, 110, pre + "delete", [&](Painter& p, Vector2 c) {
+    ui.deleteButton = MakeScaled(SlotControlSize, 110, pre + "delete", [&](Painter& p, Vector2 c) {
         Disc(p, c, 48, control);
         Cross(p, c, 16, 8.0f, Color::White());
     });

@@ -19,15 +19,19 @@ struct SoundIcons {
 SoundIcons DrawSoundIcons(engine::Color soundColor, synth::Family family,
                           const std::string& namePrefix);
 
+// Side of a slot's mute, solo and delete controls, in canvas units; their pictures are drawn
+// at this size.
+inline constexpr int SlotControlSize = 80;
+
 // The interface pictures of one theme. Sizes in pixels = canvas units at native size.
 struct UiArt {
     engine::Sprite lockBadge;  // 96 x 96: padlock and "AD" on a gold disc
     engine::Sprite highlight;  // 360 x 440: soft glow behind a slot, in the stage light colour
-    engine::Sprite muteOn;     // 110 x 110: speaker struck out (muted)
+    engine::Sprite muteOn;     // SlotControlSize square: speaker struck out (muted)
     engine::Sprite muteOff;    // speaker with waves
-    engine::Sprite soloOn;     // 110 x 110: lit, soloing
+    engine::Sprite soloOn;     // SlotControlSize square: lit, soloing
     engine::Sprite soloOff;
-    engine::Sprite deleteButton;   // 110 x 110
+    engine::Sprite deleteButton;   // SlotControlSize square
     engine::Sprite djMuteOverlay;  // 220 x 220: dark veil with a struck-out speaker
     engine::Sprite djRunningFill;  // 220 x 220: ring, meant for a radial fill
     engine::Sprite djWaiting;      // 220 x 220: three dots, shown until the next loop start

@@ -1,8 +1,11 @@
 #include "content/layouts/GameScene.h"
 
 #include "content/layouts/GamePanelDress.h"
+#include "content/layouts/LoadingScene.h"
 #include "content/layouts/MenuDress.h"
 #include "content/layouts/NativeAdLayouts.h"
+#include "content/layouts/NoInternetLayouts.h"
+#include "content/layouts/OnboardingLayouts.h"
 #include "content/layouts/RecordLayouts.h"
 #include "content/layouts/ThemeStages.h"
 #include "content/sounds/SoundResources.h"
@@ -14,11 +17,6 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ToastOverlay.h"
 #include "engine/ui/UiImage.h"
-#include "game/ads/AdmobNativeIntertitial.h"
-#include "game/ads/AdsManager.h"
-#include "game/ads/MrecIntertital.h"
-#include "game/analytics/AnalyticsManager.h"
-#include "game/analytics/RemoteConfigControl.h"
 #include "game/data/ModePlay.h"
 #include "game/data/UserData.h"
 #include "game/runtime/DelayedActionExtensions.h"
@@ -48,13 +46,9 @@ GameObject& MakeCanvas(const std::string& name, int order) {
 }
 
 void BuildScene(engine::Scene& /*scene*/) {
-    GameObject& services = GameObject::Create("Services");
-    auto& ads = services.AddComponent<AdsManager>();
-    services.AddComponent<AnalyticsManager>();
-    services.AddComponent<RemoteConfigControl>();
-    ads.nativeIntertitial = services.AddComponent<AdmobNativeIntertitial>();
-    BuildNativeIntertitial(*ads.nativeIntertitial);
-    BuildMrecIntertitial(services.AddComponent<MrecIntertital>());
+    // The loading scene made the managers and they survived; built on its own, the scene makes
+    // them here.
+    BuildServicesUnlessSurviving();
     GameObject::Create("AudioListener").AddComponent<engine::AudioListener>();
     // Escape, a phone's back button, for every screen of the scene.
     GameObject::Create("EscapeKey").AddComponent<Kivo::Runtime::EscapeKeyRouter>();
@@ -76,6 +70,7 @@ void BuildScene(engine::Scene& /*scene*/) {
     manager.canvasNativeAds = *nativeAds.GetComponent<engine::Canvas>();
     DressGamePanel(Kivo::Runtime::KivoPanel::GetPanel<GamePanel>());
     DressMenuPanels();
+    AddNoInternetPanel();
 
     if (const std::optional<StartStage> start = StartRequest()) {
         // After the controller's own start (which opens the mode screen), as the mode screen
@@ -105,6 +100,8 @@ void RegisterGameScene(std::optional<StartStage> start) {
     StartRequest() = start;
     RegisterScreenTemplates();
     InstallRecordingLayouts();
+    InstallOnboardingLayouts();
+    InstallNoInternetLayouts();
     RegisterNativeAdLayouts();
     RegisterThemeStages();
     sounds::RegisterSoundResources();

@@ -5,8 +5,9 @@
 #include "content/synth/ThemeSoundSpec.h"
 
 // The game scene: the stage controller with every theme, the spawn parent and the native-ad
-// canvas, the screens (registered as "Panels/<Type>"), the ad, analytics and configuration
-// services and the audio listener. Main thread only.
+// canvas, the screens (registered as "Panels/<Type>") and the audio listener; the ad, analytics
+// and configuration managers come from the loading scene, or are made here when none survive.
+// Main thread only.
 namespace content::layouts {
 
 inline constexpr const char* GameSceneName = "Game";

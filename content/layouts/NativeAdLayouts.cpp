@@ -11,6 +11,7 @@
 #include "game/ads/MrecIntertital.h"
 #include "game/ads/NativeAdsLoadOnce.h"
 #include "game/ads/NativeBanner.h"
+#include "game/runtime/PersistAcrossScenes.h"
 
 namespace content::layouts {
 
@@ -31,6 +32,8 @@ const Color Badge{0.98f, 0.78f, 0.16f, 1.0f};
 GameObject& MakeAdCanvas(const std::string& name) {
     GameObject& object = GameObject::Create<RectTransform>(name);
     object.AddComponent<engine::Canvas>().SetSortingOrder(FullScreenAdsOrder);
+    // The ad components live on across scene changes; their pictures go with them.
+    object.AddComponent<Kivo::Runtime::PersistAcrossScenes>();
     return object;
 }
 

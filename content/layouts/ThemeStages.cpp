@@ -253,9 +253,12 @@ void BuildSlot(GameObject& row, ThemeManager& stage, const StageInputs& in, int 
 
     GameObject& controls = MakeRect(object, "objButtonParent", {0, size.y / 2 + 55}, {size.x, 90});
     slot.objButtonParent = controls;
-    slot.btnMute = MakeButton(controls, "btnMute", {-80, 0}, {80, 80}, look.ui.muteOff);
-    slot.btnMuteOther = MakeButton(controls, "btnMuteOther", {0, 0}, {80, 80}, look.ui.soloOff);
-    slot.btnDelete = MakeButton(controls, "btnDelete", {80, 0}, {80, 80}, look.ui.deleteButton);
+    constexpr float Side = art::SlotControlSize;
+    const Vector2 controlSize{Side, Side};
+    slot.btnMute = MakeButton(controls, "btnMute", {-Side, 0}, controlSize, look.ui.muteOff);
+    slot.btnMuteOther = MakeButton(controls, "btnMuteOther", {0, 0}, controlSize, look.ui.soloOff);
+    slot.btnDelete =
+        MakeButton(controls, "btnDelete", {Side, 0}, controlSize, look.ui.deleteButton);
     slot.imgMute = *slot.btnMute->GetGameObject().GetComponent<engine::UiImage>();
     slot.imgMuteOther = *slot.btnMuteOther->GetGameObject().GetComponent<engine::UiImage>();
     slot.sprMuteOn = look.ui.muteOn;
@@ -486,6 +489,12 @@ GameObject& BuildThemeStage(synth::ThemeMode mode, int index, engine::Transform*
         motion.from = button;
         motion.to = dj ? DjSlotPlace(0, in.spec.slotCount) : NormalSlotPlace(0, in.spec.slotCount);
         motion.tipOffset = {HandTip.x - HandSize.x / 2.0f, HandSize.y / 2.0f - HandTip.y};
+        if (!dj && target < static_cast<int>(stage.soundButtonUIs.size())) {
+            if (SoundButtonUI* targetButton =
+                    stage.soundButtonUIs[static_cast<std::size_t>(target)].Get()) {
+                motion.pulse = targetButton->rectDrag;
+            }
+        }
         hand.GetGameObject().SetActive(false);
         stage._tutorial = hand.GetGameObject();
     }

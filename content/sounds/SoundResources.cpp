@@ -1,5 +1,6 @@
 #include "content/sounds/SoundResources.h"
 
+#include <atomic>
 #include <future>
 #include <string>
 #include <utility>
@@ -60,10 +61,14 @@ InterfaceClips BuildInterfaceClips() {
     return made;
 }
 
+std::atomic<bool> BuildStarted{false};
+
 // Started once, by whoever comes first; the worker runs while the launch goes on.
 const std::shared_future<InterfaceClips>& InterfaceClipsBuild() {
-    static const std::shared_future<InterfaceClips> build =
-        std::async(std::launch::async, BuildInterfaceClips).share();
+    static const std::shared_future<InterfaceClips> build = [] {
+        BuildStarted = true;
+        return std::async(std::launch::async, BuildInterfaceClips).share();
+    }();
     return build;
 }
 
@@ -75,6 +80,12 @@ void PrepareInterfaceClips() {
 
 const InterfaceClips& GetInterfaceClips() {
     return InterfaceClipsBuild().get();
+}
+
+void FinishInterfaceClips() {
+    if (BuildStarted) {
+        InterfaceClipsBuild().wait();
+    }
 }
 
 void RegisterSoundResources() {

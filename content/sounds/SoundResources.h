@@ -20,6 +20,10 @@ struct InterfaceClips {
 void PrepareInterfaceClips();
 // Waits for the synthesis when it is still running.
 [[nodiscard]] const InterfaceClips& GetInterfaceClips();
+// Waits for a synthesis that was started and may still be running; does nothing otherwise.
+// Call before the program ends: the worker must not outlive what it uses (a run can end
+// before anything asked for the sounds).
+void FinishInterfaceClips();
 
 // Sources in the sound manager's pool for interface sounds: one more than the free-source
 // search examines, so a click still finds its own source while five others play.

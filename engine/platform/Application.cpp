@@ -2,6 +2,7 @@
 
 #include <ifaddrs.h>
 #include <net/if.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
 
 #include <atomic>
@@ -9,6 +10,7 @@
 #include <mutex>
 
 #include "engine/platform/Debug.h"
+#include "engine/platform/DesktopLauncher.h"
 
 namespace engine {
 
@@ -17,7 +19,8 @@ namespace {
 struct AppState {
     std::atomic<NetworkMode> network{NetworkMode::Auto};
     std::atomic<bool> quitRequested{false};
-    std::mutex mutex;  // guards the two lists
+    std::mutex mutex;  // guards the lists and the reader
+    std::function<std::vector<NetworkInterface>()> interfaceReader;
     std::deque<std::string> urls;
     std::deque<std::string> toasts;
     std::deque<std::string> pendingToasts;  // not yet taken by a view
@@ -36,20 +39,44 @@ void Remember(std::deque<std::string>& list, std::string_view text) {
     }
 }
 
-bool AnyInterfaceUp() {
+std::vector<NetworkInterface> SystemInterfaces() {
+    std::vector<NetworkInterface> list;
     ifaddrs* interfaces = nullptr;
     if (::getifaddrs(&interfaces) != 0) {
-        return false;
+        return list;
     }
-    bool up = false;
-    for (const ifaddrs* entry = interfaces; entry && !up; entry = entry->ifa_next) {
-        const bool isInternet = entry->ifa_addr && (entry->ifa_addr->sa_family == AF_INET ||
-                                                    entry->ifa_addr->sa_family == AF_INET6);
-        const unsigned flags = entry->ifa_flags;
-        up = isInternet && (flags & IFF_UP) && (flags & IFF_RUNNING) && !(flags & IFF_LOOPBACK);
+    for (const ifaddrs* entry = interfaces; entry != nullptr; entry = entry->ifa_next) {
+        NetworkInterface item;
+        item.name = entry->ifa_name != nullptr ? entry->ifa_name : "";
+        item.flags = entry->ifa_flags;
+        if (entry->ifa_addr != nullptr) {
+            item.family = entry->ifa_addr->sa_family;
+            if (item.family == AF_INET) {
+                const auto& in = reinterpret_cast<const sockaddr_in&>(*entry->ifa_addr);
+                const auto* bytes = reinterpret_cast<const unsigned char*>(&in.sin_addr);
+                item.address.assign(bytes, bytes + sizeof(in.sin_addr));
+            } else if (item.family == AF_INET6) {
+                const auto& in6 = reinterpret_cast<const sockaddr_in6&>(*entry->ifa_addr);
+                const auto* bytes = reinterpret_cast<const unsigned char*>(&in6.sin6_addr);
+                item.address.assign(bytes, bytes + sizeof(in6.sin6_addr));
+            }
+        }
+        list.push_back(std::move(item));
     }
     ::freeifaddrs(interfaces);
-    return up;
+    return list;
+}
+
+bool IsUsableAddress(const NetworkInterface& entry) {
+    if (entry.family == AF_INET) {
+        return entry.address.size() == 4;
+    }
+    if (entry.family == AF_INET6 && entry.address.size() == 16) {
+        // fe80::/10 is on every interface that is up, wired to anything or not.
+        const bool linkLocal = entry.address[0] == 0xfe && (entry.address[1] & 0xc0) == 0x80;
+        return !linkLocal;
+    }
+    return false;
 }
 
 }  // namespace
@@ -84,13 +111,41 @@ NetworkReachability Application::InternetReachability() {
         case NetworkMode::Auto:
             break;
     }
-    return AnyInterfaceUp() ? NetworkReachability::ReachableViaLocalAreaNetwork
-                            : NetworkReachability::NotReachable;
+    std::function<std::vector<NetworkInterface>()> reader;
+    {
+        std::lock_guard lock(State().mutex);
+        reader = State().interfaceReader;
+    }
+    const std::vector<NetworkInterface> interfaces = reader ? reader() : SystemInterfaces();
+    return AnyInterfaceReachable(interfaces) ? NetworkReachability::ReachableViaLocalAreaNetwork
+                                             : NetworkReachability::NotReachable;
+}
+
+bool Application::AnyInterfaceReachable(std::span<const NetworkInterface> interfaces) {
+    for (const NetworkInterface& entry : interfaces) {
+        const bool up = (entry.flags & IFF_UP) != 0 && (entry.flags & IFF_RUNNING) != 0;
+        if (up && (entry.flags & IFF_LOOPBACK) == 0 && IsUsableAddress(entry)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void Application::SetInterfaceReader(std::function<std::vector<NetworkInterface>()> reader) {
+    std::lock_guard lock(State().mutex);
+    State().interfaceReader = std::move(reader);
 }
 
 void Application::OpenURL(std::string_view url) {
     Debug::Log("OpenURL: " + std::string(url));
     Remember(State().urls, url);
+    if (!DesktopLauncher::IsWebUrl(url)) {
+        Debug::Log("OpenURL: not opened, only http and https pages are: " + std::string(url));
+        return;
+    }
+    if (DesktopLauncher::OpenWebPage(url) == DesktopLauncher::Outcome::NotFound) {
+        Debug::LogWarning("OpenURL: xdg-open is not installed, so the page was not opened");
+    }
 }
 
 std::vector<std::string> Application::OpenedURLs() {

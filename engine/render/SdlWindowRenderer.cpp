@@ -2,8 +2,10 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -22,6 +24,21 @@ SDL_Vertex ToSdl(const Vertex& v) {
 }
 
 }  // namespace
+
+std::pair<int, int> WindowOptions::FitInside(int width, int height, int usableWidth,
+                                             int usableHeight) {
+    constexpr double Share = 0.9;
+    if (width <= 0 || height <= 0 || usableWidth <= 0 || usableHeight <= 0) {
+        return {width, height};
+    }
+    const double scale =
+        std::min({1.0, Share * usableWidth / width, Share * usableHeight / height});
+    if (scale >= 1.0) {
+        return {width, height};
+    }
+    return {std::max(1, static_cast<int>(width * scale)),
+            std::max(1, static_cast<int>(height * scale))};
+}
 
 std::optional<std::pair<int, int>> WindowOptions::ParseSize(std::string_view text) {
     std::size_t x = text.find_first_of("xX");
@@ -134,9 +151,15 @@ std::unique_ptr<SdlWindowRenderer> SdlWindowRenderer::Create(const WindowOptions
     if (options.fullscreen) {
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     }
-    impl->window =
-        SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                         std::max(options.width, 1), std::max(options.height, 1), flags);
+    int width = std::max(options.width, 1);
+    int height = std::max(options.height, 1);
+    SDL_Rect usable{};
+    if (options.fitToDisplay && !options.fullscreen &&
+        SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+        std::tie(width, height) = WindowOptions::FitInside(width, height, usable.w, usable.h);
+    }
+    impl->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                    SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (impl->window == nullptr) {
         throw RenderError(std::string("Could not open the window: ") + SDL_GetError());
     }

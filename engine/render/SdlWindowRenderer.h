@@ -19,7 +19,14 @@ struct WindowOptions {
     bool resizable = true;
     bool highDpi = true;
     bool vsync = true;
+    // Shrinks the size, keeping its shape, to fit 90 % of the display's usable area before the
+    // window opens (the default window; a size the player asked for is kept).
+    bool fitToDisplay = false;
 
+    // width x height scaled down, shape kept, to at most 90 % of the usable width and height
+    // (pixels or points alike); unchanged when it already fits.
+    [[nodiscard]] static std::pair<int, int> FitInside(int width, int height, int usableWidth,
+                                                       int usableHeight);
     // "540x960" -> {540, 960}; nothing for anything else (missing part, zero, junk).
     [[nodiscard]] static std::optional<std::pair<int, int>> ParseSize(std::string_view text);
 };

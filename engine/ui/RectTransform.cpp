@@ -265,6 +265,11 @@ bool RectTransform::ContainsScreenPoint(Vector2 screenPoint) const {
     const Canvas* canvas = RootCanvas();
     const float scale = canvas != nullptr ? canvas->ScaleFactor() : 1.0f;
     const Matrix4x4& inverse = CurrentLayout().inverseCanvasMatrix;
+    // A collapsed element (scaled to nothing on an axis) has no inverse: Inverse() answers the
+    // zero matrix, which would put every point at the rect's origin, inside it.
+    if (inverse.m[3][3] == 0.0f) {
+        return false;
+    }
     const Vector3 local =
         inverse.MultiplyPoint({screenPoint.x / scale, screenPoint.y / scale, 0.0f});
     const Rect r = GetRect();

@@ -15,8 +15,12 @@
 #include "game/screens/EscapeTarget.h"
 #include "game/screens/GamePanel.h"
 #include "game/screens/HomePanel.h"
+#include "game/screens/LoadingAdsPanel.h"
 #include "game/screens/PanelArtBreak.h"
+#include "game/screens/PanelDemoManage.h"
+#include "game/screens/PanelIntoManage.h"
 #include "game/screens/PanelMode.h"
+#include "game/screens/PanelNoInternet.h"
 #include "game/screens/PanelQuitGame.h"
 #include "game/screens/PanelTutInGamePlay.h"
 #include "game/screens/ScreenLayout.h"
@@ -250,6 +254,14 @@ GameObject& BuildPanelQuitGame(engine::Transform* parent) {
     return panel->GetGameObject();
 }
 
+GameObject& BuildPanelNoInternet(engine::Transform* parent) {
+    PanelNoInternet* panel = nullptr;
+    GameObject& content = MakePanel(parent, panel);
+    panel->btnOk = MakeButton(content, "btnOk", {0.0f, -200.0f}, {500.0f, 140.0f});
+    panel->btnClose = MakeButton(content, "btnClose", {430.0f, 400.0f});
+    return panel->GetGameObject();
+}
+
 // A panel whose content is one close button for now.
 template <class T>
 GameObject& BuildClosablePanel(engine::Transform* parent) {
@@ -282,4 +294,8 @@ void RegisterScreenTemplates() {
     engine::Resources::Register("Panels/PanelArtBreak", BuildPlainPanel<PanelArtBreak>);
     engine::Resources::Register("Panels/PanelListMyBeat", BuildPlainPanel<PanelListMyBeat>);
     engine::Resources::Register("Panels/PanelQuitGame", BuildPanelQuitGame);
+    engine::Resources::Register("Panels/PanelNoInternet", BuildPanelNoInternet);
+    engine::Resources::Register("Panels/LoadingAdsPanel", BuildPlainPanel<LoadingAdsPanel>);
+    engine::Resources::Register("Panels/PanelIntoManage", BuildPlainPanel<PanelIntoManage>);
+    engine::Resources::Register("Panels/PanelDemoManage", BuildPlainPanel<PanelDemoManage>);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "engine/core/GameObject.h"
 #include "engine/time/Time.h"
@@ -31,8 +32,17 @@ float Smooth(float x) {
 }  // namespace
 
 void TutorialHand::OnEnable() {
+    if (engine::RectTransform* icon = pulse.Get()) {
+        _pulseRest = icon->LocalScale();
+    }
     _time = 0.0f;
     Pose(0.0f);
+}
+
+void TutorialHand::OnDisable() {
+    if (engine::RectTransform* icon = pulse.Get()) {
+        icon->SetLocalScale(_pulseRest);
+    }
 }
 
 void TutorialHand::Update() {
@@ -61,6 +71,12 @@ void TutorialHand::Pose(float t) {
     }
     if (auto* image = GetGameObject().GetComponent<engine::UiImage>()) {
         image->SetColor(image->GetColor().WithAlpha(alpha));
+    }
+    if (engine::RectTransform* icon = pulse.Get()) {
+        const float beat =
+            0.5f - 0.5f * std::cos(4.0f * std::numbers::pi_v<float> * t / CycleSeconds);
+        const float grow = 1.0f + PulseGrowth * beat;
+        icon->SetLocalScale({_pulseRest.x * grow, _pulseRest.y * grow, _pulseRest.z});
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+#include "engine/ui/RectTransform.h"
 
 namespace Kivo::Runtime {
 
@@ -15,18 +17,25 @@ class TutorialHand : public engine::Component {
     engine::Vector2 to;    // the character to drop it on
     // From the object's centre to the fingertip of its picture.
     engine::Vector2 tipOffset;
+    // The icon to drag, which beats gently while the hint shows so the eye finds it first;
+    // back to its own scale when the hint goes. May be none.
+    engine::Ref<engine::RectTransform> pulse;
 
     // One gesture: appear, press, drag, let go, fade, pause.
     static constexpr float CycleSeconds = 2.2f;
+    // The icon's pulse: two beats a gesture, up to this much larger.
+    static constexpr float PulseGrowth = 0.14f;
 
   protected:
     void OnEnable() override;
+    void OnDisable() override;
     void Update() override;
 
   private:
     void Pose(float seconds);
 
     float _time = 0.0f;
+    engine::Vector3 _pulseRest{1.0f, 1.0f, 1.0f};
 };
 
 }  // namespace Kivo::Runtime

@@ -1,8 +1,11 @@
 #include "game/stage/GameManager.h"
 
 #include <exception>
+#include <string_view>
+#include <typeinfo>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/TypeName.h"
 #include "engine/platform/Debug.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/ui/Input.h"
@@ -25,21 +28,54 @@ bool ModeIsPlayable() {
 }  // namespace
 
 void GameManager::Start() {
-    KivoPanel::HideAll();
-    try {
-        _panelMode = KivoPanel::GetPanel("PanelMode");
-        _homePanel = KivoPanel::GetPanel("HomePanel");
-        _panelMode->Show();
-    } catch (const std::exception& error) {
-        engine::Debug::LogError(
-            std::string("GameManager: the mode and home screens are missing: ") + error.what());
-    }
-    // Read once: the value present now holds for the rest of the run.
+    // Read once: the value present now holds for the rest of the run. Before the mode screen
+    // opens, since opening it starts the first idle timer with this delay.
     int capping = 25;
     if (RemoteConfigControl* config = RemoteConfigControl::instance.Get()) {
         capping = config->inter_ad_capping_time;
     }
     _idleDelay = static_cast<float>(capping) + IdleExtraSeconds;
+    KivoPanel::HideAll();
+    try {
+        _panelMode = KivoPanel::GetPanel("PanelMode");
+        _homePanel = KivoPanel::GetPanel("HomePanel");
+        _panelMode->Show();
+        ShowOnboardingOnFirstLaunch();
+    } catch (const std::exception& error) {
+        engine::Debug::LogError(
+            std::string("GameManager: the mode and home screens are missing: ") + error.what());
+    }
+}
+
+void GameManager::ShowOnboardingOnFirstLaunch() {
+    if (!OfferOnboarding || engine::PlayerPrefs::GetInt(OnboardingShownKey, 0) == 1) {
+        return;
+    }
+    engine::PlayerPrefs::SetInt(OnboardingShownKey, 1);
+    // Kept at once: a first launch that ends without a clean quit still counts as the first.
+    engine::PlayerPrefs::Save();
+    KivoPanel::GetPanel(OnboardingPanels[0]).Show();
+}
+
+bool GameManager::IsOnboardingUp() {
+    for (const auto& ref : KivoPanel::RegisteredPanels()) {
+        const KivoPanel* panel = ref.Get();
+        if (panel == nullptr) {
+            continue;
+        }
+        const std::string name = engine::SimpleTypeName(typeid(*panel));
+        if (name != OnboardingPanels[0] && name != OnboardingPanels[1]) {
+            continue;
+        }
+        const engine::CanvasGroup* group = panel->canvasGroup.Get();
+        if (group == nullptr) {
+            group = panel->GetGameObject().GetComponent<engine::CanvasGroup>();
+        }
+        if (panel->IsShowing() || (group != nullptr && group->Alpha() > 0.0f)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 ThemeManager* GameManager::Spawn(int indexTheme) {
@@ -120,7 +156,9 @@ void GameManager::ShowInterAfk() {
 
 engine::Routine GameManager::IdleRoutine() {
     co_await engine::WaitForSeconds{_idleDelay};
-    if (HomeOrModeShowing()) {
+    // The onboarding runs over the mode screen; the home screen it leads to starts the timer
+    // again.
+    if (HomeOrModeShowing() && !IsOnboardingUp()) {
         KivoPanel::GetPanel("PanelArtBreak").Show();
     } else {
         _idleRoutine.reset();

@@ -57,7 +57,7 @@ void SoundButtonUI::SetData(int _id_, const engine::Sprite& sprOn, const engine:
 void SoundButtonUI::SetIconButton(bool isOn) {
     _isOn = isOn;
     if (engine::UiImage* icon = imgIcon.Get()) {
-        icon->SetSprite(isOn ? sptIconOn : sptIconOff);
+        icon->SetSprite(isOn && !_hinted ? sptIconOn : sptIconOff);
     }
     if (UserData::ModeCurrentPlay != ModePlay::Normal) {
         return;
@@ -78,9 +78,17 @@ void SoundButtonUI::SetIconButton(bool isOn) {
 void SoundButtonUI::SetActiveButton(bool isActive) {
     _interactive = isActive;
     SetIconButton(isActive);
+    if (engine::UiImage* icon = imgIcon.Get()) {
+        icon->SetColor(isActive ? engine::Color::White() : HeldBackTint);
+    }
     if (engine::GameObject* lock = objLock.Get()) {
         lock->SetActive(isActive && IsAdLocked());
     }
+}
+
+void SoundButtonUI::SetHinted(bool isHinted) {
+    _hinted = isHinted;
+    SetIconButton(_isOn);
 }
 
 void SoundButtonUI::OnPointerDown(engine::PointerEventData&) {
@@ -170,6 +178,8 @@ void SoundButtonUI::OnPointerUp(engine::PointerEventData&) {
                     dropSlot->SetSound(live->_id, live);
                     live->SetIconButton(false);
                     live->GoHome();
+                    // The sound is placed, as a drop on a free slot would place it.
+                    live->CompleteTutorial();
                 },
                 "");
         }

@@ -37,7 +37,11 @@ class SoundButtonUI : public engine::Component,
 
     void SetData(int _id, const engine::Sprite& sprOn, const engine::Sprite& sprOff);
     void SetIconButton(bool isOn);
+    // A held-back button keeps its look but is drawn dimmed, so it reads as unavailable.
     void SetActiveButton(bool isActive);
+    // While the first-play hint points at this sound, its icon shows the lit look, so the one
+    // icon that may be dragged is the brightest of the bar.
+    void SetHinted(bool isHinted);
 
     void OnPointerDown(engine::PointerEventData& eventData) override;
     void OnDrag(engine::PointerEventData& eventData) override;
@@ -50,6 +54,9 @@ class SoundButtonUI : public engine::Component,
     [[nodiscard]] int Id() const { return _id; }
     [[nodiscard]] bool IsOn() const { return _isOn; }
     [[nodiscard]] bool IsInteractive() const { return _interactive; }
+    [[nodiscard]] bool IsHinted() const { return _hinted; }
+    // Colour of a held-back button's icon.
+    static constexpr engine::Color HeldBackTint{0.38f, 0.38f, 0.42f, 1.0f};
     [[nodiscard]] bool IsAdLocked() const;
     [[nodiscard]] SoundSlotTheme* CurrentSlot() const;
 
@@ -67,4 +74,5 @@ class SoundButtonUI : public engine::Component,
     engine::Ref<SoundSlotTheme> _currentSlot;
     int _id = 0;
     bool _interactive = true;
+    bool _hinted = false;
 };

@@ -45,38 +45,19 @@ void ThemeManager::Start() {
     }
 
     if (_tutorial) {
-        struct Row {
-            bool applies;
-            const char* key;
-            int target;
-        };
-        const Row rows[] = {{SpecialTutorial, "TutorialModeDauDai", 6},
-                            {SpecialTutorialMarble, "TutorialModeMarble", 9},
-                            {SpecialTutorial3D, "TutorialMode3D", 7}};
-        bool runs = false;
-        int target = 0;
-        bool matched = false;
-        for (const Row& row : rows) {
-            if (row.applies) {
-                matched = true;
-                runs = engine::PlayerPrefs::GetInt(row.key, 0) == 0;
-                target = row.target;
-                break;
-            }
-        }
-        if (!matched) {
-            runs = !UserData::IsDoneTutorial();
-        }
+        const Row* special = SpecialTutorialRow();
+        const bool runs = special ? engine::PlayerPrefs::GetInt(special->key, 0) == 0
+                                  : !UserData::IsDoneTutorial();
         if (runs) {
-            if (!IsDj()) {
-                SetActiveTutorial(true);
-            }
+            const int target = TutorialTarget();
             for (std::size_t i = 0; i < soundButtonUIs.size(); ++i) {
                 SoundButtonUI* button = soundButtonUIs[i].Get();
-                const bool keep = matched ? static_cast<int>(i) == target : i == 0;
-                if (button && !keep) {
+                if (button && static_cast<int>(i) != target) {
                     button->SetActiveButton(false);
                 }
+            }
+            if (!IsDj()) {
+                SetActiveTutorial(true);
             }
         }
     }
@@ -391,6 +372,27 @@ void ThemeManager::SetVolumeSound(float volume) {
     }
 }
 
+const ThemeManager::Row* ThemeManager::SpecialTutorialRow() const {
+    static const Row Dau{"TutorialModeDauDai", 6};
+    static const Row Marble{"TutorialModeMarble", 9};
+    static const Row ThreeD{"TutorialMode3D", 7};
+    if (SpecialTutorial) {
+        return &Dau;
+    }
+    if (SpecialTutorialMarble) {
+        return &Marble;
+    }
+    if (SpecialTutorial3D) {
+        return &ThreeD;
+    }
+    return nullptr;
+}
+
+int ThemeManager::TutorialTarget() const {
+    const Row* special = SpecialTutorialRow();
+    return special ? special->target : 0;
+}
+
 void ThemeManager::SetActiveButton(bool) {
     int skip = -1;
     bool fromOne = false;
@@ -415,6 +417,12 @@ void ThemeManager::SetActiveButton(bool) {
 void ThemeManager::SetActiveTutorial(bool isActive) {
     if (engine::GameObject* tutorial = _tutorial.Get()) {
         tutorial->SetActive(isActive);
+    }
+    const auto target = static_cast<std::size_t>(TutorialTarget());
+    if (target < soundButtonUIs.size()) {
+        if (SoundButtonUI* button = soundButtonUIs[target].Get()) {
+            button->SetHinted(isActive && _tutorial);
+        }
     }
 }
 

@@ -106,7 +106,10 @@ class ThemeManager : public Kivo::Runtime::Singleton<ThemeManager> {
     void StopLoop();
     void SetVolumeSound(float volume);
     void SetActiveButton(bool isActive);
+    // Shows or hides the first-play hint, lighting up the sound it points at while it shows.
     void SetActiveTutorial(bool isActive);
+    // The picker button the first-play hint points at.
+    [[nodiscard]] int TutorialTarget() const;
     void SetCanvasNativeAds(engine::Canvas* canvas);
     void SetActiveNative(bool isActive);
     void ChangeModeAtModeDoiMau(int value);
@@ -133,6 +136,13 @@ class ThemeManager : public Kivo::Runtime::Singleton<ThemeManager> {
     void OnDestroy() override;
 
   private:
+    // A special first-play hint: its preference key and the button it points at.
+    struct Row {
+        const char* key;
+        int target;
+    };
+    [[nodiscard]] const Row* SpecialTutorialRow() const;
+
     void RunLoop(double startValue);
     void SettleLoopOrigin();
     void HandOverNextBoundary();

@@ -1,5 +1,6 @@
 #include "services/remote_config/PlatformServices.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace services {
@@ -33,6 +34,16 @@ std::string ToString(DependencyStatus status) {
     return "Unknown(" + std::to_string(static_cast<int>(status)) + ")";
 }
 
+std::optional<DependencyStatus> DependencyStatusFromName(std::string_view name) {
+    for (int code = 0; code <= static_cast<int>(DependencyStatus::UnavailableOther); ++code) {
+        const auto status = static_cast<DependencyStatus>(code);
+        if (ToString(status) == name) {
+            return status;
+        }
+    }
+    return std::nullopt;
+}
+
 PlatformServices& PlatformServices::Instance() {
     std::lock_guard lock(instanceMutex);
     if (!currentInstance) {
@@ -50,17 +61,23 @@ void PlatformServices::ResetInstance() {
 ServiceTask<DependencyStatus> PlatformServices::CheckAndFixDependenciesAsync() {
     ServiceTask<DependencyStatus> task;
     std::chrono::milliseconds latency;
+    std::optional<DependencyStatus> planned;
     {
         std::lock_guard lock(_mutex);
         latency = _latency;
+        if (!_sequence.empty()) {
+            const auto index = static_cast<std::size_t>(_checks - _sequenceStart);
+            planned = _sequence[std::min(index, _sequence.size() - 1)];
+        }
         ++_checks;
     }
-    // The status is read when the check answers, so a change of availability in between counts.
-    _worker.Run(latency, [this, task]() mutable {
+    // Without a planned answer the status is read when the check answers, so a change of
+    // availability in between counts.
+    _worker.Run(latency, [this, task, planned]() mutable {
         DependencyStatus status;
         {
             std::lock_guard lock(_mutex);
-            status = _status;
+            status = planned.value_or(_status);
         }
         task.Complete(status);
     });
@@ -85,6 +102,14 @@ int PlatformServices::CheckCount() const {
 void PlatformServices::SetAvailability(DependencyStatus status) {
     std::lock_guard lock(_mutex);
     _status = status;
+    _sequence.clear();
+}
+
+void PlatformServices::SetAvailabilitySequence(std::vector<DependencyStatus> answers) {
+    std::lock_guard lock(_mutex);
+    _status = DependencyStatus::Available;
+    _sequence = std::move(answers);
+    _sequenceStart = _checks;
 }
 
 void PlatformServices::SetLatency(std::chrono::milliseconds latency) {

@@ -2,7 +2,10 @@
 
 #include <chrono>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "services/remote_config/ServiceTask.h"
 #include "services/remote_config/ServiceWorker.h"
@@ -22,6 +25,9 @@ enum class DependencyStatus {
 };
 
 [[nodiscard]] std::string ToString(DependencyStatus status);
+// The status of a name as ToString writes it ("Available", "UnavailableUpdating"); empty when
+// the name is not one of them.
+[[nodiscard]] std::optional<DependencyStatus> DependencyStatusFromName(std::string_view name);
 
 // The simulated platform layer under the analytics and remote configuration services: a check
 // that answers on its own thread with a settable status after a settable latency, and the
@@ -43,12 +49,17 @@ class PlatformServices {
 
     // Settings: starts Available with no latency.
     void SetAvailability(DependencyStatus status);
+    // One answer per check from the next check on, the last one for every later check (empty:
+    // Available). A check takes its answer when it is started.
+    void SetAvailabilitySequence(std::vector<DependencyStatus> answers);
     void SetLatency(std::chrono::milliseconds latency);
     void WaitIdle();
 
   private:
     mutable std::mutex _mutex;
     DependencyStatus _status = DependencyStatus::Available;
+    std::vector<DependencyStatus> _sequence;  // empty: _status answers every check
+    int _sequenceStart = 0;                   // _checks when the sequence was set
     std::chrono::milliseconds _latency{0};
     bool _defaultApp = false;
     int _checks = 0;

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -13,6 +15,7 @@
 #include "engine/platform/Debug.h"
 #include "engine/platform/FileSystem.h"
 #include "engine/platform/JsonText.h"
+#include "engine/platform/Result.h"
 #include "engine/time/Time.h"
 
 namespace services {
@@ -21,6 +24,9 @@ namespace {
 
 std::mutex instanceMutex;
 std::unique_ptr<RemoteConfigService> currentInstance;
+
+// The value file's key that holds the simulation's settings rather than a value.
+constexpr const char* ServiceSettingsKey = "_service";
 
 std::string Lower(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
@@ -33,6 +39,134 @@ std::string NumberText(double value) {
     out.precision(17);
     out << value;
     return out.str();
+}
+
+struct ValueFile {
+    std::map<std::string, RemoteDefault> values;
+    std::optional<RemoteConfigService::Outcome> fetch;
+    engine::UtcTime throttledUntil{};
+    std::vector<DependencyStatus> dependency;
+};
+
+// "2026-12-25T08:00:00Z", UTC only.
+std::optional<engine::UtcTime> ParseUtc(const std::string& text) {
+    int y = 0;
+    unsigned mo = 0;
+    unsigned d = 0;
+    int h = 0;
+    int mi = 0;
+    int sec = 0;
+    char zone = 0;
+    int used = 0;
+    if (std::sscanf(text.c_str(), "%4d-%2u-%2uT%2d:%2d:%2d%c%n", &y, &mo, &d, &h, &mi, &sec, &zone,
+                    &used) != 7 ||
+        zone != 'Z' || static_cast<std::size_t>(used) != text.size()) {
+        return std::nullopt;
+    }
+    const std::chrono::year_month_day date{std::chrono::year{y}, std::chrono::month{mo},
+                                           std::chrono::day{d}};
+    if (!date.ok() || h > 23 || mi > 59 || sec > 59 || h < 0 || mi < 0 || sec < 0) {
+        return std::nullopt;
+    }
+    return engine::UtcTime{std::chrono::sys_days{date} + std::chrono::hours{h} +
+                           std::chrono::minutes{mi} + std::chrono::seconds{sec}};
+}
+
+std::optional<DependencyStatus> ReadStatus(const nlohmann::json& value, std::string& problem) {
+    if (value.is_string()) {
+        if (auto status = DependencyStatusFromName(value.get<std::string>())) {
+            return status;
+        }
+    }
+    problem =
+        "\"dependency\" takes \"Available\" or an unavailable reason such as "
+        "\"UnavailableUpdating\", not " +
+        value.dump();
+    return std::nullopt;
+}
+
+engine::Result<ValueFile, std::string> ReadServiceSettings(const nlohmann::json& settings,
+                                                           ValueFile file) {
+    if (!settings.is_object()) {
+        return engine::Fail<std::string>("\"_service\" must be an object");
+    }
+    for (const auto& [key, value] : settings.items()) {
+        if (key == "fetch") {
+            const std::string name = value.is_string() ? value.get<std::string>() : "";
+            if (name == "success") {
+                file.fetch = RemoteConfigService::Outcome::Success;
+            } else if (name == "failure") {
+                file.fetch = RemoteConfigService::Outcome::Failure;
+            } else if (name == "throttled") {
+                file.fetch = RemoteConfigService::Outcome::Throttled;
+            } else if (name == "pending") {
+                file.fetch = RemoteConfigService::Outcome::Pending;
+            } else {
+                return engine::Fail<std::string>(
+                    "\"fetch\" takes \"success\", \"failure\", "
+                    "\"throttled\" or \"pending\", not " +
+                    value.dump());
+            }
+        } else if (key == "throttled_until") {
+            const auto time = value.is_string() ? ParseUtc(value.get<std::string>()) : std::nullopt;
+            if (!time) {
+                return engine::Fail<std::string>(
+                    "\"throttled_until\" takes a UTC time such as "
+                    "\"2026-12-25T08:00:00Z\", not " +
+                    value.dump());
+            }
+            file.throttledUntil = *time;
+        } else if (key == "dependency") {
+            std::string problem;
+            const nlohmann::json list = value.is_array() ? value : nlohmann::json::array({value});
+            if (list.empty()) {
+                return engine::Fail<std::string>("\"dependency\" needs at least one answer");
+            }
+            for (const auto& answer : list) {
+                auto status = ReadStatus(answer, problem);
+                if (!status) {
+                    return engine::Fail<std::string>(problem);
+                }
+                file.dependency.push_back(*status);
+            }
+        } else {
+            return engine::Fail<std::string>("\"_service\" has no setting \"" + key +
+                                             "\" (fetch, throttled_until, dependency)");
+        }
+    }
+    if (file.fetch == RemoteConfigService::Outcome::Throttled &&
+        file.throttledUntil == engine::UtcTime{}) {
+        return engine::Fail<std::string>("\"fetch\": \"throttled\" needs \"throttled_until\"");
+    }
+    return file;
+}
+
+engine::Result<ValueFile, std::string> ReadValueFile(const nlohmann::json& document) {
+    if (!document.is_object()) {
+        return engine::Fail<std::string>("it must be a JSON object of key -> value");
+    }
+    ValueFile file;
+    for (const auto& [key, value] : document.items()) {
+        if (key == ServiceSettingsKey) {
+            continue;
+        }
+        if (value.is_boolean()) {
+            file.values[key] = value.get<bool>();
+        } else if (value.is_number_integer()) {
+            file.values[key] = value.get<std::int64_t>();
+        } else if (value.is_number()) {
+            file.values[key] = value.get<double>();
+        } else if (value.is_string()) {
+            file.values[key] = value.get<std::string>();
+        } else {
+            return engine::Fail<std::string>("the value of \"" + key +
+                                             "\" is not a bool, number or string");
+        }
+    }
+    if (auto settings = document.find(ServiceSettingsKey); settings != document.end()) {
+        return ReadServiceSettings(*settings, std::move(file));
+    }
+    return file;
 }
 
 }  // namespace
@@ -221,59 +355,54 @@ void RemoteConfigService::SetOutcome(Outcome outcome, engine::UtcTime throttledU
     _throttledUntil = throttledUntil;
 }
 
-bool RemoteConfigService::SetTemplateJson(const std::string& jsonText) {
-    auto parsed = engine::JsonText::Parse(jsonText);
-    std::string problem;
-    std::map<std::string, RemoteDefault> values;
-    if (!parsed) {
-        problem = parsed.Error();
-    } else if (!parsed.Value().is_object()) {
-        problem = "the template must be a JSON object of key -> value";
-    } else {
-        for (const auto& [key, value] : parsed.Value().items()) {
-            if (value.is_boolean()) {
-                values[key] = value.get<bool>();
-            } else if (value.is_number_integer()) {
-                values[key] = value.get<std::int64_t>();
-            } else if (value.is_number()) {
-                values[key] = value.get<double>();
-            } else if (value.is_string()) {
-                values[key] = value.get<std::string>();
-            } else {
-                problem = "the value of \"" + key + "\" is not a bool, number or string";
-                break;
-            }
-        }
-    }
+void RemoteConfigService::MarkTemplateBroken() {
     std::lock_guard lock(_mutex);
-    if (!problem.empty()) {
-        engine::Debug::LogError("Remote configuration template is not valid JSON (" + problem +
-                                "); every fetch will fail until it is fixed.");
-        _templateBroken = true;
-        _template.clear();
+    _templateBroken = true;
+    _template.clear();
+}
+
+bool RemoteConfigService::SetTemplateJson(const std::string& jsonText, const std::string& source,
+                                          PlatformServices* platform) {
+    auto parsed = engine::JsonText::Parse(jsonText);
+    if (!parsed) {
+        engine::Debug::LogError("Remote configuration " + source + " is not valid JSON (" +
+                                parsed.Error() + "); every fetch will fail until it is fixed.");
+        MarkTemplateBroken();
         return false;
     }
-    _templateBroken = false;
-    _template = std::move(values);
+    auto file = ReadValueFile(parsed.Value());
+    if (!file) {
+        engine::Debug::LogError("Remote configuration " + source + " is malformed (" +
+                                file.Error() + "); every fetch will fail until it is fixed.");
+        MarkTemplateBroken();
+        return false;
+    }
+    ValueFile& read = file.Value();
+    {
+        std::lock_guard lock(_mutex);
+        _templateBroken = false;
+        _template = std::move(read.values);
+        if (read.fetch) {
+            _outcome = *read.fetch;
+            _throttledUntil = read.throttledUntil;
+        }
+    }
+    if (platform && !read.dependency.empty()) {
+        platform->SetAvailabilitySequence(std::move(read.dependency));
+    }
     return true;
 }
 
 bool RemoteConfigService::LoadTemplateFile(const std::filesystem::path& file) {
     auto text = engine::FileSystem::ReadAll(file, engine::FileLimits::RemoteValues);
     if (!text) {
-        engine::Debug::LogError("Remote configuration template " + file.string() +
+        engine::Debug::LogError("Remote configuration file " + file.string() +
                                 " could not be read (" + text.Error().Message() +
                                 "); every fetch will fail.");
-        std::lock_guard lock(_mutex);
-        _templateBroken = true;
-        _template.clear();
+        MarkTemplateBroken();
         return false;
     }
-    if (!SetTemplateJson(text.Value())) {
-        engine::Debug::LogError("The bad remote configuration template is " + file.string() + ".");
-        return false;
-    }
-    return true;
+    return SetTemplateJson(text.Value(), "file " + file.string(), &PlatformServices::Instance());
 }
 
 void RemoteConfigService::LoadTemplateFromCommandLine(const std::filesystem::path& file) {

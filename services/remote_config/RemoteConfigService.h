@@ -11,6 +11,7 @@
 #include <variant>
 
 #include "engine/time/Clock.h"
+#include "services/remote_config/PlatformServices.h"
 #include "services/remote_config/ServiceTask.h"
 #include "services/remote_config/ServiceWorker.h"
 
@@ -46,10 +47,21 @@ class RemoteConfigValue {
     std::optional<RemoteDefault> _value;
 };
 
-// The simulated remote configuration service. The "remote" values come from a JSON template
-// (an object of key -> bool, number or string). A fetch runs on the service's own thread after
-// a settable latency and ends with a settable outcome; fetched values take effect only after
-// Activate(). Game calls: main thread; settings: any thread.
+// The simulated remote configuration service. The "remote" values come from a value file
+// (`--remote-config FILE`, else remote_config.json in the data folder): a JSON object of
+// key -> bool, number or string, served as the fetched values. One reserved key, "_service",
+// holds an object that sets how the simulated services answer, for trying the failure paths:
+//   "fetch":           "success" (default), "failure", "throttled" or "pending";
+//   "throttled_until": UTC end of the throttling, "2026-12-25T08:00:00Z" (needed with
+//                      "throttled");
+//   "dependency":      the platform check's answer, "Available" or a reason such as
+//                      "UnavailableUpdating", or an array of them, one per check in order,
+//                      the last one repeating (["UnavailableUpdating", "Available"]).
+// A file that cannot be read or parsed is logged with its name and the reason, never written
+// to, and makes every fetch fail, so the game runs on its cached and built-in values.
+// A fetch runs on the service's own thread after a settable latency and ends with a settable
+// outcome; fetched values take effect only after Activate(). Game calls: main thread;
+// settings: any thread.
 class RemoteConfigService {
   public:
     // What the next fetches end with. Throttled ends with a failure whose reason is throttling
@@ -79,11 +91,15 @@ class RemoteConfigService {
     // ---- settings (simulation) ----
     void SetLatency(std::chrono::milliseconds latency);
     void SetOutcome(Outcome outcome, engine::UtcTime throttledUntil = {});
-    // Replaces the template with this JSON text; bad JSON is logged as an error and makes
-    // every fetch fail until a good template is given. Returns false on bad JSON.
-    bool SetTemplateJson(const std::string& jsonText);
-    // Reads the template from a file (`--remote-config FILE`); a missing or unreadable file or
-    // bad JSON is logged and makes fetches fail. Returns false then.
+    // Replaces the template with this value-file text (see above). Its "_service" settings
+    // apply to this service, and its "dependency" answers to `platform` when given. A bad text
+    // is logged as an error naming `source` and makes every fetch fail until a good template
+    // is given. Returns false then.
+    bool SetTemplateJson(const std::string& jsonText, const std::string& source = "template",
+                         PlatformServices* platform = nullptr);
+    // Reads the value file (`--remote-config FILE`), its dependency answers going to
+    // PlatformServices::Instance(); a missing or unreadable file or bad text is logged and
+    // makes fetches fail. Returns false then.
     bool LoadTemplateFile(const std::filesystem::path& file);
     // The app's choice at start-up: the given file, else "remote_config.json" in the data folder
     // when it exists, else no template (every fetch succeeds with no values).
@@ -94,6 +110,7 @@ class RemoteConfigService {
     static constexpr const char* DefaultTemplateFile = "remote_config.json";
 
   private:
+    void MarkTemplateBroken();
     void FinishFetch(ServiceTask<bool> task, engine::UtcTime startedAt);
 
     mutable std::mutex _mutex;

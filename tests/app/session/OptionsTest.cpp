@@ -40,13 +40,15 @@ TEST(Options, LeaveClockAndAudioOpenUntilTheRunKnowsItIsHeadless) {
     EXPECT_EQ(options.height, 960);
     EXPECT_EQ(options.ads, ::app::AdsMode::Test);
     EXPECT_EQ(options.network, engine::NetworkMode::Auto);
+    EXPECT_EQ(options.onboarding, ::app::OnboardingMode::Auto);
     EXPECT_TRUE(options.script.empty());
     EXPECT_TRUE(options.dataDir.empty());
 
     Options all;
-    ASSERT_FALSE(Parse({"--headless", "--data-dir", "beats", "--size", "1080x1920", "--fullscreen",
-                        "--seed", "42", "--ads", "off", "--network", "off", "--audio", "null",
-                        "--clock", "virtual", "--frames", "30"},
+    ASSERT_FALSE(Parse({"--headless",   "--data-dir", "beats",   "--size",       "1080x1920",
+                        "--fullscreen", "--seed",     "42",      "--ads",        "off",
+                        "--network",    "off",        "--audio", "null",         "--clock",
+                        "virtual",      "--frames",   "30",      "--onboarding", "skip"},
                        all));
     EXPECT_TRUE(all.headless);
     EXPECT_EQ(all.dataDir, "beats");
@@ -56,6 +58,7 @@ TEST(Options, LeaveClockAndAudioOpenUntilTheRunKnowsItIsHeadless) {
     EXPECT_EQ(all.seed, 42u);
     EXPECT_EQ(all.ads, ::app::AdsMode::Off);
     EXPECT_EQ(all.network, engine::NetworkMode::Off);
+    EXPECT_EQ(all.onboarding, ::app::OnboardingMode::Skip);
     EXPECT_EQ(all.audio, engine::AudioDeviceKind::Null);
     EXPECT_EQ(all.clock, ::app::ClockKind::Virtual);
     EXPECT_EQ(all.frames, 30);
@@ -100,6 +103,7 @@ TEST(Options, BadValuesEndTheRunWithAMessage) {
         {"--clock", "fast"},
         {"--ads", "maybe"},
         {"--network", "sometimes"},
+        {"--onboarding", "never"},
         {"--frames", "0"},
         {"--seed", "-3"},
         {"--script", "no/such/file.kbs"},
@@ -178,9 +182,10 @@ TEST(Options, HelpAndVersionEndTheRunSuccessfully) {
     Options options;
     std::string out;
     EXPECT_EQ(Parse({"--help"}, options, &out), 0);
-    for (const char* option : {"--data-dir", "--headless", "--script", "--size", "--fullscreen",
-                               "--seed", "--ads", "--network", "--audio", "--clock", "--frames",
-                               "--version", "--theme", "--mode", "--showcase", "--remote-config"}) {
+    for (const char* option :
+         {"--data-dir", "--headless", "--script", "--size", "--fullscreen", "--seed", "--ads",
+          "--network", "--audio", "--clock", "--frames", "--version", "--theme", "--mode",
+          "--showcase", "--remote-config", "--onboarding"}) {
         EXPECT_NE(out.find(option), std::string::npos) << option;
     }
     EXPECT_EQ(Parse({"--version"}, options, &out), 0);

@@ -6,12 +6,14 @@
 #include <numeric>
 #include <string>
 
+#include "content/art/UiArt.h"
 #include "content/layouts/ThemeStages.h"
 #include "content/sounds/SoundResources.h"
 #include "content/sounds/ThemeClips.h"
 #include "content/synth/BuiltInThemes.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Resources.h"
+#include "engine/ui/RectTransform.h"
 #include "game/runtime/KivoPanel.h"
 #include "game/screens/PanelTemplates.h"
 #include "tests/game/stage/StageTestKit.h"
@@ -273,6 +275,65 @@ TEST_F(StageScene, FirstPlayLeavesOnlyTheTutorialButtonFree) {
         game->ClearTheme();
         StepFrames(2);
     }
+}
+
+// The hinted icon is the brightest of the bar and beats while the hint shows; the held-back
+// icons are dimmed. Taking the icon ends the beat; placing it ends the hint and the dimming.
+TEST_F(StageScene, TheHintedIconIsLitAndPulsesUntilItIsPlaced) {
+    UserData::SetIsDoneTutorial(false);
+    ThemeManager& stage = Play({ThemeMode::Normal, 0});
+    auto textureOf = [&](int k) { return Button(stage, k).imgIcon->GetSprite().texture.Id(); };
+    EXPECT_EQ(textureOf(0), stage.sprButtonUIOns[0].texture.Id());
+    EXPECT_EQ(Button(stage, 0).imgIcon->GetColor().r, 1.0f);
+    EXPECT_EQ(Button(stage, 3).imgIcon->GetColor().r, SoundButtonUI::HeldBackTint.r);
+    engine::RectTransform& icon = *Button(stage, 0).rectDrag;
+    float largest = 0.0f;
+    for (int frame = 0; frame < 90; ++frame) {
+        StepFrames(1);
+        largest = std::max(largest, icon.LocalScale().x);
+    }
+    EXPECT_GT(largest, 1.05f);
+    driver.Down(kivo::test::UiDriver::CenterOf(icon.GetGameObject()));
+    StepFrames(1);
+    EXPECT_FALSE(stage._tutorial->ActiveSelf());
+    EXPECT_FLOAT_EQ(icon.LocalScale().x, 1.0f);
+    driver.Up(kivo::test::UiDriver::CenterOf(icon.GetGameObject()));
+    StepFrames(1);
+    driver.Drag(kivo::test::UiDriver::CenterOf(icon.GetGameObject()),
+                kivo::test::UiDriver::CenterOf("Canvas/" + spec.name + "/Slots/slots[0]"), 4);
+    StepFrames(2);
+    ASSERT_TRUE(UserData::IsDoneTutorial());
+    EXPECT_EQ(textureOf(0), stage.sprButtonUIOns[0].texture.Id());   // placed: the lit look
+    EXPECT_EQ(textureOf(3), stage.sprButtonUIOffs[3].texture.Id());  // free again
+    EXPECT_EQ(Button(stage, 3).imgIcon->GetColor().r, 1.0f);
+}
+
+// Muting and soloing swap the controls' pictures; each keeps the size of its place, so the
+// three controls never grow into one another.
+TEST_F(StageScene, SlotControlsKeepTheirPlacesWhenTheirPicturesChange) {
+    ThemeManager& stage = Play({ThemeMode::Normal, 0});
+    Place(stage, 0, 0);
+    Place(stage, 1, 1);
+    StepFrames(2);
+    SoundSlotTheme& slot = Slot(stage, 0);
+    auto rectOf = [](auto& button) {
+        return button->GetGameObject().template GetComponent<engine::RectTransform>()->WorldRect();
+    };
+    const engine::Rect before[] = {rectOf(slot.btnMute), rectOf(slot.btnMuteOther),
+                                   rectOf(slot.btnDelete)};
+    for (auto* press : {&slot.btnMute, &slot.btnMuteOther, &slot.btnMuteOther, &slot.btnMute}) {
+        driver.Tap(kivo::test::UiDriver::CenterOf((*press)->GetGameObject()));
+        StepFrames(2);
+        const engine::Rect after[] = {rectOf(slot.btnMute), rectOf(slot.btnMuteOther),
+                                      rectOf(slot.btnDelete)};
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_FLOAT_EQ(after[k].width, before[k].width) << k;
+            EXPECT_FLOAT_EQ(after[k].height, before[k].height) << k;
+        }
+        EXPECT_LE(after[0].x + after[0].width, after[1].x + 0.01f);
+        EXPECT_LE(after[1].x + after[1].width, after[2].x + 0.01f);
+    }
+    EXPECT_EQ(slot.imgMute->GetSprite().rect.width, content::art::SlotControlSize);
 }
 
 // The change-all sound turns the colour-change stage to its beat look, in both modes.

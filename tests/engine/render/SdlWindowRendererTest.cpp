@@ -36,6 +36,27 @@ TEST(WindowOptions, ParseSize) {
     EXPECT_EQ(defaults.height, 960);
 }
 
+// The default window on a few displays: too tall ones shrink to 90 % of the usable height with
+// the 9:16 shape kept, roomy ones keep the size.
+TEST(WindowOptions, FitInsideKeepsTheShapeWithinNinetyPercent) {
+    struct Case {
+        int usableWidth, usableHeight;
+        std::pair<int, int> expected;
+    };
+    const Case cases[] = {
+        {1920, 1040, {526, 936}},  // 1080p with a panel
+        {2560, 1400, {540, 960}},  // fits as it is
+        {1366, 728, {368, 655}},   // small laptop
+        {600, 2000, {540, 960}},   // narrow but tall enough: 540 is 90 % of 600
+        {500, 2000, {450, 800}},   // narrower than the window
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(WindowOptions::FitInside(540, 960, c.usableWidth, c.usableHeight), c.expected)
+            << c.usableWidth << "x" << c.usableHeight;
+    }
+    EXPECT_EQ(WindowOptions::FitInside(540, 960, 0, 0), std::pair(540, 960));
+}
+
 RenderList SampleFrame(Texture& keep) {
     Image art(32, 32);
     Painter painter(art);

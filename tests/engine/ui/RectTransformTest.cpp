@@ -204,6 +204,20 @@ TEST_F(UiTest, RotatedRectHitsByItsTurnedShape) {
     EXPECT_FALSE(Rt(object).ContainsScreenPoint({700, 960}));
 }
 
+TEST_F(UiTest, AnElementScaledToNothingCoversNoPoint) {
+    auto& object = MakeRect(*canvas, "popsIn", {300, -700}, {600, 160});
+    for (const engine::Vector3 scale :
+         {engine::Vector3::Zero(), engine::Vector3{1, 0, 1}, engine::Vector3{1, 1, 0}}) {
+        Rt(object).SetLocalScale(scale);
+        for (const engine::Vector2 point :
+             {engine::Vector2{540, 960}, engine::Vector2{840, 260}, engine::Vector2{10, 1900}}) {
+            EXPECT_FALSE(Rt(object).ContainsScreenPoint(point)) << point.x << "," << point.y;
+        }
+    }
+    Rt(object).SetLocalScale(engine::Vector3::One());
+    EXPECT_TRUE(Rt(object).ContainsScreenPoint({840, 260}));
+}
+
 TEST_F(UiTest, NativeSizeTakesTheSpritePixelsAndKeepsThePlace) {
     auto& object = MakeImage(*canvas, "icon", {0, 0}, {10, 10});
     Rt(object).SetAnchors({0, 0}, {1, 1});

@@ -157,6 +157,42 @@ TEST_F(RemoteConfigControlTest, ThrottledFetchLogsItsEndAndChangesNothing) {
     EXPECT_EQ(fetchDone, 1);
 }
 
+TEST_F(RemoteConfigControlTest, UnsuccessfulFetchesLeaveTheCachedValues) {
+    struct Case {
+        RemoteConfigService::Outcome outcome;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {RemoteConfigService::Outcome::Failure, "Fetch failed for unknown reason"},
+        {RemoteConfigService::Outcome::Throttled, "Fetch throttled until "},
+        {RemoteConfigService::Outcome::Pending, "Latest Fetch call still pending."},
+    };
+    for (const Case& c : cases) {
+        RemoteConfigService::ResetInstance();
+        PlatformServices::ResetInstance();
+        PlayerPrefs::Discard();
+        PlayerPrefs::SetInt("inter_ad_capping_time", 18);
+        PlayerPrefs::SetInt("rate_on_off", 1);
+        PlayerPrefs::SetString("mrec_ad_id", "cached0000000000");
+        Remote().SetOutcome(c.outcome, engine::UtcTime{std::chrono::hours{1}});
+        ASSERT_TRUE(Remote().SetTemplateJson(
+            R"({"inter_ad_capping_time": 40, "rate_on_off": false, "mrec_ad_id": "remote"})"));
+        fetchDone = 0;
+        LogCapture log;
+        RemoteConfigControl& control = StartRun();
+        Frames(4);
+        EXPECT_TRUE(log.Contains(c.logged)) << c.logged;
+        EXPECT_FALSE(log.Contains("Remote data loaded")) << c.logged;
+        EXPECT_EQ(fetchDone, 1) << c.logged;
+        EXPECT_EQ(control.inter_ad_capping_time, 18) << c.logged;
+        EXPECT_TRUE(control.rate_on_off) << c.logged;
+        EXPECT_EQ(control.mrec_ad_id, "cached0000000000") << c.logged;
+        EXPECT_EQ(PlayerPrefs::GetInt("inter_ad_capping_time"), 18) << c.logged;
+        engine::Object::DestroyImmediate(*engine::GameObject::FindByPath("RemoteConfig"));
+        engine::Object::DestroyImmediate(*engine::GameObject::FindByPath("Firebase"));
+    }
+}
+
 TEST_F(RemoteConfigControlTest, SuccessfulFetchIsCachedUnderBareKeysForTheNextRun) {
     ASSERT_TRUE(Remote().SetTemplateJson(R"({
         "inter_ad_capping_time": 30.9, "mrec_ad_capping_time": 45, "open_ad_on_off": false,
@@ -255,6 +291,33 @@ TEST_F(RemoteConfigControlTest, ServicesComingUpLateStartTheConfigurationOnce) {
     EXPECT_EQ(Platform().CheckCount(), 4) << "no check after the services are ready";
     EXPECT_EQ(fetchDone, 1);
     EXPECT_EQ(control.inter_ad_capping_time, 12);
+}
+
+TEST_F(RemoteConfigControlTest, AnAnswerPerCheckFromTheValueFileIsRetriedEverySecond) {
+    ASSERT_TRUE(Remote().SetTemplateJson(
+        R"({"inter_ad_capping_time": 9, "_service": {"dependency":
+            ["UnavailableUpdating", "UnavailableUpdating", "UnavailableMissing", "Available"]}})",
+        "test", &Platform()));
+    LogCapture log;
+    RemoteConfigControl& control = StartRun();
+    Frames(1);
+    EXPECT_EQ(Platform().CheckCount(), 1);
+    Seconds(1.0);
+    EXPECT_EQ(Platform().CheckCount(), 2);
+    EXPECT_EQ(control.inter_ad_capping_time, 25) << "nothing before the services are ready";
+    Seconds(3.0);
+    EXPECT_EQ(Platform().CheckCount(), 4);
+    EXPECT_TRUE(FirebaseManager::instance->isInitialized);
+    EXPECT_EQ(control.inter_ad_capping_time, 9);
+    EXPECT_EQ(log.Count(LogLevel::Error,
+                        "Could not resolve all Firebase dependencies: UnavailableUpdating"),
+              2u);
+    EXPECT_EQ(log.Count(LogLevel::Error,
+                        "Could not resolve all Firebase dependencies: UnavailableMissing"),
+              1u);
+    Seconds(5.0);
+    EXPECT_EQ(Platform().CheckCount(), 4);
+    EXPECT_EQ(fetchDone, 1);
 }
 
 TEST_F(RemoteConfigControlTest, SecondFirebaseManagerRemovesItself) {

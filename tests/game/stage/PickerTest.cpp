@@ -170,4 +170,19 @@ TEST_F(TutorialTest, SpecialTutorialsPointAtTheirOwnButtonAndKey) {
     }
 }
 
+// A new player may drop the hinted sound on a locked slot first: once the reward places it
+// there, that drop is the one the hint asked for.
+TEST_F(TutorialTest, ARewardedDropOnALockedSlotFinishesTheTutorial) {
+    FixtureStage::Setup setup;
+    setup.withTutorial = true;
+    setup.lockableSlots = {1, 2};
+    ThemeManager& stage = MakeStage(setup);
+    ASSERT_TRUE(Slot(stage, 1).GetIsLockByAds());
+    DragSoundToSlot(0, 1);
+    ASSERT_NE(Slot(stage, 1).CurrentSound(), nullptr);
+    EXPECT_TRUE(UserData::IsDoneTutorial());
+    EXPECT_FALSE(stage._tutorial->ActiveSelf());
+    EXPECT_TRUE(Button(stage, 2).IsInteractive());
+}
+
 }  // namespace

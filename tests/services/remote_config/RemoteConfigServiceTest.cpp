@@ -4,8 +4,11 @@
 
 #include <chrono>
 #include <fstream>
+#include <iterator>
 #include <optional>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/Debug.h"
@@ -159,6 +162,12 @@ TEST_F(RemoteConfigServiceTest, BadTemplateIsReportedAndEveryFetchFails) {
         {"broken JSON", R"({"inter_ad_capping_time": )"},
         {"not an object", "[1, 2]"},
         {"nested value", R"({"inter_ad_capping_time": {"a": 1}})"},
+        {"unknown fetch outcome", R"({"_service": {"fetch": "sometimes"}})"},
+        {"throttled without an end", R"({"_service": {"fetch": "throttled"}})"},
+        {"bad throttle end", R"({"_service": {"fetch": "throttled", "throttled_until": "soon"}})"},
+        {"unknown dependency answer", R"({"_service": {"dependency": ["Available", "Maybe"]}})"},
+        {"unknown setting", R"({"_service": {"latency": 3}})"},
+        {"settings not an object", R"({"_service": "throttled"})"},
         {"missing file", nullptr},
     };
     for (const Case& c : cases) {
@@ -171,6 +180,13 @@ TEST_F(RemoteConfigServiceTest, BadTemplateIsReportedAndEveryFetchFails) {
         LogCapture log;
         EXPECT_FALSE(local.LoadTemplateFile(file)) << c.name;
         EXPECT_TRUE(log.Contains(LogLevel::Error, "every fetch will fail")) << c.name;
+        EXPECT_TRUE(log.Contains(LogLevel::Error, file.string())) << c.name;
+        // The file is the developer's: kept exactly as it was.
+        if (c.text) {
+            std::ifstream in(file);
+            const std::string kept((std::istreambuf_iterator<char>(in)), {});
+            EXPECT_EQ(kept, c.text) << c.name;
+        }
 
         auto task = local.FetchAsync(std::chrono::seconds{0});
         local.WaitIdle();
@@ -182,6 +198,81 @@ TEST_F(RemoteConfigServiceTest, BadTemplateIsReportedAndEveryFetchFails) {
         local.WaitIdle();
         EXPECT_EQ(again.State(), TaskState::Completed) << c.name;
     }
+}
+
+TEST_F(RemoteConfigServiceTest, ABadFileIsReportedInOneLineWithItsNameAndTheParsersWords) {
+    const auto file = DataDir() / "template.json";
+    std::ofstream(file) << R"({"inter_ad_capping_time": 5,})";
+    RemoteConfigService local;
+    LogCapture log;
+    EXPECT_FALSE(local.LoadTemplateFile(file));
+    std::size_t matching = 0;
+    for (const engine::LogLine& line : log.Lines()) {
+        if (line.level == LogLevel::Error && line.text.find(file.string()) != std::string::npos &&
+            line.text.find("syntax error") != std::string::npos) {
+            ++matching;
+        }
+    }
+    EXPECT_EQ(matching, 1u);
+}
+
+// The value file's "_service" settings: how the fetch ends and what the platform check says.
+TEST_F(RemoteConfigServiceTest, ValueFileSetsTheFetchOutcomeAndTheDependencyAnswers) {
+    using namespace std::chrono;
+    struct Case {
+        const char* settings;
+        TaskState state;
+        LastFetchStatus status;
+        FetchFailureReason reason;
+    };
+    const Case cases[] = {
+        {R"({"fetch": "success"})", TaskState::Completed, LastFetchStatus::Success,
+         FetchFailureReason::None},
+        {R"({"fetch": "failure"})", TaskState::Faulted, LastFetchStatus::Failure,
+         FetchFailureReason::Error},
+        {R"({"fetch": "throttled", "throttled_until": "2026-12-25T08:30:00Z"})", TaskState::Faulted,
+         LastFetchStatus::Failure, FetchFailureReason::Throttled},
+        {R"({"fetch": "pending"})", TaskState::Completed, LastFetchStatus::Pending,
+         FetchFailureReason::None},
+    };
+    for (const Case& c : cases) {
+        const auto file = DataDir() / "values.json";
+        std::ofstream(file) << R"({"inter_ad_capping_time": 4, "_service": )" << c.settings << "}";
+        RemoteConfigService local;
+        ASSERT_TRUE(local.LoadTemplateFile(file)) << c.settings;
+        auto task = local.FetchAsync(seconds{0});
+        local.WaitIdle();
+        EXPECT_EQ(task.State(), c.state) << c.settings;
+        EXPECT_EQ(local.Info().status, c.status) << c.settings;
+        EXPECT_EQ(local.Info().reason, c.reason) << c.settings;
+        if (c.reason == FetchFailureReason::Throttled) {
+            EXPECT_EQ(local.Info().throttledEndTime,
+                      engine::UtcTime{sys_days{year{2026} / 12 / 25} + hours{8} + minutes{30}});
+        }
+        (void)local.ActivateAsync();
+        // The settings are not a value.
+        EXPECT_FALSE(local.GetValue("_service").HasValue()) << c.settings;
+    }
+
+    // Answers of the platform check, one per check, the last one repeating.
+    using services::DependencyStatus;
+    services::PlatformServices::ResetInstance();
+    RemoteConfigService local;
+    ASSERT_TRUE(local.SetTemplateJson(
+        R"({"_service": {"dependency": ["UnavailableUpdating", "UnavailableMissing", "Available"]}})",
+        "test", &services::PlatformServices::Instance()));
+    std::vector<DependencyStatus> answers;
+    auto& platform = services::PlatformServices::Instance();
+    for (int i = 0; i < 5; ++i) {
+        auto check = platform.CheckAndFixDependenciesAsync();
+        platform.WaitIdle();
+        answers.push_back(check.Value().value_or(DependencyStatus::Available));
+    }
+    const std::vector<DependencyStatus> expected = {
+        DependencyStatus::UnavailableUpdating, DependencyStatus::UnavailableMissing,
+        DependencyStatus::Available, DependencyStatus::Available, DependencyStatus::Available};
+    EXPECT_EQ(answers, expected);
+    services::PlatformServices::ResetInstance();
 }
 
 TEST_F(RemoteConfigServiceTest, ATemplateTooLargeOrNotAFileIsRefusedUnread) {
