@@ -165,7 +165,9 @@ void AppOpenAdManager::OnApplicationPause(bool paused) {
     if ((ads && ads->isDebug) || ResumeAppNative || paused) {
         return;
     }
-    if (ResumeFromAds || isStart) {
+    // The app-open ad pauses the app while it covers it; the pause ends just before the ad
+    // reports its close, and that return must not bring an interstitial straight after it.
+    if (ResumeFromAds || isStart || isShowingAd) {
         return;
     }
     ResumeFromAds = true;
