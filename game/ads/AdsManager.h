@@ -62,9 +62,9 @@ class AdsManager : public engine::Component {
     void ShowMRECsBottom(bool isHideBanner);
     void HideMRECs(bool isShowBanner);
     // The MREC in the centre of the screen (the MREC interstitial's frame); whether the screen
-    // wants the collapsible MREC.
+    // wants the collapsible MREC. No MREC yet.
     void ShowMRECsCenter() {}
-    static inline bool IsShowingMrec = false;
+    [[nodiscard]] bool IsShowingMrec() const { return false; }
 
     // Raised first thing in every ShowAdUnit / ShowRewardVideo with the placement, before any
     // decision (tests and the debug overlay watch the requests through it).

@@ -10,8 +10,8 @@ void Loading_AOA::Show() {
         slider->SetValue(0.0f);
     }
     AppOpenAdManager::ResumeFromAds = true;
-    isShowingMrec = AdsManager::IsShowingMrec;
     if (AdsManager* ads = AdsManager::instance.Get()) {
+        isShowingMrec = ads->IsShowingMrec();
         ads->HideMrecCollap(true, false);
     }
     if (engine::GameObject* overlay = _objLoading.Get()) {
