@@ -238,4 +238,32 @@ TEST_F(AdmobNativeIntertitialTest, ClosingTheAdsPageClosesTheTemplateAndLetsResu
     EXPECT_FALSE(AppOpenAdManager::ResumeAppNative);
 }
 
+TEST_F(AdmobNativeIntertitialTest, AnAdWithoutImagesKeepsTheLastPicturesAndStillCloses) {
+    auto pictured = Stock("Pictured");
+    native->ShowNativeIntertitial(nullptr);
+    const engine::Texture big = native->rawBigImage->GetSprite().texture;
+    const engine::Texture icon = native->rawIcon->GetTexture();
+    EXPECT_EQ(big, pictured->images[0]);
+    EXPECT_TRUE(icon == pictured->images[0] || icon == pictured->images[1]);
+    StepSeconds(3.1);
+    Close();
+    StepSeconds(0.2);
+    // The picture loop (a new picture every second of game time) stops with the template.
+    StepSeconds(1.5);
+    EXPECT_EQ(native->rawBigImage->GetSprite().texture, big);
+
+    native->RequestNativeAds();
+    source->Succeed(MakeNativeAd("Bare", 0));
+    int continued = 0;
+    native->ShowNativeIntertitial([&] { ++continued; });
+    EXPECT_EQ(native->tmpHeadline->GetText(), "Bare");
+    EXPECT_EQ(native->rawBigImage->GetSprite().texture, big);
+    EXPECT_EQ(native->rawIcon->GetTexture(), icon);
+    StepSeconds(3.1);
+    ASSERT_TRUE(CloseShown());
+    Close();
+    StepSeconds(0.2);
+    EXPECT_EQ(continued, 1);
+}
+
 }  // namespace
