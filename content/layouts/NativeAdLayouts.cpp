@@ -125,10 +125,10 @@ void BuildNativeIntertitial(AdmobNativeIntertitial& native) {
     card.GetComponent<engine::UiImage>()->SetColor(Frame);
     native.rawBigImage = MakeImage(card, "rawBigImage", {0, 330}, {940, 700}, Slot);
     native.rawIcon = MakeRaw(card, "rawIcon", {-350, -160}, {200, 200});
-    native.tmpHeadline = InkLabel(card, "tmpHeadline", {110, -110}, {680, 100}, 54,
-                                  engine::HorizontalAlign::Left);
-    native.tmpAdvertiser = InkLabel(card, "tmpAdvertiser", {110, -210}, {680, 70}, 40,
-                                    engine::HorizontalAlign::Left);
+    native.tmpHeadline =
+        InkLabel(card, "tmpHeadline", {110, -110}, {680, 100}, 54, engine::HorizontalAlign::Left);
+    native.tmpAdvertiser =
+        InkLabel(card, "tmpAdvertiser", {110, -210}, {680, 70}, 40, engine::HorizontalAlign::Left);
     engine::Button& cta = MakeButton(card, "btnCta", "", {0, -520}, {860, 170}, Accent);
     native.tmpCta = AdLabel(cta.GetGameObject(), "tmpCta", {0, 0}, {860, 170}, 64);
     native.rawAdChoice = MakeRaw(card, "rawAdChoice", {460, 720}, {56, 56});
@@ -166,14 +166,14 @@ ItemNativeAds& BuildNativeView(GameObject& parent, const std::string& name, Vect
     const float textLeft = left + icon + 40.0f;
     const float textWidth = size.x - icon - 320.0f;
     const float textCenter = textLeft + textWidth / 2.0f;
-    view.headline = InkLabel(viewObject, "headline", {textCenter, size.y * 0.18f},
-                             {textWidth, size.y * 0.4f}, size.y * 0.22f,
-                             engine::HorizontalAlign::Left);
-    view.advertiser = InkLabel(viewObject, "advertiser", {textCenter, -size.y * 0.22f},
-                               {textWidth, size.y * 0.3f}, size.y * 0.18f,
-                               engine::HorizontalAlign::Left);
-    engine::Button& cta = MakeButton(viewObject, "btnCta", "", {size.x / 2 - 140, 0},
-                                     {240, size.y * 0.6f}, Accent);
+    view.headline =
+        InkLabel(viewObject, "headline", {textCenter, size.y * 0.18f}, {textWidth, size.y * 0.4f},
+                 size.y * 0.22f, engine::HorizontalAlign::Left);
+    view.advertiser =
+        InkLabel(viewObject, "advertiser", {textCenter, -size.y * 0.22f},
+                 {textWidth, size.y * 0.3f}, size.y * 0.18f, engine::HorizontalAlign::Left);
+    engine::Button& cta =
+        MakeButton(viewObject, "btnCta", "", {size.x / 2 - 140, 0}, {240, size.y * 0.6f}, Accent);
     view.cta = AdLabel(cta.GetGameObject(), "cta", {0, 0}, {240, size.y * 0.6f}, size.y * 0.2f);
     view.smallIconChoice =
         MakeRaw(viewObject, "smallIconChoice", {size.x / 2 - 20, size.y / 2 - 20}, {30, 30});
@@ -192,9 +192,8 @@ NativeBanner& AddNativeBanner(GameObject& parent, const std::string& name, Vecto
     return banner;
 }
 
-NativeAdsLoadOnce& AddNativeAdsLoadOnce(GameObject& parent, const std::string& name,
-                                        Vector2 center, Vector2 size,
-                                        engine::CanvasGroup& panelGroup) {
+NativeAdsLoadOnce& AddNativeAdsLoadOnce(GameObject& parent, const std::string& name, Vector2 center,
+                                        Vector2 size, engine::CanvasGroup& panelGroup) {
     ItemNativeAds& view = BuildNativeView(parent, name, center, size);
     GameObject& root = view.GetTransform().GetParent()->GetGameObject();
     auto& loader = root.AddComponent<NativeAdsLoadOnce>();

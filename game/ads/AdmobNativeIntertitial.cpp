@@ -255,11 +255,12 @@ void AdmobNativeIntertitial::StepBigImage() {
     _currentIndexImage = index + 1;
     // Game time stands still while the template is up, so this step only falls due after it
     // closed; the close path stops it first.
-    _bigImageLoop = DelayedActionExtensions::ActionWaitTime(*this, 1.0f, [self = engine::Ref(*this)] {
-        if (AdmobNativeIntertitial* live = self.Get()) {
-            live->StepBigImage();
-        }
-    });
+    _bigImageLoop =
+        DelayedActionExtensions::ActionWaitTime(*this, 1.0f, [self = engine::Ref(*this)] {
+            if (AdmobNativeIntertitial* live = self.Get()) {
+                live->StepBigImage();
+            }
+        });
 }
 
 void AdmobNativeIntertitial::StopBigImage() {

@@ -109,8 +109,7 @@ void AppOpenAdManager::ShowAdIfAvailable(std::function<void()> actionDone) {
     const AdsManager* ads = AdsManager::instance.Get();
     const RemoteConfigControl* config = RemoteConfigControl::instance.Get();
     const bool skip = (ads && (ads->isDebug || ads->IsNoAds())) ||
-                      (config && !config->open_ad_on_off) || !_ad || isShowingAd ||
-                      _showing == _ad;
+                      (config && !config->open_ad_on_off) || !_ad || isShowingAd || _showing == _ad;
     if (skip) {
         if (actionDone) {
             actionDone();

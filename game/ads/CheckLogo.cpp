@@ -8,8 +8,9 @@ void CheckLogo::Awake() {
     if (!nativeAdHolder) {
         if (auto* found = GetComponent<Kivo::Runtime::NativeAdHolder>()) {
             nativeAdHolder = *found;
-            engine::Debug::Log(nativeAdHolder ? "CheckLogo: native ad holder assigned at run time"
-                                              : "CheckLogo: native ad holder could not be assigned");
+            engine::Debug::Log(nativeAdHolder
+                                   ? "CheckLogo: native ad holder assigned at run time"
+                                   : "CheckLogo: native ad holder could not be assigned");
         } else {
             engine::Debug::LogWarning(
                 "CheckLogo: no native ad holder; assign one or put one on this object");

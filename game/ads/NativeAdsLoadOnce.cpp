@@ -65,8 +65,8 @@ void NativeAdsLoadOnce::OnLoaded(std::shared_ptr<NativeAdContent> ad) {
     const engine::Ref<NativeAdsLoadOnce> self(*this);
     ad->Closed.AddListener([self] {
         if (NativeAdsLoadOnce* live = self.Get()) {
-            DelayedActionExtensions::ActionWaitTime(*live, 1.0f,
-                                                    [] { AppOpenAdManager::ResumeFromAds = false; });
+            DelayedActionExtensions::ActionWaitTime(
+                *live, 1.0f, [] { AppOpenAdManager::ResumeFromAds = false; });
         } else {
             AppOpenAdManager::ResumeFromAds = false;
         }

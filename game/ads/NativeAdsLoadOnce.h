@@ -25,7 +25,8 @@ class NativeAdsLoadOnce : public engine::Component {
     // Fade group of the surrounding panel; when empty the view fills without waiting.
     [[nodiscard]] engine::CanvasGroup* CanvasGroup() const { return _canvasGroup.Get(); }
     void CanvasGroup(engine::CanvasGroup* group) {
-        _canvasGroup = group ? engine::Ref<engine::CanvasGroup>(*group) : engine::Ref<engine::CanvasGroup>();
+        _canvasGroup =
+            group ? engine::Ref<engine::CanvasGroup>(*group) : engine::Ref<engine::CanvasGroup>();
     }
     [[nodiscard]] bool HasAd() const { return _hasAd; }
 

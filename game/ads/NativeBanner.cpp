@@ -73,9 +73,8 @@ void NativeBanner::OnLoaded(std::shared_ptr<Kivo::Runtime::NativeAdContent> ad) 
     }
     engine::Debug::Log("oren load native done");
     ad->Clicked.AddListener([] { AppOpenAdManager::ResumeFromAds = true; });
-    ad->Closed.AddListener([] {
-        engine::MainThreadQueue::Post([] { AppOpenAdManager::ResumeFromAds = false; });
-    });
+    ad->Closed.AddListener(
+        [] { engine::MainThreadQueue::Post([] { AppOpenAdManager::ResumeFromAds = false; }); });
     adNative = std::move(ad);
     nativeLoaded = true;
     temp = 0.0f;

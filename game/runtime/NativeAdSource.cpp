@@ -42,7 +42,8 @@ class MobileNativeSource final : public NativeAdSource {
     }
 
   private:
-    static std::shared_ptr<NativeAdContent> Wrap(const std::shared_ptr<services::MobileNativeAd>& ad) {
+    static std::shared_ptr<NativeAdContent> Wrap(
+        const std::shared_ptr<services::MobileNativeAd>& ad) {
         auto content = std::make_shared<NativeAdContent>();
         content->headline = ad->Headline();
         content->advertiser = ad->Advertiser();

@@ -61,9 +61,10 @@ class AdmobNativeIntertitialTest : public kivo::test::EngineTest {
         native->canvas = canvas.AddComponent<engine::Canvas>();
         GameObject& content = canvas.CreateChild<RectTransform>("objContent");
         native->objContent = content;
-        native->rawBigImage = content.CreateChild<RectTransform>("rawBigImage")
-                                  .AddComponent<engine::UiImage>();
-        native->rawIcon = content.CreateChild<RectTransform>("rawIcon").AddComponent<engine::RawImage>();
+        native->rawBigImage =
+            content.CreateChild<RectTransform>("rawBigImage").AddComponent<engine::UiImage>();
+        native->rawIcon =
+            content.CreateChild<RectTransform>("rawIcon").AddComponent<engine::RawImage>();
         native->rawAdChoice =
             content.CreateChild<RectTransform>("rawAdChoice").AddComponent<engine::RawImage>();
         native->tmpHeadline =
@@ -73,7 +74,8 @@ class AdmobNativeIntertitialTest : public kivo::test::EngineTest {
         native->tmpCta = content.CreateChild<RectTransform>("tmpCta").AddComponent<engine::Text>();
         GameObject& timer = content.CreateChild<RectTransform>("groupTimer");
         timerGroup = &timer;
-        native->tmpTimer = timer.CreateChild<RectTransform>("tmpTimer").AddComponent<engine::Text>();
+        native->tmpTimer =
+            timer.CreateChild<RectTransform>("tmpTimer").AddComponent<engine::Text>();
         native->btnClose =
             content.CreateChild<RectTransform>("btnClose").AddComponent<engine::Button>();
         content.SetActive(false);
@@ -98,10 +100,12 @@ class AdmobNativeIntertitialTest : public kivo::test::EngineTest {
 };
 
 TEST_F(AdmobNativeIntertitialTest, ShowFreezesGameAndPerformersUntilClosedAndContinuesOnce) {
-    engine::AudioEngine audio(engine::AudioSettings{engine::AudioDeviceKind::Offline, 48000, 1, 512});
+    engine::AudioEngine audio(
+        engine::AudioSettings{engine::AudioDeviceKind::Offline, 48000, 1, 512});
     GameObject& performer = GameObject::Create("Performer");
     auto& sound = performer.AddComponent<engine::AudioSource>();
-    sound.SetClip(engine::AudioClip::Create("tone", std::vector<float>(48000 * 4, 0.25f), 1, 48000));
+    sound.SetClip(
+        engine::AudioClip::Create("tone", std::vector<float>(48000 * 4, 0.25f), 1, 48000));
     sound.Play();
     auto& base = performer.AddComponent<SoundBase>();
     base.audioSource = sound;

@@ -31,7 +31,8 @@ class LoadingAoaTest : public kivo::test::EngineTest {
         GameObject& root = GameObject::Create<RectTransform>("Loading_AOA");
         overlay = &root.AddComponent<Loading_AOA>();
         GameObject& screen = root.CreateChild<RectTransform>("_objLoading");
-        overlay->_slider = screen.CreateChild<RectTransform>("_slider").AddComponent<engine::Slider>();
+        overlay->_slider =
+            screen.CreateChild<RectTransform>("_slider").AddComponent<engine::Slider>();
         overlay->_objLoading = screen;
         screen.SetActive(false);
     }

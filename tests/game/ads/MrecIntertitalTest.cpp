@@ -28,11 +28,12 @@ class MrecIntertitalTest : public kivo::test::EngineTest {
         mrec = &managers.AddComponent<MrecIntertital>();
         GameObject& content = GameObject::Create<RectTransform>("goContent");
         mrec->goContent = content;
-        mrec->rectContent =
-            static_cast<RectTransform&>(content.CreateChild<RectTransform>("rectContent").GetTransform());
+        mrec->rectContent = static_cast<RectTransform&>(
+            content.CreateChild<RectTransform>("rectContent").GetTransform());
         GameObject& group = content.CreateChild<RectTransform>("groupTimer");
         mrec->tmpTimer = group.CreateChild<RectTransform>("tmpTimer").AddComponent<engine::Text>();
-        mrec->btnClose = content.CreateChild<RectTransform>("btnClose").AddComponent<engine::Button>();
+        mrec->btnClose =
+            content.CreateChild<RectTransform>("btnClose").AddComponent<engine::Button>();
         content.SetActive(false);
         mrec->OnPauseEvent.AddListener([this] { ++pauses; });
         mrec->OnUnpauseEvent.AddListener([this] { ++unpauses; });

@@ -43,9 +43,11 @@ TEST_F(NativeBannerTest, FillsOnTheNextFrameAndReportsRevenueForItsUnit) {
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].name, "ad_impression");
     const std::vector<services::AnalyticsParameter> expected = {
-        {"ad_platform", std::string("SimAdapter")}, {"ad_source", std::string("SimSource")},
+        {"ad_platform", std::string("SimAdapter")},
+        {"ad_source", std::string("SimSource")},
         {"ad_unit_name", std::string(AdConfig::NativeAdId)},
-        {"ad_format", std::string("NATIVE_BANNER")}, {"value", 0.0025},
+        {"ad_format", std::string("NATIVE_BANNER")},
+        {"value", 0.0025},
         {"currency", std::string("USD")}};
     EXPECT_EQ(events[0].parameters, expected);
     services::AnalyticsService::Instance().ClearEvents();

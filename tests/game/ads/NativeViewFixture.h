@@ -36,7 +36,8 @@ class NativeViewTest : public EngineTest {
         group = &panel.AddComponent<engine::CanvasGroup>();
         holder = &panel.CreateChild<engine::RectTransform>("nativeAds");
         placeholder = &holder->CreateChild<engine::RectTransform>("load");
-        engine::GameObject& viewObject = holder->CreateChild<engine::RectTransform>("itemNativeAds");
+        engine::GameObject& viewObject =
+            holder->CreateChild<engine::RectTransform>("itemNativeAds");
         view = &viewObject.AddComponent<ItemNativeAds>();
         view->load = *placeholder;
         view->bigIcon = viewObject.CreateChild<engine::RectTransform>("bigIcon")
@@ -47,7 +48,8 @@ class NativeViewTest : public EngineTest {
             viewObject.CreateChild<engine::RectTransform>("headline").AddComponent<engine::Text>();
         view->advertiser = viewObject.CreateChild<engine::RectTransform>("advertiser")
                                .AddComponent<engine::Text>();
-        view->cta = viewObject.CreateChild<engine::RectTransform>("cta").AddComponent<engine::Text>();
+        view->cta =
+            viewObject.CreateChild<engine::RectTransform>("cta").AddComponent<engine::Text>();
         viewObject.SetActive(false);
     }
     void TearDown() override {
