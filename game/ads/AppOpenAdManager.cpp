@@ -188,5 +188,6 @@ void AppOpenAdManager::OnApplicationPause(bool paused) {
 }
 
 void AppOpenAdManager::StartMobileAds() {
-    services::MobileAdsSdk::Instance().Start([](std::optional<services::MobileStartStatus>) {});
+    services::MobileAdsSdk::Instance().Start(
+        [](const std::optional<services::MobileStartStatus>&) {});
 }

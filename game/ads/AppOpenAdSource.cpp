@@ -15,8 +15,8 @@ class MobileAppOpenSource final : public AppOpenAdSource {
     void Load(const std::string& adUnitId, Loaded loaded, Failed failed) override {
         services::MobileAppOpenAd::Load(
             adUnitId, {},
-            [loaded, failed](std::shared_ptr<services::MobileAppOpenAd> ad,
-                             std::optional<services::MobileAdError> error) {
+            [loaded, failed](const std::shared_ptr<services::MobileAppOpenAd>& ad,
+                             const std::optional<services::MobileAdError>& error) {
                 const std::string message = error ? error->ToString() : "no ad";
                 engine::MainThreadQueue::Post([loaded, failed, ad, message] {
                     if (ad) {
@@ -32,7 +32,7 @@ class MobileAppOpenSource final : public AppOpenAdSource {
 
   private:
     template <class... Args, class Raise>
-    static void Forward(services::SdkEvent<Args...>& from, std::weak_ptr<AppOpenAd> to,
+    static void Forward(services::SdkEvent<Args...>& from, const std::weak_ptr<AppOpenAd>& to,
                         Raise raise) {
         from.AddListener([to, raise](Args... args) {
             engine::MainThreadQueue::Post([to, raise, args...] {
