@@ -104,6 +104,11 @@ void AppSession::ComposeFrame(engine::RenderList& list) const {
 }
 
 void AppSession::SetPaused(bool paused) {
+    // Back from the background onto a full-screen ad: the ad still covers the game, whose pause
+    // ends when the ad closes, as on a phone.
+    if (!paused && services::AdSimulation::Instance().IsFullScreenShowing()) {
+        return;
+    }
     const bool changed = paused != _engine->IsApplicationPaused();
     _engine->SetApplicationPaused(paused);
     // A phone may end a paused game without another word, so what it knows is kept now.

@@ -47,7 +47,8 @@ class AppSession {
     void ComposeFrame(engine::RenderList& list) const;
 
     // The application goes to the background (true: pause calls, then the preferences saved)
-    // or comes back (false: resume calls).
+    // or comes back (false: resume calls, unless a full-screen ad still covers the game: then
+    // they come when it closes).
     void SetPaused(bool paused);
     // The application goes to the background for `seconds`, then returns: pause calls, the
     // preferences saved, time passing (at once under the virtual clock, by sleeping under the

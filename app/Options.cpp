@@ -128,6 +128,17 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& opti
         ->capture_default_str()
         ->check(WholeNumber<int>(1, std::numeric_limits<int>::max()));
 
+    cli.add_flag("--analytics-debug", options.analyticsDebug,
+                 "Write every analytics and attribution record to its file in the data folder at "
+                 "once (normally they are written every few seconds and on pause and quit)");
+    int events = 20;
+    auto* eventsCommand = cli.add_subcommand(
+        "events", "Print the last N analytics events of the data folder (--data-dir), and quit");
+    eventsCommand->add_option("N", events, "How many events (default 20)")
+        ->check(WholeNumber<int>(1, std::numeric_limits<int>::max()));
+    // `kivobeats events 5 --data-dir DIR` reads as well as the options first.
+    eventsCommand->fallthrough();
+
     cli.footer(
         "With a display the game opens a window (Escape: back or close, F11: fullscreen); "
         "without one it runs headless and says how to get a window. Scripts and the data "
@@ -149,6 +160,9 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& opti
         return 2;
     }
     options.dataDir = dataDir;
+    if (*eventsCommand) {
+        options.events = events;
+    }
     options.script = script;
     options.remoteConfig = remoteConfig;
     options.adSettings = adSettings;

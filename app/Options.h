@@ -45,6 +45,10 @@ struct Options {
     bool showcase = false;
     // Headless run without a script: frames to run before quitting.
     int frames = 600;
+    // Analytics and attribution records go to their files at once instead of in batches.
+    bool analyticsDebug = false;
+    // `kivobeats events [N]`: print the last N analytics events of the data folder and quit.
+    std::optional<int> events;
 };
 
 // Parses the command line into `options`. Returns nothing when the program should go on, or

@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -17,6 +18,9 @@
 #include "engine/platform/Debug.h"
 #include "engine/render/Renderer.h"
 #include "engine/time/Time.h"
+#include "services/analytics/AnalyticsService.h"
+#include "services/analytics/EventListing.h"
+#include "services/attribution/AttributionService.h"
 
 namespace {
 
@@ -60,6 +64,18 @@ void SayWhatTheHeadlessRunDid(const HeadlessRunner& headless) {
                  "--frames N to run longer.\n";
 }
 
+// `kivobeats events [N]`: reads the folder's journal without touching anything in it.
+int PrintEvents(const Options& options) {
+    const std::filesystem::path folder =
+        engine::DataFolder::Resolve(options.dataDir, [](const char* name) {
+            const char* value = std::getenv(name);
+            return value != nullptr ? std::optional<std::string>(value) : std::nullopt;
+        });
+    return services::EventListing::Print(folder / services::AnalyticsService::FileName,
+                                         static_cast<std::size_t>(*options.events), std::cout,
+                                         std::cerr);
+}
+
 int Run(const Options& options) {
     // The script is read first, so a typo stops the run before anything starts.
     std::optional<ScriptRunner> script;
@@ -73,6 +89,9 @@ int Run(const Options& options) {
             return 1;
         }
     }
+
+    services::AnalyticsService::Instance().SetDebug(options.analyticsDebug);
+    services::AttributionService::Instance().SetDebug(options.analyticsDebug);
 
     std::unique_ptr<DesktopRunner> window = options.headless ? nullptr : OpenWindow(options);
     AppSession session(options, window == nullptr);
@@ -108,6 +127,9 @@ int Run(const Options& options) {
         headless ? headless->Run(steps, options.frames) : window->Run(session, steps);
     content::sounds::FinishInterfaceClips();
     session.Shutdown();
+    // Whatever came after the logger's own flush at quit.
+    services::AnalyticsService::Instance().Flush();
+    services::AttributionService::Instance().Flush();
     if (headless && steps == nullptr) {
         SayWhatTheHeadlessRunDid(*headless);
     }
@@ -120,6 +142,9 @@ int main(int argc, char** argv) {
     Options options;
     if (auto exitStatus = app::ParseOptions(argc, argv, options, std::cout, std::cerr)) {
         return *exitStatus;
+    }
+    if (options.events) {
+        return PrintEvents(options);
     }
     try {
         return Run(options);

@@ -290,4 +290,64 @@ UiArt DrawUiArt(const ThemePalette& palette, const std::string& namePrefix) {
     return ui;
 }
 
+SettingsArt DrawSettingsArt(const ThemePalette& palette, const std::string& namePrefix) {
+    SettingsArt art;
+    const std::string pre = namePrefix + "/settings_";
+    const Color ink = Color::White();
+    art.music = Make(96, 96, pre + "music", [&](Painter& p, Vector2 c) {
+        p.FillEllipse(c + Vector2{-22, 24}, {14, 11}, ink);
+        p.FillEllipse(c + Vector2{20, 16}, {14, 11}, ink);
+        p.DrawLine(c + Vector2{-9, 24}, c + Vector2{-9, -30}, 7.0f, ink);
+        p.DrawLine(c + Vector2{33, 16}, c + Vector2{33, -38}, 7.0f, ink);
+        p.DrawLine(c + Vector2{-9, -30}, c + Vector2{33, -38}, 12.0f, ink);
+    });
+    art.sound = Make(96, 96, pre + "sound", [&](Painter& p, Vector2 c) {
+        Speaker(p, c + Vector2{-12, 0}, 1.1f, ink);
+        p.DrawPolyline(Arc(c + Vector2{4, 0}, 22, -45, 45, 12), 6.0f, ink);
+        p.DrawPolyline(Arc(c + Vector2{4, 0}, 36, -45, 45, 12), 6.0f, ink);
+    });
+    art.vibration = Make(96, 96, pre + "vibration", [&](Painter& p, Vector2 c) {
+        p.StrokeRoundedRect({c.x - 16, c.y - 32, 32, 64}, 8, 6.0f, ink);
+        p.FillCircle(c + Vector2{0, 22}, 4, ink);
+        for (float side : {-1.0f, 1.0f}) {
+            const float x = c.x + side * 28;
+            p.DrawPolyline(
+                std::array<Vector2, 4>{Vector2{x, c.y - 18}, Vector2{x + side * 8, c.y - 6},
+                                       Vector2{x, c.y + 6}, Vector2{x + side * 8, c.y + 18}},
+                5.0f, ink);
+        }
+    });
+    auto pill = [&](bool on) {
+        return Make(150, 84, pre + (on ? "switch_on" : "switch_off"),
+                    [&, on](Painter& p, Vector2 c) {
+                        const Color face = on ? palette.accent : Color{0.45f, 0.45f, 0.52f, 1.0f};
+                        p.FillRoundedRect({4, 8, 142, 72}, 36, Lighten(face, -0.4f));
+                        p.FillRoundedRect({4, 4, 142, 72}, 36, face);
+                        const float x = on ? 146 - 38 : 4 + 38;
+                        p.FillCircle({x, c.y - 2}, 30, Color::White());
+                        if (on) {
+                            p.FillCircle({x, c.y - 2}, 10, palette.accent);
+                        }
+                    });
+    };
+    art.switchOn = pill(true);
+    art.switchOff = pill(false);
+    art.resume = Make(96, 96, pre + "resume", [&](Painter& p, Vector2 c) {
+        p.FillPolygon(
+            std::array<Vector2, 3>{c + Vector2{-20, -30}, c + Vector2{-20, 30}, c + Vector2{32, 0}},
+            ink);
+    });
+    art.home = Make(96, 96, pre + "home", [&](Painter& p, Vector2 c) {
+        p.FillPolygon(
+            std::array<Vector2, 3>{c + Vector2{-38, -2}, c + Vector2{0, -36}, c + Vector2{38, -2}},
+            ink);
+        p.FillRect({c.x - 26, c.y - 4, 52, 38}, ink);
+        p.FillRect({c.x - 9, c.y + 12, 18, 22}, palette.accent);
+    });
+    art.countdownRing = Make(300, 300, pre + "countdown_ring", [&](Painter& p, Vector2 c) {
+        p.StrokeCircle(c, 136, 22.0f, Lighten(palette.light, 0.2f));
+    });
+    return art;
+}
+
 }  // namespace content::art

@@ -46,4 +46,19 @@ struct UiArt {
 // Draws every picture. Deterministic. Main thread (it makes textures).
 UiArt DrawUiArt(const ThemePalette& palette, const std::string& namePrefix);
 
+// The settings and pause dialogs' pictures. Glyphs are white on transparent, 96 x 96.
+struct SettingsArt {
+    engine::Sprite music;          // two joined notes
+    engine::Sprite sound;          // speaker with waves
+    engine::Sprite vibration;      // phone with shake marks either side
+    engine::Sprite switchOn;       // 150 x 84 pill in the accent, knob on the right
+    engine::Sprite switchOff;      // grey pill, knob on the left
+    engine::Sprite resume;         // play triangle
+    engine::Sprite home;           // house
+    engine::Sprite countdownRing;  // 300 x 300 ring in the stage light, meant for a radial fill
+};
+
+// Draws every picture of the two dialogs. Deterministic. Main thread (it makes textures).
+SettingsArt DrawSettingsArt(const ThemePalette& palette, const std::string& namePrefix);
+
 }  // namespace content::art

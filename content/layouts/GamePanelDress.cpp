@@ -58,9 +58,9 @@ engine::RectTransform& Rect(GameObject& object) {
 // The record button of one group: "REC" on its standby face, a stop square on its recording
 // face (it shrinks with the face, to half, as the recording starts), and its running time
 // right of it on a dark pill, on one line.
-void DressRecord(GameObject& root, const std::string& group, const std::string& suffix,
-                 const std::string& djSuffix) {
-    GameObject* button = root.Find(group + "/_btnRecord" + suffix);
+void DressRecord(GameObject& root, const std::string& group, const std::string& buttonPath,
+                 const std::string& suffix, const std::string& djSuffix) {
+    GameObject* button = root.Find(buttonPath);
     if (button == nullptr) {
         return;
     }
@@ -124,9 +124,11 @@ void DressGamePanel(GamePanel& panel) {
         DressButton(root, std::string(group) + "/_btnBackHome" + dj, "Home", 34);
         DressFill(root, std::string(group) + "/_imgFillLoop" + dj, ui.loopFillBar,
                   engine::FillMethod::Horizontal, palette.light);
-        DressRecord(root, group, dj, dj.empty() ? "" : "Dj");
-        const std::string ring =
-            std::string(group) + "/_btnRecord" + dj + "/imgFillLoop" + (dj.empty() ? "" : "Dj");
+        // DJ mode's record button sits in the band that grows on tall screens.
+        const std::string button =
+            std::string(group) + (dj.empty() ? "" : "/areaContainBtnModeDj") + "/_btnRecord" + dj;
+        DressRecord(root, group, button, dj, dj.empty() ? "" : "Dj");
+        const std::string ring = button + "/imgFillLoop" + (dj.empty() ? "" : "Dj");
         DressFill(root, ring, ui.djRunningFill, engine::FillMethod::Radial360, palette.light);
     }
 }

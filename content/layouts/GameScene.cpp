@@ -5,7 +5,9 @@
 #include "content/layouts/MenuDress.h"
 #include "content/layouts/NativeAdLayouts.h"
 #include "content/layouts/NoInternetLayouts.h"
+#include "content/layouts/NotificationTexts.h"
 #include "content/layouts/OnboardingLayouts.h"
+#include "content/layouts/RatingLayout.h"
 #include "content/layouts/RecordLayouts.h"
 #include "content/layouts/ThemeStages.h"
 #include "content/sounds/SoundResources.h"
@@ -19,6 +21,7 @@
 #include "engine/ui/UiImage.h"
 #include "game/data/ModePlay.h"
 #include "game/data/UserData.h"
+#include "game/engagement/PanelRatings.h"
 #include "game/runtime/DelayedActionExtensions.h"
 #include "game/runtime/KivoPanel.h"
 #include "game/screens/EscapeKeyRouter.h"
@@ -49,6 +52,8 @@ void BuildScene(engine::Scene& /*scene*/) {
     // The loading scene made the managers and they survived; built on its own, the scene makes
     // them here.
     BuildServicesUnlessSurviving();
+    AddNotificationManager();
+    PanelRatings::InstallHomeScreenStep();
     GameObject::Create("AudioListener").AddComponent<engine::AudioListener>();
     // Escape, a phone's back button, for every screen of the scene.
     GameObject::Create("EscapeKey").AddComponent<Kivo::Runtime::EscapeKeyRouter>();
@@ -103,6 +108,7 @@ void RegisterGameScene(std::optional<StartStage> start) {
     InstallOnboardingLayouts();
     InstallNoInternetLayouts();
     RegisterNativeAdLayouts();
+    RegisterRatingLayout();
     RegisterThemeStages();
     sounds::RegisterSoundResources();
     engine::SceneManager::RegisterScene(GameSceneName, BuildScene);

@@ -1,4 +1,6 @@
 #include "content/layouts/MenuDress.h"
+#include "content/layouts/MenuKit.h"
+#include "content/layouts/SettingsLayout.h"
 
 #include <algorithm>
 #include <cctype>
@@ -15,6 +17,7 @@
 #include "engine/render/Painter.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/RawImage.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiImage.h"
@@ -37,7 +40,7 @@ using engine::GameObject;
 using engine::Painter;
 using engine::Vector2;
 
-constexpr const char* MenuTheme = "Nimbus";
+using menu::MenuTheme;
 constexpr const char* DjTheme = "DJ_Ember";
 const Color CardColor{0.12f, 0.10f, 0.20f, 0.96f};
 const Color Veil{0.0f, 0.0f, 0.0f, 0.6f};
@@ -122,6 +125,37 @@ engine::Sprite CardSprite() {
         return card;
     }();
     return sprite;
+}
+
+// An unlocked theme's card: its card in a gold frame with a star in the corner.
+engine::Sprite UnlockedThemeCard(const std::string& theme) {
+    const engine::Sprite card = ThemeCard(theme);
+    return Draw(400, 220, "Menu/CardUnlocked/" + theme, [&](Painter& p, Vector2) {
+        p.DrawImage(card.texture.GetImage(), 0, 0);
+        const Color gold = Color::FromRgba8(0xff, 0xc8, 0x3a);
+        p.StrokeRoundedRect({8, 8, 384, 196}, 36, 8, gold);
+        std::vector<Vector2> star;
+        for (int i = 0; i < 10; ++i) {
+            const float a = -3.14159265f / 2.0f + static_cast<float>(i) * 3.14159265f / 5.0f;
+            const float r = i % 2 == 0 ? 24.0f : 10.0f;
+            star.push_back({360.0f + r * std::cos(a), 44.0f + r * std::sin(a)});
+        }
+        p.FillPolygon(star, gold);
+    });
+}
+
+// A tile of faint sparkles that repeats seamlessly, for the home screen's drifting layer.
+engine::Texture SparkleTile() {
+    static const engine::Sprite sprite = Draw(270, 270, "Menu/Sparkles", [](Painter& p, Vector2) {
+        const Vector2 spots[] = {{30, 40},   {120, 90},  {210, 30},  {60, 170},
+                                 {170, 200}, {240, 140}, {100, 250}, {15, 120}};
+        for (std::size_t i = 0; i < std::size(spots); ++i) {
+            const float r = 3.0f + static_cast<float>(i % 3) * 2.0f;
+            p.FillCircle(spots[i], r * 2.5f, Color::White().WithAlpha(0.05f));
+            p.FillCircle(spots[i], r, Color::White().WithAlpha(0.22f));
+        }
+    });
+    return sprite.texture;
 }
 
 // "DJ_rat" -> "DJ Rat", "harbor" -> "Harbor".
@@ -232,8 +266,7 @@ GameObject& DialogCard(GameObject& content, const std::string& title, float heig
     return card.GetGameObject();
 }
 
-void CloseButton(GameObject& content) {
-    GameObject* close = Find(content, "_btnClose");
+void CloseButtonLook(GameObject* close) {
     if (close == nullptr) {
         return;
     }
@@ -244,6 +277,10 @@ void CloseButton(GameObject& content) {
     AddLabel(*close, "Caption", "X", {0.0f, 0.0f}, {140.0f, 140.0f}, 64.0f,
              art::PaletteForTheme(MenuTheme).accentText);
     AddPressEffect(*close);
+}
+
+void CloseButton(GameObject& content) {
+    CloseButtonLook(Find(content, "_btnClose"));
 }
 
 GameObject& Content(Kivo::Runtime::KivoPanel& panel) {
@@ -313,19 +350,28 @@ void DressHome(HomePanel& panel) {
         AddLabel(*logo, "Caption", "DJ mode", {0.0f, 0.0f}, {1000.0f, 200.0f}, 100.0f,
                  Color::White());
     }
+    // Sparkles drifting over both stages, under every control.
+    if (panel._rawScrollFx.Get() == nullptr) {
+        GameObject& layer = content.CreateChild<engine::RectTransform>("_rawScrollFx");
+        Kivo::Runtime::FillParent(Rect(layer));
+        auto& raw = layer.AddComponent<engine::RawImage>();
+        raw.SetTexture(SparkleTile());
+        // Tiles of 270 canvas units across the 1080 x 1920 reference.
+        raw.SetUvRect({0.0f, 0.0f, 4.0f, 1920.0f / 270.0f});
+        raw.SetRaycastTarget(false);
+        layer.GetTransform().SetSiblingIndex(2);
+        panel._rawScrollFx = raw;
+    }
     DressThemeButtons(panel._listeBtnBopli, panel.themeNames);
     DressThemeButtons(panel._listeBtnBopliModeDj, panel.themeNamesModeDj);
+    // Normal themes 1 and 2 when their "UnlockMode" key says so.
+    panel._lstUnLock.clear();
+    for (std::size_t i = 1; i <= 2 && i < panel.themeNames.size(); ++i) {
+        panel._lstUnLock.push_back(UnlockedThemeCard(panel.themeNames[i]));
+    }
     RoundButton(Find(content, "_btnBackHome"), BackIcon(), "Back");
     RoundButton(Find(content, "_btnSettings"), GearIcon(), "Settings");
     WideButton(Find(content, "_btnMyBeats"), "My Beats", 56.0f);
-}
-
-void DressSettings(SettingPanel& panel) {
-    GameObject& content = Content(panel);
-    GameObject& card = DialogCard(content, "Settings", 1300.0f, 740.0f);
-    AddLabel(card, "Note", "Music, sound and vibration", {0.0f, 0.0f}, {800.0f, 300.0f}, 48.0f,
-             Color::White().WithAlpha(0.8f));
-    CloseButton(content);
 }
 
 void DressHelp(PanelTutInGamePlay& panel) {
@@ -340,13 +386,6 @@ void DressHelp(PanelTutInGamePlay& panel) {
     CloseButton(content);
 }
 
-void DressAdBreak(PanelArtBreak& panel) {
-    GameObject& content = Content(panel);
-    GameObject& card = DialogCard(content, "Ad break", 600.0f, 300.0f);
-    AddLabel(card, "Body", "A short ad is on its way", {0.0f, -60.0f}, {780.0f, 200.0f}, 52.0f,
-             Color::White().WithAlpha(0.85f));
-}
-
 void DressQuit(PanelQuitGame& panel) {
     GameObject& content = Content(panel);
     DialogCard(content, "Quit Kivo Beats?", 460.0f, 220.0f);
@@ -356,13 +395,49 @@ void DressQuit(PanelQuitGame& panel) {
 
 }  // namespace
 
+namespace menu {
+
+const art::UiArt& Art() {
+    return MenuArt();
+}
+engine::Sprite Card() {
+    return CardSprite();
+}
+engine::Color CardColour() {
+    return CardColor;
+}
+engine::Color VeilColour() {
+    return Veil;
+}
+engine::Text& Label(GameObject& parent, const std::string& name, const std::string& text,
+                    Vector2 center, Vector2 size, float fontSize, Color color) {
+    return AddLabel(parent, name, text, center, size, fontSize, color);
+}
+engine::UiImage& Picture(GameObject& parent, const std::string& name, Vector2 center, Vector2 size,
+                         Color color) {
+    return AddPicture(parent, name, center, size, color);
+}
+void Wide(GameObject* object, const std::string& caption, float fontSize) {
+    WideButton(object, caption, fontSize);
+}
+void Close(GameObject* object) {
+    CloseButtonLook(object);
+}
+void PressEffect(GameObject& object) {
+    AddPressEffect(object);
+}
+
+}  // namespace menu
+
 void DressMenuPanels() {
     using Kivo::Runtime::KivoPanel;
+    // The settings and ad-break dialogs are built whole, look included, by their own builders.
+    RegisterSettingsLayouts();
     DressMode(KivoPanel::GetPanel<PanelMode>());
     DressHome(KivoPanel::GetPanel<HomePanel>());
-    DressSettings(KivoPanel::GetPanel<SettingPanel>());
+    (void)KivoPanel::GetPanel<SettingPanel>();
     DressHelp(KivoPanel::GetPanel<PanelTutInGamePlay>());
-    DressAdBreak(KivoPanel::GetPanel<PanelArtBreak>());
+    (void)KivoPanel::GetPanel<PanelArtBreak>();
     DressQuit(KivoPanel::GetPanel<PanelQuitGame>());
 }
 

@@ -2,11 +2,14 @@
 
 namespace content::layouts {
 
-// Gives the mode screen, the home screen, the settings, help and ad-break panels their look:
-// the dark stage with its coloured light behind, rounded buttons with captions and a press
-// effect, a card per theme in its own colours. Builds the panels if they are not live yet
-// (GetPanel), so call it once the "Panels/" templates are registered. Leaves the objects,
-// names and wiring as they are. Main thread only.
+// Gives the mode screen, the home screen and the help panel their look: the dark stage with its
+// coloured light behind, rounded buttons with captions and a press effect, a card per theme in
+// its own colours (and a gold-framed one per unlockable theme, the home screen's _lstUnLock),
+// and the home screen's drifting sparkle layer _rawScrollFx. Registers the settings and
+// ad-break dialogs, which are built whole in the same look (RegisterSettingsLayouts), first.
+// Builds the panels if they are not live yet (GetPanel), so call it once the "Panels/"
+// templates are registered. Leaves the other objects, names and wiring as they are. Main
+// thread only.
 void DressMenuPanels();
 
 }  // namespace content::layouts

@@ -238,8 +238,8 @@ void AnalyticsManager::LogJuiceSelect(int juiceIndex) {
 }
 
 void AnalyticsManager::LogBeatSelect(int themeIndex, int beatIndex) {
-    Send("select_beat", {Text("themeId", std::to_string(themeIndex)),
-                         Text("beatId", std::to_string(beatIndex))});
+    Send("select_beat",
+         {Text("themeId", std::to_string(themeIndex)), Text("beatId", std::to_string(beatIndex))});
 }
 
 void AnalyticsManager::LogWeaponSelectedEvent(const std::string& evName,
@@ -250,20 +250,19 @@ void AnalyticsManager::LogWeaponSelectedEvent(const std::string& evName,
 void AnalyticsManager::ReportMediatedAdRevenue(const MediatedAdImpression& impression) {
     Guarded(
         [&] {
-            Send("ad_impression", {Text("ad_platform", "AppLovin"),
-                                   Text("ad_source", impression.networkName),
-                                   Text("ad_unit_name", impression.adUnitIdentifier),
-                                   Text("ad_format", impression.adFormat),
-                                   Number("value", impression.revenue),
-                                   Text("currency", "USD")});
+            Send("ad_impression",
+                 {Text("ad_platform", "AppLovin"), Text("ad_source", impression.networkName),
+                  Text("ad_unit_name", impression.adUnitIdentifier),
+                  Text("ad_format", impression.adFormat), Number("value", impression.revenue),
+                  Text("currency", "USD")});
             auto& attribution = services::AttributionService::Instance();
             attribution.TrackAdRevenue({"applovin_max_sdk", impression.revenue, "USD",
                                         impression.networkName, impression.adUnitIdentifier,
                                         impression.placement});
             if (impression.networkName == "Pangle") {
                 engine::Debug::LogError("===== PANGLE " + impression.adUnitIdentifier);
-                attribution.TrackEvent({attribution.RevenueEventToken(), impression.revenue,
-                                        "USD", impression.adUnitIdentifier});
+                attribution.TrackEvent({attribution.RevenueEventToken(), impression.revenue, "USD",
+                                        impression.adUnitIdentifier});
             }
         },
         ReportFailed);
@@ -287,9 +286,9 @@ void AnalyticsManager::ReportAppOpenAdRevenue(std::int64_t valueMicros,
 void AnalyticsManager::ReportDirectInterstitialRevenue(std::int64_t valueMicros) {
     Guarded(
         [&] {
-            Send("ad_impression", {Text("ad_platform", "Admob"), Text("ad_format", "intertitial"),
-                                   Number("value", FromMicros(valueMicros)),
-                                   Text("currency", "USD")});
+            Send("ad_impression",
+                 {Text("ad_platform", "Admob"), Text("ad_format", "intertitial"),
+                  Number("value", FromMicros(valueMicros)), Text("currency", "USD")});
         },
         ReportFailed);
 }
@@ -298,11 +297,11 @@ void AnalyticsManager::ReportNativeBannerRevenue(const NativeBannerImpression& i
     Guarded(
         [&] {
             const double value = FromMicros(impression.valueMicros);
-            Send("ad_impression", {Text("ad_platform", impression.adapterClassName),
-                                   Text("ad_source", impression.adSourceName),
-                                   Text("ad_unit_name", impression.adUnitPath),
-                                   Text("ad_format", "NATIVE_BANNER"), Number("value", value),
-                                   Text("currency", "USD")});
+            Send("ad_impression",
+                 {Text("ad_platform", impression.adapterClassName),
+                  Text("ad_source", impression.adSourceName),
+                  Text("ad_unit_name", impression.adUnitPath), Text("ad_format", "NATIVE_BANNER"),
+                  Number("value", value), Text("currency", "USD")});
             services::AttributionService::Instance().TrackAdRevenue(
                 {"admob_sdk", value, "USD", "", "", ""});
         },
@@ -310,6 +309,9 @@ void AnalyticsManager::ReportNativeBannerRevenue(const NativeBannerImpression& i
 }
 
 void AnalyticsManager::ReportNativeInterstitialRevenue(std::int64_t valueMicros) {
-    Guarded([&] { engine::Debug::LogError("native revenue: " + ShortestText(FromMicros(valueMicros))); },
-            ReportFailed);
+    Guarded(
+        [&] {
+            engine::Debug::LogError("native revenue: " + ShortestText(FromMicros(valueMicros)));
+        },
+        ReportFailed);
 }

@@ -72,6 +72,8 @@ void GamePanel::LoadContainerBtnFollowMode() {
 void GamePanel::OnClickSettings(engine::Button& button) {
     SoundManager::Instance().PlaySFXButtonUI();
     ScreenSteps::Guard(*this, button);
+    // The settings layout here too: the switches stay at hand during play, and the dialog
+    // silences the stage while it is up.
     SettingPanel& settings = GetPanel<SettingPanel>();
     settings.SettingsOrPause(true);
     settings.Show();

@@ -2,7 +2,14 @@
 
 #include <cstddef>
 
+#include "engine/platform/Debug.h"
+#include "engine/platform/PlayerPrefs.h"
+#include "engine/time/Time.h"
+#include "engine/tween/Ease.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/UiImage.h"
 #include "game/analytics/AnalyticsManager.h"
+#include "game/analytics/RemoteConfigControl.h"
 #include "game/data/UserData.h"
 #include "game/recording/PanelListMyBeat.h"
 #include "game/screens/PanelMode.h"
@@ -89,12 +96,112 @@ void HomePanel::Show() {
     OpenMode(UserData::ModeCurrentPlay != ModePlay::Normal ? 1 : 0);
     SetActive(obj3d, true);
     SoundManager::Instance().PlayMusic();
+    ShowUnlockedThemes();
+    ShowRatingPromptOnce();
+    _indexBtnZoom = -1;
+    ZoomInOut();
     OnenableBtnBopli(true);
 }
 
 void HomePanel::Hide(bool isDestroy) {
     KivoPanel::Hide(isDestroy);
+    if (_tween) {
+        _tween.Kill();
+        // A pulse cut off halfway would leave its button larger than the others.
+        if (engine::Button* button = PulsingButton()) {
+            button->GetGameObject().GetTransform().SetLocalScale(engine::Vector3::One());
+        }
+    }
     SetActive(obj3d, false);
+}
+
+void HomePanel::Update() {
+    if (engine::RawImage* image = _rawScrollFx.Get()) {
+        engine::Rect uv = image->UvRect();
+        uv.x -= engine::Time::DeltaTime() / 20.0f;
+        image->SetUvRect(uv);
+    }
+}
+
+void HomePanel::ShowUnlockedThemes() {
+    for (std::size_t entry = 0; entry < 2; ++entry) {
+        const std::size_t button = entry + 1;
+        const std::string key = UnlockModeKey + std::to_string(button);
+        if (engine::PlayerPrefs::GetInt(key, 0) != 1 || entry >= _lstUnLock.size() ||
+            button >= _listeBtnBopli.size()) {
+            continue;
+        }
+        if (engine::Button* live = _listeBtnBopli[button].Get()) {
+            if (auto* image = live->GetGameObject().GetComponent<engine::UiImage>()) {
+                image->SetSprite(_lstUnLock[entry]);
+            }
+        }
+    }
+}
+
+void HomePanel::ShowRatingPromptOnce() {
+    const RemoteConfigControl* remote = RemoteConfigControl::instance.Get();
+    if (!UserData::IsDoneTutorial() || !UserData::CanOpenPanelRating() || !remote ||
+        !remote->rate_on_off) {
+        return;
+    }
+    if (!OpenRatingPrompt) {
+        engine::Debug::Log("Rating prompt due; no rating panel to show it yet");
+        return;
+    }
+    OpenRatingPrompt();
+    UserData::SetCanOpenPanelRating(false);
+}
+
+const std::vector<engine::Ref<engine::Button>>* HomePanel::CurrentList() const {
+    switch (UserData::ModeCurrentPlay) {
+        case ModePlay::Normal:
+            return &_listeBtnBopli;
+        case ModePlay::Dj:
+            return &_listeBtnBopliModeDj;
+    }
+    return nullptr;
+}
+
+engine::Button* HomePanel::PulsingButton() const {
+    const auto* list = CurrentList();
+    if (!list || _indexBtnZoom < 0 || static_cast<std::size_t>(_indexBtnZoom) >= list->size()) {
+        return nullptr;
+    }
+    return (*list)[static_cast<std::size_t>(_indexBtnZoom)].Get();
+}
+
+void HomePanel::ZoomInOut() {
+    const auto* list = CurrentList();
+    if (!list || list->empty()) {
+        return;
+    }
+    _indexBtnZoom += 1;
+    if (static_cast<std::size_t>(_indexBtnZoom) >= list->size()) {
+        _indexBtnZoom = 0;
+    }
+    engine::Button* button = PulsingButton();
+    if (!button) {
+        return;
+    }
+    const engine::Ref<HomePanel> self(*this);
+    _tween = engine::Tween::Scale(button->GetGameObject().GetTransform(), PulseScale, PulseSeconds)
+                 .SetEase(engine::Ease::Linear)
+                 .OnComplete([self] {
+                     HomePanel* live = self.Get();
+                     engine::Button* grown = live ? live->PulsingButton() : nullptr;
+                     if (!grown) {
+                         return;
+                     }
+                     live->_tween = engine::Tween::Scale(grown->GetGameObject().GetTransform(),
+                                                         1.0f, PulseSeconds)
+                                        .SetEase(engine::Ease::Linear)
+                                        .OnComplete([self] {
+                                            if (HomePanel* panel = self.Get()) {
+                                                panel->ZoomInOut();
+                                            }
+                                        });
+                 });
 }
 
 void HomePanel::OpenMode(int value) {
@@ -133,16 +240,9 @@ void HomePanel::EvClickBtnBopli(int index) {
 }
 
 void HomePanel::OnenableBtnBopli(bool value) {
-    const std::vector<engine::Ref<engine::Button>>* list = nullptr;
-    switch (UserData::ModeCurrentPlay) {
-        case ModePlay::Normal:
-            list = &_listeBtnBopli;
-            break;
-        case ModePlay::Dj:
-            list = &_listeBtnBopliModeDj;
-            break;
-        default:
-            return;
+    const auto* list = CurrentList();
+    if (!list) {
+        return;
     }
     for (const auto& button : *list) {
         if (engine::Button* live = button.Get()) {

@@ -23,6 +23,7 @@
 #include "game/screens/PanelNoInternet.h"
 #include "game/screens/PanelQuitGame.h"
 #include "game/screens/PanelTutInGamePlay.h"
+#include "game/screens/ScalePosAreaCotainBtnModeDj.h"
 #include "game/screens/ScreenLayout.h"
 #include "game/screens/SettingPanel.h"
 
@@ -114,10 +115,12 @@ struct RecordControls {
     engine::Text* time;
 };
 
-RecordControls MakeRecordControls(GameObject& group, const std::string& suffix,
-                                  const std::string& djSuffix) {
+// The record button goes under `buttonParent` at `buttonPlace`; the rest under `group`.
+RecordControls MakeRecordControls(GameObject& group, GameObject& buttonParent, Vector2 buttonPlace,
+                                  const std::string& suffix, const std::string& djSuffix) {
     RecordControls controls{};
-    controls.button = &MakeButton(group, "_btnRecord" + suffix, {0.0f, -700.0f}, {220.0f, 220.0f});
+    controls.button =
+        &MakeButton(buttonParent, "_btnRecord" + suffix, buttonPlace, {220.0f, 220.0f});
     GameObject& button = controls.button->GetGameObject();
     controls.zoom = &MakeRect(button, "zoomObj" + djSuffix, {0.0f, 0.0f}, {220.0f, 220.0f});
     controls.standby =
@@ -176,8 +179,16 @@ GameObject& BuildGamePanel(engine::Transform* parent) {
     dj.SetActive(false);
 
     // The record controls sit on this screen; their manager lives with them.
-    const RecordControls n = MakeRecordControls(normal, "", "");
-    const RecordControls d = MakeRecordControls(dj, "ModeDj", "Dj");
+    const RecordControls n = MakeRecordControls(normal, normal, {0.0f, -700.0f}, "", "");
+    // DJ mode's record button sits in a band along the bottom edge that grows on tall screens,
+    // which lifts the button clear of the pads there. At 9:16 it is where the normal one is.
+    GameObject& djArea = MakeRect(dj, "areaContainBtnModeDj", {0.0f, 0.0f}, {1080.0f, 450.0f});
+    RectTransform& djAreaRect = Rect(djArea);
+    djAreaRect.SetAnchors({0.5f, 0.0f}, {0.5f, 0.0f});
+    djAreaRect.SetAnchoredPosition({0.0f, 225.0f});
+    djArea.AddComponent<Kivo::Runtime::ScalePosAreaCotainBtnModeDj>().rectTransform = djAreaRect;
+    const RecordControls d =
+        MakeRecordControls(dj, djArea, {0.0f, 260.0f - 225.0f}, "ModeDj", "Dj");
     GameObject& managerObject = content.CreateChild<RectTransform>("MixSoundManager");
     auto& record = managerObject.AddComponent<MixSoundManager>();
     record._btnRecord = n.button;
@@ -290,7 +301,7 @@ void RegisterScreenTemplates() {
     engine::Resources::Register("Panels/PanelMode", BuildPanelMode);
     engine::Resources::Register("Panels/PanelTutInGamePlay",
                                 BuildClosablePanel<PanelTutInGamePlay>);
-    engine::Resources::Register("Panels/SettingPanel", BuildClosablePanel<SettingPanel>);
+    engine::Resources::Register("Panels/SettingPanel", BuildPlainPanel<SettingPanel>);
     engine::Resources::Register("Panels/PanelArtBreak", BuildPlainPanel<PanelArtBreak>);
     engine::Resources::Register("Panels/PanelListMyBeat", BuildPlainPanel<PanelListMyBeat>);
     engine::Resources::Register("Panels/PanelQuitGame", BuildPanelQuitGame);

@@ -1,19 +1,62 @@
 #pragma once
 
+#include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
+#include "engine/render/Sprite.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/UiImage.h"
 #include "game/runtime/KivoPanel.h"
+#include "game/screens/HieuUngChuyenMan.h"
 
-// The settings dialog (music, sound, vibration), also the pause dialog of the game screen.
-// For now it remembers which layout was asked for, and its close button ("_btnClose") hides
-// it; the switches and the exit button come later. Main thread only.
+// The settings dialog with its three switches (music, sound effects, vibration), each saved at
+// the tap, and the pause dialog of the game screen (resume, or leave for the home screen).
+// SettingsOrPause picks the layout before each show. Over a live stage either layout silences
+// the performers and plays the menu music until it closes; the loop and a recording go on.
+// Main thread only.
 class SettingPanel : public Kivo::Runtime::KivoPanel {
   public:
-    // true: the settings layout; false: the pause layout.
-    void SettingsOrPause(bool isSettings);
-    [[nodiscard]] bool IsSettingsLayout() const { return _isSettings; }
+    // Authored on the dialog's layout.
+    engine::Ref<engine::Button> _btnMusic;
+    engine::Ref<engine::Button> _btnSound;
+    engine::Ref<engine::Button> _btnVibration;
+    engine::Ref<engine::Button> _btnExit;
+    engine::Ref<engine::UiImage> _imgMusic;
+    engine::Sprite _onMusic;
+    engine::Sprite _offmusic;
+    engine::Ref<engine::UiImage> _imgSound;
+    engine::Sprite _onSound;
+    engine::Sprite _offSound;
+    engine::Ref<engine::UiImage> _imgVibration;
+    engine::Sprite _onVibration;
+    engine::Sprite _offVibration;
+    // The settings block: the three switches.
+    engine::Ref<engine::GameObject> _contanierSettings;
+    // The dialog body's in/out transition; the dialog hides once the body is out.
+    engine::Ref<Kivo::Runtime::HieuUngChuyenMan> _fxAreaSetting;
+    // The pause block: resume (as the exit button) and home.
+    engine::Ref<engine::GameObject> _contanierPause;
+    engine::Ref<engine::Button> _btnResume;
+    engine::Ref<engine::Button> _btnHome;
+
+    // true: the settings layout; false: the pause layout. Call before Show().
+    void SettingsOrPause(bool value);
+    [[nodiscard]] bool IsSettingsLayout() const { return _intoSettingsOrPause; }
+
+    using KivoPanel::Show;
+    void Show() override;
+    void Hide(bool isDestroy = false) override;
 
   protected:
     void Start() override;
 
   private:
-    bool _isSettings = true;
+    void OnClickExit();
+    void OnClickMusic();
+    void OnClickSound();
+    void OnClickVibration();
+    void OnClickHome(engine::Button& button);
+    // Each image shows the on or off sprite of its setting.
+    void ShowSwitches();
+
+    bool _intoSettingsOrPause = true;
 };

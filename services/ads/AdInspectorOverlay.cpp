@@ -88,8 +88,7 @@ void AdInspectorOverlay::Refresh() {
     }
     std::string text;
     for (const std::string& line : AdSimulation::Instance().Inspector().Report(RecentEntries)) {
-        text += line;
-        text += '\n';
+        text += text.empty() ? line : "\n" + line;
     }
     label->SetText(std::move(text));
 }

@@ -27,8 +27,10 @@ struct AdFormatSettings {
     std::deque<AdFailure> loadFailures;
     // Consumed one per show: the ad fails to show instead; empty: none.
     std::deque<AdFailure> showFailures;
-    double revenueUsd = 0.0;           // paid value of one impression, US dollars
-    std::string network = "AppLovin";  // network name reported with each impression
+    double revenueUsd = 0.0;  // paid value of one impression, US dollars
+    // Network (mediation) or ad source (mobile ads) named with each fill; the mobile formats
+    // default to "Test Ad Source".
+    std::string network = "AppLovin";
 };
 
 // The simulation's settings, read from "ads.json" in the data folder. Every key is optional:

@@ -87,9 +87,9 @@ bool JsonLinesJournal::FlushLocked() {
     if (!appended) {
         // Part of the batch may have landed: check the end again before the next try.
         std::erase(_checked, _pendingPath);
-        engine::Debug::LogWarning(std::to_string(_pending.size()) + " records were not written to " +
-                                  _fileName + " (kept for the next try): " +
-                                  appended.Error().Message());
+        engine::Debug::LogWarning(std::to_string(_pending.size()) +
+                                  " records were not written to " + _fileName +
+                                  " (kept for the next try): " + appended.Error().Message());
         return false;
     }
     if (!checked) {

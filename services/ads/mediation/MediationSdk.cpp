@@ -507,13 +507,18 @@ void MediationSdk::ShowFullScreen(AdFormat format, const std::string& unit,
     show.sdk = SdkName;
     show.unit = unit;
     show.placement = placement;
-    show.onClicked = [this, format, unit, paid] {
-        Post([this, format, unit, paid] { EventsFor(format).Clicked.Invoke(unit, paid); });
+    // The ad may outlive this SDK on screen (a test resets it): then it reports to nobody.
+    show.onClicked = [this, alive = _alive, format, unit, paid] {
+        if (*alive) {
+            Post([this, format, unit, paid] { EventsFor(format).Clicked.Invoke(unit, paid); });
+        }
     };
-    show.onRewarded = [this, format, unit, paid] {
-        Post([this, format, unit, paid] {
-            EventsFor(format).Rewarded.Invoke(unit, MediatedReward{}, paid);
-        });
+    show.onRewarded = [this, alive = _alive, format, unit, paid] {
+        if (*alive) {
+            Post([this, format, unit, paid] {
+                EventsFor(format).Rewarded.Invoke(unit, MediatedReward{}, paid);
+            });
+        }
     };
     show.onClosed = [this, alive = _alive, format, unit, paid] {
         if (*alive) {

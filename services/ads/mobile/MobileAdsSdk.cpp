@@ -76,7 +76,7 @@ bool MobileAdsSdk::IsWorkerThread() const {
 }
 
 void MobileAdsSdk::Raise(std::function<void()> event) {
-    auto guarded = [this, alive = _alive, event = std::move(event)] {
+    auto guarded = [alive = _alive, event = std::move(event)] {
         if (!*alive) {
             return;
         }

@@ -15,6 +15,7 @@
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/platform/Random.h"
 #include "engine/time/Time.h"
+#include "services/ads/AdSimulation.h"
 #include "tests/support/TempDir.h"
 
 namespace kivo::test::app {
@@ -89,6 +90,22 @@ TEST_F(AppSessionTest, BackgroundPausesSavesPreferencesAndLetsTimePassBeforeResu
 
     session.GetEngine().Tick();
     EXPECT_GE(engine::Time::RealtimeSinceStartup() - before, 5.0);
+    EXPECT_FALSE(session.GetEngine().IsApplicationPaused());
+}
+
+TEST_F(AppSessionTest, AReturnFromTheBackgroundOntoAFullScreenAdResumesOnlyWhenTheAdCloses) {
+    AppSession session(options, true);
+    engine::GameObject::Create("Listener").AddComponent<LifecycleLog>(log);
+    session.GetEngine().Tick();
+    auto& ads = services::AdSimulation::Instance();
+    services::AdSimulation::FullScreenShow show;
+    show.onClosed = [this] { log.push_back("closed"); };
+    ASSERT_TRUE(ads.ShowFullScreen(std::move(show)));
+
+    session.Background(2.0);
+    EXPECT_TRUE(session.GetEngine().IsApplicationPaused());
+    ads.CloseFullScreen();
+    EXPECT_EQ(log, (std::vector<std::string>{"pause", "resume", "closed"}));
     EXPECT_FALSE(session.GetEngine().IsApplicationPaused());
 }
 

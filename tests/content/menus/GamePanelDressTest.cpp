@@ -45,7 +45,7 @@ class GamePanelDress : public kivo::test::StageTest {
 
 TEST_F(GamePanelDress, TheRecordButtonSaysRecAndShowsAStopSquareWhileRecording) {
     for (const std::string group : {"_gbContainBtnModeNormal/_btnRecord/zoomObj",
-                                    "_gbContainBtnModeDj/_btnRecordModeDj/zoomObjDj"}) {
+                                    "_gbContainBtnModeDj/areaContainBtnModeDj/_btnRecordModeDj/zoomObjDj"}) {
         SCOPED_TRACE(group);
         const std::string dj = group.ends_with("Dj") ? "Dj" : "";
         // The caption sits on the standby face, so it goes while the recording face shows.

@@ -86,11 +86,18 @@ TEST_F(MenuScene, EveryDressedControlShowsItsCaption) {
         {"HomePanel/content/_gbOfNormalMode/_listeBtnBopli[7]", "Meadow"},
         {"HomePanel/content/_gbOfDjMode/_listeBtnBopliModeDj[0]", "DJ Harbor"},
         {"HomePanel/content/_gbOfDjMode/_listeBtnBopliModeDj[6]", "DJ Meadow"},
-        {"SettingPanel/content/Card", "Settings"},
-        {"SettingPanel/content/_btnClose", "X"},
+        {"SettingPanel/content/_fxAreaSetting/_contanierSettings", "Settings"},
+        {"SettingPanel/content/_fxAreaSetting/_contanierSettings/_btnMusic", "Music"},
+        {"SettingPanel/content/_fxAreaSetting/_contanierSettings/_btnSound", "Sound"},
+        {"SettingPanel/content/_fxAreaSetting/_contanierSettings/_btnVibration", "Vibration"},
+        {"SettingPanel/content/_fxAreaSetting/_contanierPause", "Paused"},
+        {"SettingPanel/content/_fxAreaSetting/_contanierPause/_btnResume", "Resume"},
+        {"SettingPanel/content/_fxAreaSetting/_contanierPause/_btnHome", "Home"},
+        {"SettingPanel/content/_fxAreaSetting/_btnExit", "X"},
         {"PanelTutInGamePlay/content/Card", "How to play"},
         {"PanelTutInGamePlay/content/_btnClose", "X"},
         {"PanelArtBreak/content/Card", "Ad break"},
+        {"PanelArtBreak/content/Card/_txtCountingDown", "AD BREAK IN ... 3"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
@@ -189,7 +196,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(MenuScene, SettingsOpenOverTheModeScreenAndCloseByTheirButton) {
     TapAndSettle("PanelMode/content/_btnSettings");
     ASSERT_TRUE(KivoPanel::GetPanel<SettingPanel>().IsShowing());
-    TapAndSettle("SettingPanel/content/_btnClose");
+    TapAndSettle("SettingPanel/content/_fxAreaSetting/_btnExit");
     EXPECT_FALSE(KivoPanel::GetPanel<SettingPanel>().IsShowing());
     EXPECT_TRUE(KivoPanel::GetPanel<PanelMode>().IsShowing());
 }

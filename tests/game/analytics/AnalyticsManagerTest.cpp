@@ -105,7 +105,8 @@ TEST_F(AnalyticsManagerTest, EveryOperationSendsItsOwnNameAndParameters) {
         {[](auto& m) { m.LogClickBtnRecordFull2Minutes(); }, {"Record_2minutes", {}}},
         {[](auto& m) { m.LogThemeHomeSelectEvent("harbor"); },
          {"theme_home_select", {P("theme", "harbor")}}},
-        {[](auto& m) { m.LogThemeTrendingSelectEvent("rat"); }, {"mode_select", {P("mode", "rat")}}},
+        {[](auto& m) { m.LogThemeTrendingSelectEvent("rat"); },
+         {"mode_select", {P("mode", "rat")}}},
         {[](auto& m) { m.LogItemSelectEvent("hat", "skin"); },
          {"item_skin_select", {P("item", "hat")}}},
         {[](auto& m) { m.LogCountSelectEvent("count_7"); }, {"count_7", {}}},
@@ -119,8 +120,7 @@ TEST_F(AnalyticsManagerTest, EveryOperationSendsItsOwnNameAndParameters) {
         {[](auto& m) { m.LogCharSelectEvent("Bo"); }, {"char_select", {P("char", "Bo")}}},
         {[](auto& m) { m.LogSelectSkin("neon", 2); }, {"select_skin", {P("skin", "neon_2")}}},
         {[](auto& m) { m.LogTrickSelect(1); }, {"select_trick", {P("trick", "1")}}},
-        {[](auto& m) { m.LogBackgroundSelect(7); },
-         {"select_background", {P("background", "7")}}},
+        {[](auto& m) { m.LogBackgroundSelect(7); }, {"select_background", {P("background", "7")}}},
         {[](auto& m) { m.LogJuiceSelect(0); }, {"select_juice", {P("juice", "0")}}},
         {[](auto& m) { m.LogBeatSelect(2, 9); },
          {"select_beat", {P("themeId", "2"), P("beatId", "9")}}},
@@ -239,8 +239,8 @@ TEST_F(AnalyticsManagerTest, EventsWaitInMemoryAndGoToTheFileEveryFewSecondsAndO
     ASSERT_EQ(lines.size(), 2u);
     // Name, parameters in order with their types, and the virtual wall clock's time.
     EXPECT_EQ(lines[0]["event"], "select_mode");
-    EXPECT_EQ(lines[0]["params"],
-              nlohmann::ordered_json::parse(R"([{"name":"mode","type":"string","value":"Mode_dj"}])"));
+    EXPECT_EQ(lines[0]["params"], nlohmann::ordered_json::parse(
+                                      R"([{"name":"mode","type":"string","value":"Mode_dj"}])"));
     EXPECT_TRUE(lines[0]["time"].get<std::string>().starts_with("2026-01-01T09:00:0"));
     EXPECT_EQ(lines[1]["event"], "Click_Record");
     EXPECT_TRUE(lines[1]["params"].empty());
@@ -286,11 +286,13 @@ TEST_F(AnalyticsManagerTest, MediatedRevenueGoesToBothServicesAndPangleAddsTheRe
         LogCapture log;
         AnalyticsManager::ReportMediatedAdRevenue(
             {network, "1b2c3d4e5f607182", "INTER", 0.021, "Ads Break"});
-        const std::vector<AnalyticsEvent> expected = {
-            {"ad_impression",
-             {P("ad_platform", "AppLovin"), P("ad_source", network),
-              P("ad_unit_name", "1b2c3d4e5f607182"), P("ad_format", "INTER"), {"value", 0.021},
-              P("currency", "USD")}}};
+        const std::vector<AnalyticsEvent> expected = {{"ad_impression",
+                                                       {P("ad_platform", "AppLovin"),
+                                                        P("ad_source", network),
+                                                        P("ad_unit_name", "1b2c3d4e5f607182"),
+                                                        P("ad_format", "INTER"),
+                                                        {"value", 0.021},
+                                                        P("currency", "USD")}}};
         EXPECT_EQ(Events(), expected) << network;
         EXPECT_EQ(AttributionService::Instance().AdRevenues(),
                   (std::vector<AdRevenueRecord>{{"applovin_max_sdk", 0.021, "USD", network,
@@ -300,8 +302,9 @@ TEST_F(AnalyticsManagerTest, MediatedRevenueGoesToBothServicesAndPangleAddsTheRe
         const auto extra = AttributionService::Instance().Events();
         ASSERT_EQ(extra.size(), pangle ? 1u : 0u) << network;
         if (pangle) {
-            EXPECT_EQ(extra[0], (AttributionEvent{AttributionService::Instance().RevenueEventToken(),
-                                                  0.021, "USD", "1b2c3d4e5f607182"}));
+            EXPECT_EQ(extra[0],
+                      (AttributionEvent{AttributionService::Instance().RevenueEventToken(), 0.021,
+                                        "USD", "1b2c3d4e5f607182"}));
             EXPECT_TRUE(log.Contains(LogLevel::Error, "===== PANGLE 1b2c3d4e5f607182"));
         }
     }
@@ -319,15 +322,22 @@ TEST_F(AnalyticsManagerTest, MicroUnitReportsFollowTheirFormatsRules) {
 
     const std::vector<AnalyticsEvent> expected = {
         {"ad_impression",
-         {P("ad_platform", "AppLovin"), P("ad_format", "AOA"), {"value", 0.0125},
+         {P("ad_platform", "AppLovin"),
+          P("ad_format", "AOA"),
+          {"value", 0.0125},
           P("currency", "USD")}},
         {"ad_impression",
-         {P("ad_platform", "Admob"), P("ad_format", "intertitial"), {"value", 0.04},
+         {P("ad_platform", "Admob"),
+          P("ad_format", "intertitial"),
+          {"value", 0.04},
           P("currency", "USD")}},
         {"ad_impression",
-         {P("ad_platform", "com.example.Adapter"), P("ad_source", "Liftoff"),
-          P("ad_unit_name", "/21775744923/kivobeats_native"), P("ad_format", "NATIVE_BANNER"),
-          {"value", 0.0025}, P("currency", "USD")}},
+         {P("ad_platform", "com.example.Adapter"),
+          P("ad_source", "Liftoff"),
+          P("ad_unit_name", "/21775744923/kivobeats_native"),
+          P("ad_format", "NATIVE_BANNER"),
+          {"value", 0.0025},
+          P("currency", "USD")}},
     };
     EXPECT_EQ(Events(), expected);
     const std::vector<AdRevenueRecord> records = {

@@ -288,7 +288,7 @@ TEST_F(RecordControlsTest, DjModeUsesItsOwnButtonAndTime) {
     game->Show();
     StepSeconds(0.5);
     mix->AptectRecord(true);
-    TapGame("_gbContainBtnModeDj/_btnRecordModeDj");
+    TapGame("_gbContainBtnModeDj/areaContainBtnModeDj/_btnRecordModeDj");
     StepSeconds(0.5);
     ASSERT_TRUE(recorder->IsRecording());
     CountTo(5.0f);

@@ -33,9 +33,9 @@ TEST_F(GamePanelTest, ShowPicksTheModeGroupAndFeedsOnlyItsFill) {
     };
     const Case cases[] = {
         {ModePlay::Normal, "_gbContainBtnModeNormal", "_gbContainBtnModeDj",
-         "_gbContainBtnModeNormal/_btnRecord", "_gbContainBtnModeDj/_btnRecordModeDj"},
+         "_gbContainBtnModeNormal/_btnRecord", "_gbContainBtnModeDj/areaContainBtnModeDj/_btnRecordModeDj"},
         {ModePlay::Dj, "_gbContainBtnModeDj", "_gbContainBtnModeNormal",
-         "_gbContainBtnModeDj/_btnRecordModeDj", "_gbContainBtnModeNormal/_btnRecord"},
+         "_gbContainBtnModeDj/areaContainBtnModeDj/_btnRecordModeDj", "_gbContainBtnModeNormal/_btnRecord"},
     };
     for (const Case& c : cases) {
         UserData::ModeCurrentPlay = c.mode;

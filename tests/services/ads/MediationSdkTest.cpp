@@ -218,6 +218,23 @@ TEST_F(MediationSdkTest, RewardedClosedEarlyGrantsNothing) {
     EXPECT_EQ(_events.Entries(), (std::vector<std::string>{"displayed", "hidden"}));
 }
 
+// Tests reset the SDK between cases; an ad still on screen then closes without reporting.
+TEST_F(MediationSdkTest, AnAdOnScreenWhenItsSdkIsResetClosesQuietly) {
+    AddPauseProbe();
+    StartSdk();
+    LoadRewarded();
+    Sdk().ShowRewarded(RewardUnit);
+    StepFrames(1);
+    MediationSdk::ResetInstance();
+    AdSimulation::Instance().ClickFullScreen();
+    AdSimulation::Instance().FinishCountdown();
+    AdSimulation::Instance().CloseFullScreen();
+    StepFrames(2);
+    EXPECT_FALSE(AdSimulation::Instance().IsFullScreenShowing());
+    EXPECT_EQ(_events.Entries(),
+              (std::vector<std::string>{"pause:true", "displayed", "pause:false"}));
+}
+
 TEST_F(MediationSdkTest, ShowFailuresAndUnreadyShowsReportDisplayFailedWithoutCoveringTheGame) {
     AddPauseProbe();
     StartSdk();
