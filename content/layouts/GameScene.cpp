@@ -4,6 +4,7 @@
 #include "content/layouts/GamePanelDress.h"
 #include "content/layouts/LoadingScene.h"
 #include "content/layouts/MenuDress.h"
+#include "content/layouts/NativeAdLayouts.h"
 #include "content/layouts/NoInternetLayouts.h"
 #include "content/layouts/NotificationTexts.h"
 #include "content/layouts/OnboardingLayouts.h"
@@ -112,6 +113,7 @@ void RegisterGameScene(std::optional<StartStage> start) {
     InstallRecordingLayouts();
     InstallOnboardingLayouts();
     InstallNoInternetLayouts();
+    RegisterNativeAdLayouts();
     RegisterRatingLayout();
     RegisterThemeStages();
     sounds::RegisterSoundResources();

@@ -7,6 +7,7 @@
 #include "content/art/CharacterPainter.h"
 #include "content/art/ThemePalette.h"
 #include "content/layouts/AdServices.h"
+#include "content/layouts/NativeAdLayouts.h"
 #include "content/sounds/SoundResources.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
@@ -22,6 +23,7 @@
 #include "game/ads/AdmobNativeIntertitial.h"
 #include "game/ads/AdsManager.h"
 #include "game/ads/AppOpenAdManager.h"
+#include "game/ads/MrecIntertital.h"
 #include "game/analytics/AnalyticsManager.h"
 #include "game/analytics/FirebaseManager.h"
 #include "game/analytics/RemoteConfigControl.h"
@@ -240,6 +242,8 @@ void BuildServicesUnlessSurviving() {
             auto& ads = services.AddComponent<AdsManager>();
             ads.nativeIntertitial = services.AddComponent<AdmobNativeIntertitial>();
             AddAdComponents(services, ads);
+            BuildNativeIntertitial(*ads.nativeIntertitial);
+            BuildMrecIntertitial(services.AddComponent<MrecIntertital>());
         }
         if (!AnalyticsManager::instance) {
             services.AddComponent<AnalyticsManager>();
