@@ -19,11 +19,18 @@ const RectTransform* AsRect(const Transform* transform) {
                : nullptr;
 }
 
+// The canvas on a transform's object; a bit test first, as layout asks this of every ancestor.
+Canvas* CanvasOn(const Transform& transform) {
+    return transform.GetGameObject().HasComponentRole(UiRole::Canvas)
+               ? transform.GetComponent<Canvas>()
+               : nullptr;
+}
+
 // From the space of a plain Transform (a UI rect's unusual non-UI parent) up to the root canvas.
 Matrix4x4 ChainToCanvas(const Transform* from) {
     Matrix4x4 result;
     for (const Transform* current = from; current != nullptr; current = current->GetParent()) {
-        if (const Canvas* canvas = current->GetComponent<Canvas>();
+        if (const Canvas* canvas = CanvasOn(*current);
             canvas != nullptr && canvas->IsRootCanvas()) {
             return current->LocalMatrix() * result;
         }
@@ -192,7 +199,7 @@ const RectTransform::Layout& RectTransform::CurrentLayout() const {
         return _layout;
     }
     Layout layout;
-    const Canvas* own = GetComponent<Canvas>();
+    const Canvas* own = CanvasOn(*this);
     layout.isRootCanvas = own != nullptr && own->IsRootCanvas();
     layout.rect = ComputeRect(layout.isRootCanvas);
     // Walk to the root canvas once; the parent's own layout is cached too.
@@ -207,7 +214,7 @@ const RectTransform::Layout& RectTransform::CurrentLayout() const {
     }
     layout.inverseCanvasMatrix = layout.canvasMatrix.Inverse();
     for (const Transform* current = this; current != nullptr; current = current->GetParent()) {
-        if (Canvas* canvas = current->GetComponent<Canvas>()) {
+        if (Canvas* canvas = CanvasOn(*current)) {
             layout.rootCanvas = canvas;
         }
     }
