@@ -5,6 +5,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/render/Sampling.h"
 
 namespace engine {
@@ -138,6 +142,62 @@ Plane MakePlane(const Vertex& a, const Vertex& b, const Vertex& c, float va, flo
 std::uint8_t ToByte(float value) {
     return static_cast<std::uint8_t>(std::clamp(std::lround(value), 0L, 255L));
 }
+
+#if defined(__SSE2__)
+// Four pixels at a time, two to a register in 16-bit lanes: the same integer steps as the scalar
+// helpers above, so the results are identical to the bit (every sum stays below 2^16).
+struct Four {
+    __m128i lo;  // pixels 0 and 1
+    __m128i hi;  // pixels 2 and 3
+};
+
+KIVO_PIXEL_INLINE Four Unpack(const std::uint32_t* pixels) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels));
+    const __m128i zero = _mm_setzero_si128();
+    return {_mm_unpacklo_epi8(v, zero), _mm_unpackhi_epi8(v, zero)};
+}
+
+KIVO_PIXEL_INLINE __m128i Pack(const Four& f) {
+    return _mm_packus_epi16(f.lo, f.hi);
+}
+
+// Each pixel's weight in its four lanes.
+KIVO_PIXEL_INLINE Four Weights(const std::uint32_t* w) {
+    const auto lane = [](std::uint32_t v) { return static_cast<short>(v); };
+    return {_mm_set_epi16(lane(w[1]), lane(w[1]), lane(w[1]), lane(w[1]), lane(w[0]), lane(w[0]),
+                          lane(w[0]), lane(w[0])),
+            _mm_set_epi16(lane(w[3]), lane(w[3]), lane(w[3]), lane(w[3]), lane(w[2]), lane(w[2]),
+                          lane(w[2]), lane(w[2]))};
+}
+
+KIVO_PIXEL_INLINE __m128i Lerp16(__m128i a, __m128i b, __m128i w) {
+    const __m128i inverse = _mm_sub_epi16(_mm_set1_epi16(256), w);
+    return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(a, inverse), _mm_mullo_epi16(b, w)), 8);
+}
+
+KIVO_PIXEL_INLINE __m128i Div255x16(__m128i x) {
+    const __m128i t = _mm_add_epi16(x, _mm_set1_epi16(128));
+    return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+}
+
+// Premultiplied `src` over four opaque frame pixels `dst` (see Blend: with an opaque frame an
+// alpha of 0 or 255 needs no case of its own).
+KIVO_PIXEL_INLINE __m128i BlendOpaque(const Four& src, const Four& dst) {
+    auto half = [](__m128i s, __m128i d) {
+        const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, _MM_SHUFFLE(3, 3, 3, 3)),
+                                                  _MM_SHUFFLE(3, 3, 3, 3));
+        const __m128i inverse = _mm_sub_epi16(_mm_set1_epi16(255), alpha);
+        return _mm_add_epi16(s, Div255x16(_mm_mullo_epi16(d, inverse)));
+    };
+    const __m128i out = _mm_packus_epi16(half(src.lo, dst.lo), half(src.hi, dst.hi));
+    return _mm_or_si128(out, _mm_set1_epi32(static_cast<int>(0xFF000000u)));
+}
+
+KIVO_PIXEL_INLINE bool AllOpaque(__m128i dst) {
+    const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(dst, alpha), alpha)) == 0xFFFF;
+}
+#endif
 
 }  // namespace
 
@@ -423,9 +483,29 @@ void OffscreenRenderer::DrawAlignedRect(const Premultiplied* texture, const Imag
     }
     std::uint32_t tint = Premultiply(v[0].color);
     if (texture == nullptr) {
+#if defined(__SSE2__)
+        const std::uint32_t tints[4] = {tint, tint, tint, tint};
+        const Four source = Unpack(tints);
+#endif
         for (int y = py0; y < py1; ++y) {
             Rgba8* row = _frame.Row(y);
-            for (int x = px0; x < px1; ++x) {
+            int x = px0;
+#if defined(__SSE2__)
+            for (; _vectorPixels && x + 4 <= px1; x += 4) {
+                auto* at = reinterpret_cast<__m128i*>(row + x);
+                const __m128i dst = _mm_loadu_si128(at);
+                if (!AllOpaque(dst)) {
+                    for (int k = 0; k < 4; ++k) {
+                        Blend(row[x + k], tint);
+                    }
+                    continue;
+                }
+                std::uint32_t d[4];
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(d), dst);
+                _mm_storeu_si128(at, BlendOpaque(source, Unpack(d)));
+            }
+#endif
+            for (; x < px1; ++x) {
                 Blend(row[x], tint);
             }
         }
@@ -503,7 +583,42 @@ void OffscreenRenderer::DrawAlignedRect(const Premultiplied* texture, const Imag
             static_cast<std::size_t>(std::min(iy + 1, texture->height - 1)) * texture->width;
         Rgba8* row = _frame.Row(y) + px0;
         const int* index = columnIndex.data();
-        for (int i = 0; i < columns; ++i, index += 2) {
+        int i = 0;
+#if defined(__SSE2__)
+        const __m128i weightY = _mm_set1_epi16(static_cast<short>(wy));
+        for (; _vectorPixels && i + 4 <= columns; i += 4, index += 8) {
+            std::uint32_t a[4], b[4], c[4], d[4];
+            for (int k = 0; k < 4; ++k) {
+                a[k] = row0[index[2 * k]];
+                b[k] = row0[index[2 * k + 1]];
+                c[k] = row1[index[2 * k]];
+                d[k] = row1[index[2 * k + 1]];
+            }
+            const Four w = Weights(columnWeight.data() + i);
+            const Four ta = Unpack(a), tb = Unpack(b), tc = Unpack(c), td = Unpack(d);
+            Four p{Lerp16(Lerp16(ta.lo, tb.lo, w.lo), Lerp16(tc.lo, td.lo, w.lo), weightY),
+                   Lerp16(Lerp16(ta.hi, tb.hi, w.hi), Lerp16(tc.hi, td.hi, w.hi), weightY)};
+            if (!plainTint) {
+                const std::uint32_t tints[4] = {tint, tint, tint, tint};
+                const Four t = Unpack(tints);
+                p = {Div255x16(_mm_mullo_epi16(p.lo, t.lo)), Div255x16(_mm_mullo_epi16(p.hi, t.hi))};
+            }
+            auto* at = reinterpret_cast<__m128i*>(row + i);
+            const __m128i dst = _mm_loadu_si128(at);
+            if (AllOpaque(dst)) {
+                std::uint32_t frame[4];
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(frame), dst);
+                _mm_storeu_si128(at, BlendOpaque(p, Unpack(frame)));
+            } else {
+                std::uint32_t out[4];
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out), Pack(p));
+                for (int k = 0; k < 4; ++k) {
+                    Blend(row[i + k], out[k]);
+                }
+            }
+        }
+#endif
+        for (; i < columns; ++i, index += 2) {
             std::uint32_t wx = columnWeight[static_cast<std::size_t>(i)];
             std::uint32_t top = LerpPacked(row0[index[0]], row0[index[1]], wx);
             std::uint32_t bottom = LerpPacked(row1[index[0]], row1[index[1]], wx);

@@ -43,6 +43,9 @@ class OffscreenRenderer final : public Renderer {
     [[nodiscard]] int BandCount() const { return _bandCount; }
     // Keeping the picture of an unchanged start of the frame; on by default.
     void SetKeepUnchangedStart(bool keep);
+    // Four pixels at a time with SSE2 where the processor has it (the same pixels as one at a
+    // time); on by default.
+    void SetVectorPixels(bool on) { _vectorPixels = on; }
     // Commands of the last frame that were not drawn because their picture was kept.
     [[nodiscard]] std::size_t ReusedCommandCount() const { return _reusedItems; }
 
@@ -109,6 +112,7 @@ class OffscreenRenderer final : public Renderer {
     Color _lastClearColor = Color::Black();
     // The picture after the first _keptItems items of the frame (0: none kept).
     bool _keepUnchangedStart = true;
+    bool _vectorPixels = true;
     Image _kept;
     std::size_t _keptItems = 0;
     std::size_t _reusedItems = 0;

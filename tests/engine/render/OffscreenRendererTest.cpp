@@ -418,5 +418,27 @@ TEST(OffscreenRenderer, AnUnchangedStartIsKeptAndTheFrameStaysTheSame) {
     }
 }
 
+TEST(OffscreenRenderer, FourPixelsAtATimeGiveTheSamePixelsAsOneAtATime) {
+    const Texture picture = Picture();
+    struct Case {
+        Color clear;  // a see-through frame takes the one-at-a-time blend
+        Color tint;
+    };
+    const std::vector<Case> cases = {{{0.1f, 0.2f, 0.3f, 1.0f}, Color::White()},
+                                     {{0.1f, 0.2f, 0.3f, 1.0f}, {1.0f, 0.5f, 0.25f, 0.8f}},
+                                     {{0.0f, 0.0f, 0.0f, 0.0f}, {0.5f, 1.0f, 1.0f, 0.6f}}};
+    for (const Case& c : cases) {
+        RenderList list = Busy(picture, 3.0f, c.tint);
+        list.SetClearColor(c.clear);
+        list.AddQuad(Quad::FromRect({5.5f, 7.0f, 291.0f, 40.0f}), {0.2f, 0.9f, 0.3f, 0.5f});
+        OffscreenRenderer vector(300, 400);
+        OffscreenRenderer scalar(300, 400);
+        scalar.SetVectorPixels(false);
+        vector.Render(list);
+        scalar.Render(list);
+        EXPECT_TRUE(vector.Frame() == scalar.Frame()) << "clear alpha " << c.clear.a;
+    }
+}
+
 }  // namespace
 }  // namespace engine
