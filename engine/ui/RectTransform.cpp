@@ -212,7 +212,6 @@ const RectTransform::Layout& RectTransform::CurrentLayout() const {
             layout.canvasMatrix = ChainToCanvas(GetParent()) * layout.canvasMatrix;
         }
     }
-    layout.inverseCanvasMatrix = layout.canvasMatrix.Inverse();
     for (const Transform* current = this; current != nullptr; current = current->GetParent()) {
         if (Canvas* canvas = CanvasOn(*current)) {
             layout.rootCanvas = canvas;
@@ -271,7 +270,13 @@ Rect RectTransform::ScreenRect() const {
 bool RectTransform::ContainsScreenPoint(Vector2 screenPoint) const {
     const Canvas* canvas = RootCanvas();
     const float scale = canvas != nullptr ? canvas->ScaleFactor() : 1.0f;
-    const Matrix4x4& inverse = CurrentLayout().inverseCanvasMatrix;
+    const Layout& layout = CurrentLayout();
+    // Worked out on the first hit test after a change: most layouts are never hit-tested.
+    if (!layout.hasInverse) {
+        _layout.inverseCanvasMatrix = layout.canvasMatrix.Inverse();
+        _layout.hasInverse = true;
+    }
+    const Matrix4x4& inverse = _layout.inverseCanvasMatrix;
     const Vector3 local =
         inverse.MultiplyPoint({screenPoint.x / scale, screenPoint.y / scale, 0.0f});
     const Rect r = GetRect();
