@@ -220,11 +220,10 @@ void OffscreenRenderer::Resize(int width, int height) {
 void OffscreenRenderer::SetBandCount(int bands) {
     _bandCount = std::max(1, bands);
     _scratch.resize(static_cast<std::size_t>(_bandCount));
+    // Started by the first frame big enough to need them.
     const int threads = std::min(_bandCount - 1, RenderBands::DefaultThreadCount());
-    if (threads <= 0) {
+    if (_workers && _workers->ThreadCount() != threads) {
         _workers.reset();
-    } else if (!_workers || _workers->ThreadCount() != threads) {
-        _workers = std::make_unique<RenderBands>(threads);
     }
 }
 
@@ -399,7 +398,11 @@ void OffscreenRenderer::Render(const RenderList& list) {
     _reusedItems = first;
     // Small frames are not worth waking threads for.
     const int bands = _frame.Height() >= 16 * _bandCount ? _bandCount : 1;
-    if (bands == 1 || !_workers) {
+    const int threads = std::min(bands - 1, RenderBands::DefaultThreadCount());
+    if (threads > 0 && !_workers) {
+        _workers = std::make_unique<RenderBands>(threads);
+    }
+    if (threads <= 0 || !_workers) {
         DrawBand(0, 1, first, keepAt);
     } else {
         _workers->Run(bands, [&](int band) { DrawBand(band, bands, first, keepAt); });
