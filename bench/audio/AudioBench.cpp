@@ -7,7 +7,8 @@
 //                            against memcpy of the same float bytes, both over a buffer larger
 //                            than the caches and timed alternately.
 //   BM_ConvertRawToWav120s   wrapping a 120 s stereo 48 kHz scratch file (23 MB) into a WAV file
-//                            against reading and atomically writing the same file unchanged.
+//                            against reading and atomically writing the same file unchanged,
+//                            timed alternately.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -172,19 +173,25 @@ void BM_ConvertRawToWav120s(benchmark::State& state) {
     }
     (void)engine::FileSystem::ReplaceAtomically(raw, bytes);
 
-    const double copyNs = NanosPerCall(3, [&] {
+    // Each iteration copies the file and converts it back to back, so a busy disk or machine
+    // slows both alike.
+    double copyNs = 0.0;
+    double convertNs = 0.0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const auto copyStart = Clock::now();
         auto read = engine::FileSystem::ReadAll(raw);
         (void)engine::FileSystem::ReplaceAtomically(copy, read.Value());
-    });
-    const auto start = Clock::now();
-    for (auto _ : state) {
+        state.ResumeTiming();
+        const auto convertStart = Clock::now();
         WavConverter::ConvertRawToWav(raw, wav, 48000, 2);
+        const auto end = Clock::now();
+        copyNs += std::chrono::duration<double, std::nano>(convertStart - copyStart).count();
+        convertNs += std::chrono::duration<double, std::nano>(end - convertStart).count();
     }
-    const double convertNs =
-        std::chrono::duration<double, std::nano>(Clock::now() - start).count() /
-        static_cast<double>(state.iterations());
+    const auto iterations = static_cast<double>(state.iterations());
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
-    state.counters["copy_ns"] = copyNs;
+    state.counters["copy_ns"] = copyNs / iterations;
     state.counters["ratio_vs_copy"] = convertNs / copyNs;
     std::filesystem::remove_all(folder);
 }

@@ -1,9 +1,21 @@
-// Offscreen drawing of a full 1080x1920 frame against a clear-only frame timed in the same run.
-// How to read: ratio_vs_clear is (frame time with the load) / (frame time of a frame that is only
-// cleared); clear_frame_ns is that baseline. BM_ClearOnly shows the baseline on its own.
+// Offscreen drawing of full 1080x1920 frames against plain frames timed in the same run, the
+// two taking turns frame by frame so a busy machine slows both alike.
+// How to read:
+//   BM_200QuadsAnd20Labels  ratio_vs_clear = (frame time with the load) / (frame time of a frame
+//                           that is only cleared); clear_frame_ns is that baseline.
+//   BM_StageFrame           a stage-like frame: a backdrop scaled over the screen, a floor, seven
+//                           dancing performers (turned, textured triangles that move every
+//                           frame), the sound bar's icons at their own size and labels. p50_ms /
+//                           p99_ms over the frames; fill_p50_ms is a frame of one plain full-screen
+//                           quad; one_pass_p50_ms / one_pass_p99_ms the same stage frames drawn in
+//                           one band with no kept background (as the renderer drew before bands),
+//                           so speedup = one_pass_p50 / p50. Goal: p50 <= 6 ms, p99 <= 10 ms.
+// BM_ClearOnly shows the clear baseline on its own.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -18,7 +30,6 @@ constexpr int Width = 1080;
 constexpr int Height = 1920;
 constexpr int Quads = 200;
 constexpr int Labels = 20;
-constexpr int BaselineFrames = 30;
 
 std::vector<engine::Texture> MakeIcons() {
     std::vector<engine::Texture> icons;
@@ -66,13 +77,86 @@ engine::RenderList MakeLoad(const std::vector<engine::Texture>& icons) {
     return list;
 }
 
-double TimeFrames(engine::OffscreenRenderer& renderer, const engine::RenderList& list, int frames) {
+double TimeFrame(engine::OffscreenRenderer& renderer, const engine::RenderList& list) {
     const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < frames; ++i) {
-        renderer.Render(list);
+    renderer.Render(list);
+    benchmark::DoNotOptimize(renderer.Frame().Data());
+    return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start)
+        .count();
+}
+
+double Percentile(std::vector<double> values, double fraction) {
+    std::sort(values.begin(), values.end());
+    const auto index = static_cast<std::size_t>(
+        std::lround(fraction * static_cast<double>(values.size() - 1)));
+    return values[index];
+}
+
+// A 270x480 backdrop (sky gradient, hills, lanterns), scaled four times over the screen.
+engine::Texture MakeBackdrop() {
+    engine::Image image(270, 480);
+    engine::Painter painter(image);
+    painter.FillRect({0, 0, 270, 480}, engine::Paint::Linear({0, 0}, {0, 480}, {0.1f, 0.1f, 0.3f},
+                                                            {0.6f, 0.3f, 0.4f}));
+    for (int i = 0; i < 6; ++i) {
+        painter.FillCircle({20.0f + 45.0f * static_cast<float>(i), 120.0f + 13.0f * (i % 3)}, 9,
+                           engine::Color{1.0f, 0.8f, 0.4f, 0.9f});
     }
-    const std::chrono::duration<double, std::nano> spent = std::chrono::steady_clock::now() - start;
-    return spent.count() / frames;
+    painter.FillEllipse({135, 470}, {220, 110}, engine::Color{0.15f, 0.3f, 0.2f, 1.0f});
+    return engine::Texture(std::move(image));
+}
+
+// One performer: a body and four limbs of textured triangles, turned by `phase`.
+void AddPerformer(engine::RenderList& list, const engine::Texture& skin, engine::Vector2 at,
+                  float phase) {
+    std::vector<engine::Vertex> vertices;
+    auto part = [&](engine::Vector2 centre, engine::Vector2 half, float degrees) {
+        const float c = std::cos(degrees * 0.0174533f), s = std::sin(degrees * 0.0174533f);
+        auto corner = [&](float x, float y) {
+            return engine::Vector2{centre.x + x * c - y * s, centre.y + x * s + y * c};
+        };
+        const engine::Vertex a{corner(-half.x, -half.y), {0, 0}};
+        const engine::Vertex b{corner(half.x, -half.y), {1, 0}};
+        const engine::Vertex d{corner(half.x, half.y), {1, 1}};
+        const engine::Vertex e{corner(-half.x, half.y), {0, 1}};
+        vertices.insert(vertices.end(), {a, b, d, a, d, e});
+    };
+    const float swing = 25.0f * std::sin(phase);
+    part({at.x, at.y - 60.0f}, {55.0f, 80.0f}, swing * 0.2f);           // body
+    part({at.x, at.y - 170.0f}, {45.0f, 45.0f}, -swing * 0.3f);         // head
+    part({at.x - 70.0f, at.y - 70.0f}, {15.0f, 55.0f}, 20.0f + swing);  // arms
+    part({at.x + 70.0f, at.y - 70.0f}, {15.0f, 55.0f}, -20.0f - swing);
+    part({at.x - 25.0f, at.y + 60.0f}, {16.0f, 50.0f}, swing * 0.5f);  // legs
+    part({at.x + 25.0f, at.y + 60.0f}, {16.0f, 50.0f}, -swing * 0.5f);
+    list.AddTriangles(skin, vertices);
+}
+
+engine::RenderList MakeStage(const engine::Texture& backdrop, const engine::Texture& skin,
+                             const std::vector<engine::Texture>& icons, int frame) {
+    engine::RenderList list;
+    list.SetClearColor({0.0f, 0.0f, 0.0f, 1.0f});
+    list.AddQuad(backdrop, engine::Quad::FromRect({0, 0, Width, Height}));
+    list.AddQuad(engine::Quad::FromRect({0, 1250, Width, 300}), {0.1f, 0.08f, 0.12f, 0.6f});
+    const float phase = static_cast<float>(frame) * 0.3f;
+    for (int i = 0; i < 7; ++i) {
+        const float x = 110.0f + 143.0f * static_cast<float>(i);
+        const float y = 1000.0f + 120.0f * static_cast<float>(i % 2);
+        list.AddQuad(engine::Quad::FromRect({x - 90.0f, y + 100.0f, 180.0f, 40.0f}),
+                     {0, 0, 0, 0.3f});  // shadow
+        AddPerformer(list, skin, {x, y}, phase + static_cast<float>(i));
+    }
+    for (int i = 0; i < 20; ++i) {
+        const engine::Texture& icon = icons[static_cast<std::size_t>(i) % icons.size()];
+        list.AddQuad(icon, engine::Quad::FromRect({20.0f + 208.0f * static_cast<float>(i % 5),
+                                                   1560.0f + 90.0f * static_cast<float>(i / 5),
+                                                   128, 128}));
+    }
+    engine::TextStyle style;
+    style.fontSize = 44;
+    style.horizontal = engine::HorizontalAlign::Center;
+    list.AddText("Lantern", {40, 60, 1000, 80}, style);
+    list.AddText("0:" + std::to_string(10 + frame % 50), {40, 140, 1000, 80}, style);
+    return list;
 }
 
 void BM_ClearOnly(benchmark::State& state) {
@@ -87,21 +171,56 @@ BENCHMARK(BM_ClearOnly)->Unit(benchmark::kMillisecond);
 
 void BM_200QuadsAnd20Labels(benchmark::State& state) {
     engine::OffscreenRenderer renderer(Width, Height);
+    // The same list every frame would all be kept; this measures drawing it.
+    renderer.SetKeepUnchangedStart(false);
+    engine::OffscreenRenderer clearing(Width, Height);
     engine::RenderList empty;
-    const double clearNs = TimeFrames(renderer, empty, BaselineFrames);
     std::vector<engine::Texture> icons = MakeIcons();
     engine::RenderList list = MakeLoad(icons);
     renderer.Render(list);  // lays out and caches the labels, as the first frame of a screen does
-    const auto start = std::chrono::steady_clock::now();
+    double loadedNs = 0.0;
+    double clearNs = 0.0;
     for (auto _ : state) {
-        renderer.Render(list);
-        benchmark::DoNotOptimize(renderer.Frame().Data());
+        loadedNs += TimeFrame(renderer, list);
+        state.PauseTiming();
+        clearNs += TimeFrame(clearing, empty);
+        state.ResumeTiming();
     }
-    const std::chrono::duration<double, std::nano> spent = std::chrono::steady_clock::now() - start;
-    const double loadedNs = spent.count() / static_cast<double>(state.iterations());
-    state.counters["clear_frame_ns"] = clearNs;
+    state.counters["clear_frame_ns"] = clearNs / static_cast<double>(state.iterations());
     state.counters["ratio_vs_clear"] = loadedNs / clearNs;
 }
 BENCHMARK(BM_200QuadsAnd20Labels)->Unit(benchmark::kMillisecond);
+
+void BM_StageFrame(benchmark::State& state) {
+    const engine::Texture backdrop = MakeBackdrop();
+    const std::vector<engine::Texture> icons = MakeIcons();
+    const engine::Texture& skin = icons[3];
+    engine::OffscreenRenderer renderer(Width, Height);
+    engine::OffscreenRenderer onePass(Width, Height);
+    onePass.SetBandCount(1);
+    onePass.SetKeepUnchangedStart(false);
+    engine::OffscreenRenderer filling(Width, Height);
+    engine::RenderList fill;
+    fill.AddQuad(engine::Quad::FromRect({0, 0, Width, Height}), {0.3f, 0.4f, 0.5f, 1.0f});
+    std::vector<double> stage, single, plain;
+    int frame = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const engine::RenderList list = MakeStage(backdrop, skin, icons, frame++);
+        plain.push_back(TimeFrame(filling, fill));
+        single.push_back(TimeFrame(onePass, list));
+        state.ResumeTiming();
+        stage.push_back(TimeFrame(renderer, list));
+    }
+    const double ms = 1e-6;
+    state.counters["p50_ms"] = Percentile(stage, 0.5) * ms;
+    state.counters["p99_ms"] = Percentile(stage, 0.99) * ms;
+    state.counters["fill_p50_ms"] = Percentile(plain, 0.5) * ms;
+    state.counters["one_pass_p50_ms"] = Percentile(single, 0.5) * ms;
+    state.counters["one_pass_p99_ms"] = Percentile(single, 0.99) * ms;
+    state.counters["ratio_vs_fill"] = Percentile(stage, 0.5) / Percentile(plain, 0.5);
+    state.counters["speedup"] = Percentile(single, 0.5) / Percentile(stage, 0.5);
+}
+BENCHMARK(BM_StageFrame)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 }  // namespace

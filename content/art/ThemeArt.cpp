@@ -1,8 +1,12 @@
 #include "content/art/ThemeArt.h"
 
+#include <algorithm>
 #include <array>
+#include <atomic>
+#include <exception>
 #include <map>
 #include <stdexcept>
+#include <thread>
 
 #include "content/art/CharacterPainter.h"
 #include "content/art/LoudnessEnvelope.h"
@@ -102,6 +106,40 @@ std::shared_ptr<const ThemeArt> BuildThemeArt(const sounds::ThemeClips& clips) {
 
 namespace {
 
+// One sound's icons, dances and performers. Reads only its clips and makes its own textures, so
+// sounds can be drawn on several threads at once.
+SoundArt BuildSound(const SoundView& sound, engine::Color color, bool soft, double beatSeconds,
+                    const std::string& prefix) {
+    SoundArt s;
+    s.id = sound.id;
+    s.name = sound.name;
+    s.family = sound.family;
+    s.color = color;
+    const std::string name = prefix + std::to_string(sound.id) + "_";
+    AddDances(s, sound, beatSeconds);
+
+    s.icons = DrawSoundIcons(s.color, sound.family, name);
+    CharacterLook look = CharacterLook::Performer(s.color, sound.family, soft);
+    CharacterSprites sprites = DrawCharacterSprites(look, name);
+    std::vector<NamedDance> dances;
+    for (std::size_t i = 0; i < s.dances.size(); ++i) {
+        dances.push_back({s.animationNames[i], s.dances[i]});
+    }
+    s.skeleton = BuildPerformerSkeleton(name + "performer", sprites, dances);
+    s.multiPart = BuildMultiPartCharacter(name + "parts", sprites, dances);
+    s.still = StillSprite(DrawCharacterStill(look), name + "still");
+    CharacterLook softLook = CharacterLook::Performer(s.color, sound.family, true);
+    s.animator = BuildAnimatorPerformer(DrawCharacterStill(softLook), name + "3d", dances);
+    return s;
+}
+
+// Helpers besides the calling thread: a few, the machine has other work at a launch.
+std::size_t HelperThreads(std::size_t jobs) {
+    const auto cores = static_cast<std::size_t>(std::thread::hardware_concurrency());
+    const std::size_t wanted = cores > 1 ? std::min<std::size_t>(cores - 1, 3) : 0;
+    return std::min(wanted, jobs > 0 ? jobs - 1 : 0);
+}
+
 std::shared_ptr<const ThemeArt> Build(const std::string& themeName, double bpm,
                                       const std::vector<SoundView>& sounds) {
     auto art = std::make_shared<ThemeArt>();
@@ -110,47 +148,62 @@ std::shared_ptr<const ThemeArt> Build(const std::string& themeName, double bpm,
     const ThemePalette& palette = art->palette;
     const std::string prefix = themeName + "/";
     const bool soft = palette.softShading;
-
-    CharacterSprites grey =
-        DrawCharacterSprites(CharacterLook::Default(false, soft), prefix + "default_");
-    CharacterSprites white =
-        DrawCharacterSprites(CharacterLook::Default(true, soft), prefix + "default_white_");
-    art->defaultCharacter = BuildDefaultCharacter(grey, white);
-    art->defaultStill = StillSprite(DrawCharacterStill(CharacterLook::Default(false, soft)),
-                                    prefix + "default_still");
-    art->defaultStillHighlight = StillSprite(DrawCharacterStill(CharacterLook::Default(true, soft)),
-                                             prefix + "default_still_white");
-    art->default3D = BuildAnimatorDefault(DrawCharacterStill(CharacterLook::Default(true, true)),
-                                          prefix + "default_3d");
-    art->ui = DrawUiArt(palette, prefix);
-
     const double beatSeconds = bpm > 0.0 ? 60.0 / bpm : 0.5;
-    std::array<int, 4> perFamily{};
-    art->sounds.reserve(sounds.size());
-    for (const SoundView& sound : sounds) {
-        SoundArt s;
-        s.id = sound.id;
-        s.name = sound.name;
-        s.family = sound.family;
-        int& index = perFamily[static_cast<std::size_t>(sound.family)];
-        s.color = SoundColor(palette, sound.family, index++);
-        const std::string name = prefix + std::to_string(sound.id) + "_";
-        AddDances(s, sound, beatSeconds);
 
-        s.icons = DrawSoundIcons(s.color, sound.family, name);
-        CharacterLook look = CharacterLook::Performer(s.color, sound.family, soft);
-        CharacterSprites sprites = DrawCharacterSprites(look, name);
-        std::vector<NamedDance> dances;
-        for (std::size_t i = 0; i < s.dances.size(); ++i) {
-            dances.push_back({s.animationNames[i], s.dances[i]});
-        }
-        s.skeleton = BuildPerformerSkeleton(name + "performer", sprites, dances);
-        s.multiPart = BuildMultiPartCharacter(name + "parts", sprites, dances);
-        s.still = StillSprite(DrawCharacterStill(look), name + "still");
-        CharacterLook softLook = CharacterLook::Performer(s.color, sound.family, true);
-        s.animator = BuildAnimatorPerformer(DrawCharacterStill(softLook), name + "3d", dances);
-        art->sounds.push_back(std::move(s));
+    // Colours go by each family's count so far, so they are worked out in order first.
+    std::vector<engine::Color> colors;
+    std::array<int, 4> perFamily{};
+    for (const SoundView& sound : sounds) {
+        int& index = perFamily[static_cast<std::size_t>(sound.family)];
+        colors.push_back(SoundColor(palette, sound.family, index++));
     }
+    std::vector<SoundArt> built(sounds.size());
+    std::vector<std::exception_ptr> errors(sounds.size());
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t i = next.fetch_add(1); i < sounds.size(); i = next.fetch_add(1)) {
+            try {
+                built[i] = BuildSound(sounds[i], colors[i], soft, beatSeconds, prefix);
+            } catch (...) {
+                errors[i] = std::current_exception();
+            }
+        }
+    };
+    std::exception_ptr mainError;
+    {
+        std::vector<std::jthread> helpers;
+        for (std::size_t k = HelperThreads(sounds.size()); k > 0; --k) {
+            helpers.emplace_back(work);
+        }
+        // The theme's own pictures are drawn here meanwhile, then this thread helps.
+        try {
+            CharacterSprites grey =
+                DrawCharacterSprites(CharacterLook::Default(false, soft), prefix + "default_");
+            CharacterSprites white =
+                DrawCharacterSprites(CharacterLook::Default(true, soft), prefix + "default_white_");
+            art->defaultCharacter = BuildDefaultCharacter(grey, white);
+            art->defaultStill = StillSprite(DrawCharacterStill(CharacterLook::Default(false, soft)),
+                                            prefix + "default_still");
+            art->defaultStillHighlight = StillSprite(
+                DrawCharacterStill(CharacterLook::Default(true, soft)), prefix + "default_still_white");
+            art->default3D = BuildAnimatorDefault(
+                DrawCharacterStill(CharacterLook::Default(true, true)), prefix + "default_3d");
+            art->ui = DrawUiArt(palette, prefix);
+        } catch (...) {
+            mainError = std::current_exception();
+        }
+        work();
+    }  // the helpers are joined here
+    if (mainError) {
+        std::rethrow_exception(mainError);
+    }
+    // The first failing sound in order, whichever thread met it.
+    for (const std::exception_ptr& error : errors) {
+        if (error) {
+            std::rethrow_exception(error);
+        }
+    }
+    art->sounds = std::move(built);
     return art;
 }
 

@@ -50,9 +50,10 @@ struct ThemeArt {
 };
 
 // Draws a theme's art from its synthesized sounds (palette from the theme's data file, dances
-// from the clips, read where they are). Deterministic. Throws std::invalid_argument for a sound
-// without clips or with an empty clip, synth::ThemeDataError for a theme without a usable
-// palette. Main thread (it makes textures).
+// from the clips, read where they are). The sounds are drawn on a few threads at once and joined
+// before it returns. Deterministic. Throws std::invalid_argument for a sound without clips or
+// with an empty clip (the first such sound in order), synth::ThemeDataError for a theme without
+// a usable palette. Main thread.
 std::shared_ptr<const ThemeArt> BuildThemeArt(const synth::ThemeSoundBank& bank);
 std::shared_ptr<const ThemeArt> BuildThemeArt(const sounds::ThemeClips& clips);
 

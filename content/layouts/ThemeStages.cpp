@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "content/art/CharacterRig.h"
+#include "content/art/FreedMemory.h"
 #include "content/synth/BuiltInThemes.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/SkeletonGraphic.h"
@@ -407,7 +408,11 @@ std::shared_ptr<const art::ThemeArt> ArtForTheme(synth::ThemeMode mode, int inde
     if (auto found = cache.find(key); found != cache.end()) {
         return found->second;
     }
+    // The synthesis that made the clips has just freed its scratch; hand it back before the art
+    // is drawn, and the art's own scratch after.
+    art::HandBackFreedMemory();
     auto built = art::BuildThemeArt(clips);
+    art::HandBackFreedMemory();
     cache.emplace(key, built);
     return built;
 }

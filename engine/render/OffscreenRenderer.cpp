@@ -5,6 +5,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/render/Sampling.h"
 
 namespace engine {
@@ -139,13 +143,95 @@ std::uint8_t ToByte(float value) {
     return static_cast<std::uint8_t>(std::clamp(std::lround(value), 0L, 255L));
 }
 
+#if defined(__SSE2__)
+// Four pixels at a time, two to a register in 16-bit lanes: the same integer steps as the scalar
+// helpers above, so the results are identical to the bit (every sum stays below 2^16).
+struct Four {
+    __m128i lo;  // pixels 0 and 1
+    __m128i hi;  // pixels 2 and 3
+};
+
+KIVO_PIXEL_INLINE Four Unpack(const std::uint32_t* pixels) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels));
+    const __m128i zero = _mm_setzero_si128();
+    return {_mm_unpacklo_epi8(v, zero), _mm_unpackhi_epi8(v, zero)};
+}
+
+KIVO_PIXEL_INLINE __m128i Pack(const Four& f) {
+    return _mm_packus_epi16(f.lo, f.hi);
+}
+
+// Each pixel's weight in its four lanes.
+KIVO_PIXEL_INLINE Four Weights(const std::uint32_t* w) {
+    const auto lane = [](std::uint32_t v) { return static_cast<short>(v); };
+    return {_mm_set_epi16(lane(w[1]), lane(w[1]), lane(w[1]), lane(w[1]), lane(w[0]), lane(w[0]),
+                          lane(w[0]), lane(w[0])),
+            _mm_set_epi16(lane(w[3]), lane(w[3]), lane(w[3]), lane(w[3]), lane(w[2]), lane(w[2]),
+                          lane(w[2]), lane(w[2]))};
+}
+
+KIVO_PIXEL_INLINE __m128i Lerp16(__m128i a, __m128i b, __m128i w) {
+    const __m128i inverse = _mm_sub_epi16(_mm_set1_epi16(256), w);
+    return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(a, inverse), _mm_mullo_epi16(b, w)), 8);
+}
+
+KIVO_PIXEL_INLINE __m128i Div255x16(__m128i x) {
+    const __m128i t = _mm_add_epi16(x, _mm_set1_epi16(128));
+    return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+}
+
+// Premultiplied `src` over four opaque frame pixels `dst` (see Blend: with an opaque frame an
+// alpha of 0 or 255 needs no case of its own).
+KIVO_PIXEL_INLINE __m128i BlendOpaque(const Four& src, const Four& dst) {
+    auto half = [](__m128i s, __m128i d) {
+        const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, _MM_SHUFFLE(3, 3, 3, 3)),
+                                                  _MM_SHUFFLE(3, 3, 3, 3));
+        const __m128i inverse = _mm_sub_epi16(_mm_set1_epi16(255), alpha);
+        return _mm_add_epi16(s, Div255x16(_mm_mullo_epi16(d, inverse)));
+    };
+    const __m128i out = _mm_packus_epi16(half(src.lo, dst.lo), half(src.hi, dst.hi));
+    return _mm_or_si128(out, _mm_set1_epi32(static_cast<int>(0xFF000000u)));
+}
+
+KIVO_PIXEL_INLINE bool AllOpaque(__m128i dst) {
+    const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(dst, alpha), alpha)) == 0xFFFF;
+}
+#endif
+
 }  // namespace
 
-OffscreenRenderer::OffscreenRenderer(int width, int height) : _frame(width, height) {}
+OffscreenRenderer::OffscreenRenderer(int width, int height) : _frame(width, height) {
+    const int threads = RenderBands::DefaultThreadCount();
+    // A few bands per thread even out rows that cost more than others.
+    SetBandCount(threads > 0 ? (threads + 1) * 4 : 1);
+}
+
+OffscreenRenderer::~OffscreenRenderer() = default;
 
 void OffscreenRenderer::Resize(int width, int height) {
     if (width != _frame.Width() || height != _frame.Height()) {
         _frame = Image(width, height);
+        _kept = Image();
+        _keptItems = 0;
+    }
+}
+
+void OffscreenRenderer::SetBandCount(int bands) {
+    _bandCount = std::max(1, bands);
+    _scratch.resize(static_cast<std::size_t>(_bandCount));
+    // Started by the first frame big enough to need them.
+    const int threads = std::min(_bandCount - 1, RenderBands::DefaultThreadCount());
+    if (_workers && _workers->ThreadCount() != threads) {
+        _workers.reset();
+    }
+}
+
+void OffscreenRenderer::SetKeepUnchangedStart(bool keep) {
+    _keepUnchangedStart = keep;
+    if (!keep) {
+        _kept = Image();
+        _keptItems = 0;
     }
 }
 
@@ -173,28 +259,41 @@ void OffscreenRenderer::DropUnusedTextures() {
     }
 }
 
-void OffscreenRenderer::Render(const RenderList& list) {
-    DropUnusedTextures();
-    _frame.Fill(Rgba8::FromColor(list.ClearColor()));
+// Everything that touches shared state (the texture cache, the fonts) happens here, on the
+// calling thread, so the bands only read it.
+void OffscreenRenderer::Resolve(const RenderList& list) {
+    _items.clear();
+    _itemVertices.clear();
+    _textTextures.clear();
+    _clearColor = list.ClearColor();
     const Clip whole{0, 0, _frame.Width(), _frame.Height()};
     Clip clip = whole;
     const std::vector<Vertex>& vertices = list.Vertices();
+    auto add = [&](Item::Kind kind, const Texture& texture, const Vertex* first,
+                   std::uint32_t count) {
+        if (texture && texture.GetImage().Empty()) {
+            return;
+        }
+        Item item;
+        item.kind = kind;
+        item.texels = texture ? Prepare(texture) : nullptr;
+        item.straight = &texture.GetImage();
+        item.textureId = texture.Id();
+        item.firstVertex = static_cast<std::uint32_t>(_itemVertices.size());
+        item.vertexCount = count;
+        item.clip = clip;
+        _itemVertices.insert(_itemVertices.end(), first, first + count);
+        _items.push_back(item);
+    };
     for (const RenderCommand& command : list.Commands()) {
         switch (command.type) {
             case RenderCommandType::Quad:
-                DrawQuad(command.texture, vertices.data() + command.firstVertex, clip);
+                add(Item::Kind::Quad, command.texture, vertices.data() + command.firstVertex, 4);
                 break;
-            case RenderCommandType::Triangles: {
-                if (command.texture && command.texture.GetImage().Empty()) {
-                    break;
-                }
-                const Premultiplied* texture = command.texture ? Prepare(command.texture) : nullptr;
-                for (std::uint32_t i = 0; i + 2 < command.vertexCount; i += 3) {
-                    const Vertex* v = vertices.data() + command.firstVertex + i;
-                    DrawTriangle(texture, v[0], v[1], v[2], clip);
-                }
+            case RenderCommandType::Triangles:
+                add(Item::Kind::Triangles, command.texture, vertices.data() + command.firstVertex,
+                    command.vertexCount / 3 * 3);
                 break;
-            }
             case RenderCommandType::SetClip:
                 if (!command.clipEnabled) {
                     clip = whole;
@@ -212,22 +311,154 @@ void OffscreenRenderer::Render(const RenderList& list) {
                     break;
                 }
                 Quad quad = Quad::FromRect(placed->rect);
-                Vertex v[4] = {{quad.corners[0], {0.0f, 0.0f}, placed->tint},
-                               {quad.corners[1], {1.0f, 0.0f}, placed->tint},
-                               {quad.corners[2], {1.0f, 1.0f}, placed->tint},
-                               {quad.corners[3], {0.0f, 1.0f}, placed->tint}};
-                DrawQuad(placed->texture, v, clip);
+                const Vertex v[4] = {{quad.corners[0], {0.0f, 0.0f}, placed->tint},
+                                     {quad.corners[1], {1.0f, 0.0f}, placed->tint},
+                                     {quad.corners[2], {1.0f, 1.0f}, placed->tint},
+                                     {quad.corners[3], {0.0f, 1.0f}, placed->tint}};
+                _textTextures.push_back(placed->texture);
+                add(Item::Kind::Quad, _textTextures.back(), v, 4);
                 break;
             }
         }
     }
+    // The images the items point at belong to textures that stay alive: the list's own, or
+    // the placed texts kept above (a vector that grew may have moved its Texture handles, not
+    // the shared images behind them).
 }
 
-void OffscreenRenderer::DrawQuad(const Texture& texture, const Vertex* v, const Clip& clip) {
-    if (texture && texture.GetImage().Empty()) {
+// How many items at the start of this frame are the same as the last frame's.
+std::size_t OffscreenRenderer::UnchangedItems() const {
+    if (!(_clearColor == _lastClearColor)) {
+        return 0;
+    }
+    const std::size_t count = std::min(_items.size(), _lastItems.size());
+    for (std::size_t i = 0; i < count; ++i) {
+        const Item& a = _items[i];
+        const Item& b = _lastItems[i];
+        if (a.kind != b.kind || a.textureId != b.textureId || a.vertexCount != b.vertexCount ||
+            !(a.clip == b.clip) ||
+            std::memcmp(_itemVertices.data() + a.firstVertex, _lastVertices.data() + b.firstVertex,
+                        sizeof(Vertex) * a.vertexCount) != 0) {
+            return i;
+        }
+    }
+    return count;
+}
+
+// Keeping costs a copy of the frame and starting from it another: only worth it when the items
+// cover more than the frame a few times over.
+bool OffscreenRenderer::WorthKeeping(std::size_t items) const {
+    double area = 0.0;
+    for (std::size_t i = 0; i < items; ++i) {
+        const Item& item = _items[i];
+        const Vertex* v = _itemVertices.data() + item.firstVertex;
+        float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+        for (std::uint32_t k = 0; k < item.vertexCount; ++k) {
+            x0 = std::min(x0, v[k].position.x);
+            y0 = std::min(y0, v[k].position.y);
+            x1 = std::max(x1, v[k].position.x);
+            y1 = std::max(y1, v[k].position.y);
+        }
+        const float w = std::min(x1, static_cast<float>(item.clip.x1)) -
+                        std::max(x0, static_cast<float>(item.clip.x0));
+        const float h = std::min(y1, static_cast<float>(item.clip.y1)) -
+                        std::max(y0, static_cast<float>(item.clip.y0));
+        if (w > 0.0f && h > 0.0f) {
+            // Filtered textures cost several times a solid fill.
+            area += static_cast<double>(w) * h * (item.texels != nullptr ? 3.0 : 1.0);
+        }
+    }
+    return area > 2.0 * static_cast<double>(_frame.Width()) * _frame.Height();
+}
+
+OffscreenRenderer::Clip OffscreenRenderer::BandClip(int band, int bands) const {
+    const int height = _frame.Height();
+    return {0, height * band / bands, _frame.Width(), height * (band + 1) / bands};
+}
+
+void OffscreenRenderer::Render(const RenderList& list) {
+    DropUnusedTextures();
+    Resolve(list);
+    const std::size_t unchanged = UnchangedItems();
+    std::size_t first = 0;
+    std::size_t keepAt = 0;  // 0: keep nothing new
+    if (_keepUnchangedStart) {
+        if (_keptItems > 0 && _keptItems <= unchanged) {
+            first = _keptItems;
+        } else {
+            _keptItems = 0;
+        }
+        if (unchanged > _keptItems && WorthKeeping(unchanged)) {
+            keepAt = unchanged;
+            if (_kept.Width() != _frame.Width() || _kept.Height() != _frame.Height()) {
+                _kept = Image(_frame.Width(), _frame.Height());
+            }
+        }
+    }
+    _reusedItems = first;
+    // Small frames are not worth waking threads for.
+    const int bands = _frame.Height() >= 16 * _bandCount ? _bandCount : 1;
+    const int threads = std::min(bands - 1, RenderBands::DefaultThreadCount());
+    if (threads > 0 && !_workers) {
+        _workers = std::make_unique<RenderBands>(threads);
+    }
+    if (threads <= 0 || !_workers) {
+        DrawBand(0, 1, first, keepAt);
+    } else {
+        _workers->Run(bands, [&](int band) { DrawBand(band, bands, first, keepAt); });
+    }
+    if (keepAt > 0) {
+        _keptItems = keepAt;
+    }
+    std::swap(_items, _lastItems);
+    std::swap(_itemVertices, _lastVertices);
+    _lastClearColor = _clearColor;
+    _textTextures.clear();
+}
+
+void OffscreenRenderer::DrawBand(int band, int bands, std::size_t firstItem, std::size_t keepAt) {
+    const Clip rows = BandClip(band, bands);
+    const std::size_t rowBytes = sizeof(Rgba8) * static_cast<std::size_t>(_frame.Width());
+    auto copyRows = [&](Image& to, const Image& from) {
+        if (rows.y1 > rows.y0) {
+            std::memcpy(static_cast<void*>(to.Row(rows.y0)), from.Row(rows.y0),
+                        rowBytes * static_cast<std::size_t>(rows.y1 - rows.y0));
+        }
+    };
+    if (firstItem > 0) {
+        copyRows(_frame, _kept);
+    } else {
+        const Rgba8 clear = Rgba8::FromColor(_clearColor);
+        for (int y = rows.y0; y < rows.y1; ++y) {
+            std::fill(_frame.Row(y), _frame.Row(y) + _frame.Width(), clear);
+        }
+    }
+    Scratch& scratch = _scratch[static_cast<std::size_t>(band)];
+    for (std::size_t i = firstItem; i < _items.size(); ++i) {
+        if (keepAt > 0 && i == keepAt) {
+            copyRows(_kept, _frame);
+        }
+        const Item& item = _items[i];
+        const Clip clip{std::max(item.clip.x0, rows.x0), std::max(item.clip.y0, rows.y0),
+                        std::min(item.clip.x1, rows.x1), std::min(item.clip.y1, rows.y1)};
+        if (clip.x0 < clip.x1 && clip.y0 < clip.y1) {
+            DrawItem(item, clip, scratch);
+        }
+    }
+    if (keepAt > 0 && keepAt == _items.size()) {
+        copyRows(_kept, _frame);
+    }
+}
+
+void OffscreenRenderer::DrawItem(const Item& item, const Clip& clip, Scratch& scratch) {
+    const Vertex* v = _itemVertices.data() + item.firstVertex;
+    const Premultiplied* texels = item.texels;
+    if (item.kind == Item::Kind::Triangles) {
+        for (std::uint32_t i = 0; i + 2 < item.vertexCount; i += 3) {
+            DrawTriangle(texels, v[i], v[i + 1], v[i + 2], clip);
+        }
         return;
     }
-    const Premultiplied* texels = texture ? Prepare(texture) : nullptr;
     bool aligned = v[0].position.y == v[1].position.y && v[3].position.y == v[2].position.y &&
                    v[0].position.x == v[3].position.x && v[1].position.x == v[2].position.x &&
                    v[0].position.x < v[1].position.x && v[0].position.y < v[3].position.y &&
@@ -235,7 +466,7 @@ void OffscreenRenderer::DrawQuad(const Texture& texture, const Vertex* v, const 
                    v[1].uv.x == v[2].uv.x && v[0].color == v[1].color && v[0].color == v[2].color &&
                    v[0].color == v[3].color;
     if (aligned) {
-        DrawAlignedRect(texels, texture.GetImage(), v, clip);
+        DrawAlignedRect(texels, *item.straight, v, clip, scratch);
         return;
     }
     DrawTriangle(texels, v[0], v[1], v[2], clip);
@@ -243,7 +474,7 @@ void OffscreenRenderer::DrawQuad(const Texture& texture, const Vertex* v, const 
 }
 
 void OffscreenRenderer::DrawAlignedRect(const Premultiplied* texture, const Image& straight,
-                                        const Vertex* v, const Clip& clip) {
+                                        const Vertex* v, const Clip& clip, Scratch& scratch) {
     float x0 = v[0].position.x, x1 = v[1].position.x;
     float y0 = v[0].position.y, y1 = v[3].position.y;
     int px0 = std::max(clip.x0, FirstCentre(x0));
@@ -255,9 +486,29 @@ void OffscreenRenderer::DrawAlignedRect(const Premultiplied* texture, const Imag
     }
     std::uint32_t tint = Premultiply(v[0].color);
     if (texture == nullptr) {
+#if defined(__SSE2__)
+        const std::uint32_t tints[4] = {tint, tint, tint, tint};
+        const Four source = Unpack(tints);
+#endif
         for (int y = py0; y < py1; ++y) {
             Rgba8* row = _frame.Row(y);
-            for (int x = px0; x < px1; ++x) {
+            int x = px0;
+#if defined(__SSE2__)
+            for (; _vectorPixels && x + 4 <= px1; x += 4) {
+                auto* at = reinterpret_cast<__m128i*>(row + x);
+                const __m128i dst = _mm_loadu_si128(at);
+                if (!AllOpaque(dst)) {
+                    for (int k = 0; k < 4; ++k) {
+                        Blend(row[x + k], tint);
+                    }
+                    continue;
+                }
+                std::uint32_t d[4];
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(d), dst);
+                _mm_storeu_si128(at, BlendOpaque(source, Unpack(d)));
+            }
+#endif
+            for (; x < px1; ++x) {
                 Blend(row[x], tint);
             }
         }
@@ -269,7 +520,10 @@ void OffscreenRenderer::DrawAlignedRect(const Premultiplied* texture, const Imag
     float stepX = (v[1].uv.x - v[0].uv.x) * texW / (x1 - x0);
     float stepY = (v[3].uv.y - v[0].uv.y) * texH / (y1 - y0);
     float startX = v[0].uv.x * texW + (static_cast<float>(px0) + 0.5f - x0) * stepX;
-    float startY = v[0].uv.y * texH + (static_cast<float>(py0) + 0.5f - y0) * stepY;
+    // Rows count from the quad's own first row, not the clip's, so a band of rows gets the
+    // same texels as the whole frame would.
+    const int firstRow = FirstCentre(y0);
+    float startY = v[0].uv.y * texH + (static_cast<float>(firstRow) + 0.5f - y0) * stepY;
     auto nearCentre = [](float t) { return std::fabs(t - std::floor(t) - 0.5f) < 1e-3f; };
     if (std::fabs(stepX - 1.0f) < 1e-4f && std::fabs(stepY - 1.0f) < 1e-4f && nearCentre(startX) &&
         nearCentre(startY)) {
@@ -284,7 +538,7 @@ void OffscreenRenderer::DrawAlignedRect(const Premultiplied* texture, const Imag
         int inside0 = std::clamp(px0 - tx0, px0, px1);
         int inside1 = std::clamp(px0 - tx0 + width, inside0, px1);
         for (int y = py0; y < py1; ++y) {
-            const Rgba8* src = image.Row(std::clamp(ty0 + (y - py0), 0, image.Height() - 1));
+            const Rgba8* src = image.Row(std::clamp(ty0 + (y - firstRow), 0, image.Height() - 1));
             Rgba8* row = _frame.Row(y);
             auto put = [&](int x, Rgba8 p) {
                 BlendOver(row[x], plainTint ? p : engine::Modulate(p, straightTint));
@@ -304,23 +558,25 @@ void OffscreenRenderer::DrawAlignedRect(const Premultiplied* texture, const Imag
     }
     // Every row maps x to the same texel columns: work them out once per quad.
     int columns = px1 - px0;
-    _columnIndex.resize(static_cast<std::size_t>(columns) * 2);
-    _columnWeight.resize(static_cast<std::size_t>(columns));
+    std::vector<int>& columnIndex = scratch.columnIndex;
+    std::vector<std::uint32_t>& columnWeight = scratch.columnWeight;
+    columnIndex.resize(static_cast<std::size_t>(columns) * 2);
+    columnWeight.resize(static_cast<std::size_t>(columns));
     std::int32_t maxX = (texture->width - 1) << 16;
     std::int32_t fx = ToFixed(startX);
     std::int32_t fixedStepX = static_cast<std::int32_t>(std::lround(stepX * 65536.0f));
     for (int i = 0; i < columns; ++i, fx += fixedStepX) {
         std::int32_t clamped = std::clamp(fx, 0, maxX);
         int ix = clamped >> 16;
-        _columnIndex[static_cast<std::size_t>(i) * 2] = ix;
-        _columnIndex[static_cast<std::size_t>(i) * 2 + 1] = std::min(ix + 1, texture->width - 1);
-        _columnWeight[static_cast<std::size_t>(i)] =
+        columnIndex[static_cast<std::size_t>(i) * 2] = ix;
+        columnIndex[static_cast<std::size_t>(i) * 2 + 1] = std::min(ix + 1, texture->width - 1);
+        columnWeight[static_cast<std::size_t>(i)] =
             (static_cast<std::uint32_t>(clamped) >> 8) & 0xFF;
     }
     std::int32_t maxY = (texture->height - 1) << 16;
     for (int y = py0; y < py1; ++y) {
         std::int32_t fy =
-            std::clamp(ToFixed(startY + static_cast<float>(y - py0) * stepY), 0, maxY);
+            std::clamp(ToFixed(startY + static_cast<float>(y - firstRow) * stepY), 0, maxY);
         int iy = fy >> 16;
         std::uint32_t wy = (static_cast<std::uint32_t>(fy) >> 8) & 0xFF;
         const std::uint32_t* row0 =
@@ -329,9 +585,44 @@ void OffscreenRenderer::DrawAlignedRect(const Premultiplied* texture, const Imag
             texture->pixels.data() +
             static_cast<std::size_t>(std::min(iy + 1, texture->height - 1)) * texture->width;
         Rgba8* row = _frame.Row(y) + px0;
-        const int* index = _columnIndex.data();
-        for (int i = 0; i < columns; ++i, index += 2) {
-            std::uint32_t wx = _columnWeight[static_cast<std::size_t>(i)];
+        const int* index = columnIndex.data();
+        int i = 0;
+#if defined(__SSE2__)
+        const __m128i weightY = _mm_set1_epi16(static_cast<short>(wy));
+        for (; _vectorPixels && i + 4 <= columns; i += 4, index += 8) {
+            std::uint32_t a[4], b[4], c[4], d[4];
+            for (int k = 0; k < 4; ++k) {
+                a[k] = row0[index[2 * k]];
+                b[k] = row0[index[2 * k + 1]];
+                c[k] = row1[index[2 * k]];
+                d[k] = row1[index[2 * k + 1]];
+            }
+            const Four w = Weights(columnWeight.data() + i);
+            const Four ta = Unpack(a), tb = Unpack(b), tc = Unpack(c), td = Unpack(d);
+            Four p{Lerp16(Lerp16(ta.lo, tb.lo, w.lo), Lerp16(tc.lo, td.lo, w.lo), weightY),
+                   Lerp16(Lerp16(ta.hi, tb.hi, w.hi), Lerp16(tc.hi, td.hi, w.hi), weightY)};
+            if (!plainTint) {
+                const std::uint32_t tints[4] = {tint, tint, tint, tint};
+                const Four t = Unpack(tints);
+                p = {Div255x16(_mm_mullo_epi16(p.lo, t.lo)), Div255x16(_mm_mullo_epi16(p.hi, t.hi))};
+            }
+            auto* at = reinterpret_cast<__m128i*>(row + i);
+            const __m128i dst = _mm_loadu_si128(at);
+            if (AllOpaque(dst)) {
+                std::uint32_t frame[4];
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(frame), dst);
+                _mm_storeu_si128(at, BlendOpaque(p, Unpack(frame)));
+            } else {
+                std::uint32_t out[4];
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out), Pack(p));
+                for (int k = 0; k < 4; ++k) {
+                    Blend(row[i + k], out[k]);
+                }
+            }
+        }
+#endif
+        for (; i < columns; ++i, index += 2) {
+            std::uint32_t wx = columnWeight[static_cast<std::size_t>(i)];
             std::uint32_t top = LerpPacked(row0[index[0]], row0[index[1]], wx);
             std::uint32_t bottom = LerpPacked(row1[index[0]], row1[index[1]], wx);
             std::uint32_t p = LerpPacked(top, bottom, wy);

@@ -11,7 +11,7 @@ namespace engine {
 // A shared, immutable image that renderers may upload once and cache by Id(). Copies share the
 // pixels. A texture never changes: new pixels make a new texture with a new id, so a cache
 // entry keyed by id is never stale. A default-constructed texture is empty ("no texture").
-// Create on the main thread; reading is safe from any thread.
+// Any thread may create one (ids come from an atomic counter); reading is safe from any thread.
 class Texture {
   public:
     Texture() = default;

@@ -7,6 +7,7 @@
 #include "engine/core/Ref.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Screen.h"
+#include "engine/ui/UiRole.h"
 
 namespace engine {
 
@@ -23,6 +24,7 @@ unsigned long long nextEnableSerial = 0;
 }  // namespace
 
 Canvas::Canvas() {
+    AddRoles(UiRole::Canvas);
     // A new canvas changes what is a root and how rects above and below it are laid out.
     RectTransform::InvalidateLayout();
 }
@@ -62,7 +64,7 @@ Vector2 Canvas::CanvasSize() const {
 bool Canvas::IsRootCanvas() const {
     for (const GameObject* parent = GetGameObject().GetParent(); parent != nullptr;
          parent = parent->GetParent()) {
-        if (parent->GetComponent<Canvas>() != nullptr) {
+        if (parent->HasComponentRole(UiRole::Canvas) && parent->GetComponent<Canvas>() != nullptr) {
             return false;
         }
     }

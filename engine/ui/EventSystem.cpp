@@ -70,9 +70,18 @@ bool Execute(GameObject* target, Call call) {
     return any;
 }
 
-void CollectHits(GameObject& object, Vector2 point, bool blocks, std::vector<Graphic*>& hits) {
+// `cull`: the screen rectangle of the masks above (skipped rows are neither drawn nor hit), or
+// null when there is none.
+void CollectHits(GameObject& object, Vector2 point, bool blocks, std::vector<Graphic*>& hits,
+                 const Rect* cull) {
     if (!object.ActiveSelf()) {
         return;
+    }
+    if (cull != nullptr) {
+        if (const RectTransform* rect = RectTransform::Of(object);
+            rect != nullptr && RectMask::IsCulled(*rect, *cull)) {
+            return;
+        }
     }
     // Every UI object is visited for every pointer: the cached roles stand in for casts.
     bool masked = false;
@@ -104,14 +113,20 @@ void CollectHits(GameObject& object, Vector2 point, bool blocks, std::vector<Gra
             }
         }
     }
+    Rect childCull;
     if (masked) {
         const RectTransform* rect = RectTransform::Of(object);
         if (rect != nullptr && !rect->ContainsScreenPoint(point)) {
             return;
         }
+        if (rect != nullptr) {
+            childCull = cull != nullptr ? RectMask::Intersect(*cull, rect->ScreenRect())
+                                        : rect->ScreenRect();
+            cull = &childCull;
+        }
     }
     for (std::size_t i = 0; i < object.ChildCount(); ++i) {
-        CollectHits(object.GetChild(i), point, blocks, hits);
+        CollectHits(object.GetChild(i), point, blocks, hits, cull);
     }
 }
 
@@ -149,7 +164,7 @@ std::vector<Graphic*> EventSystem::RaycastAll(Vector2 screenPoint) {
         GameObject& root = canvas->GetGameObject();
         const GameObject* parent = root.GetParent();
         const bool blocks = parent == nullptr || CanvasGroup::EffectiveBlocksRaycasts(*parent);
-        CollectHits(root, screenPoint, blocks, hits);
+        CollectHits(root, screenPoint, blocks, hits, nullptr);
     }
     std::reverse(hits.begin(), hits.end());
     return hits;

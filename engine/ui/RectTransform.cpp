@@ -19,11 +19,18 @@ const RectTransform* AsRect(const Transform* transform) {
                : nullptr;
 }
 
+// The canvas on a transform's object; a bit test first, as layout asks this of every ancestor.
+Canvas* CanvasOn(const Transform& transform) {
+    return transform.GetGameObject().HasComponentRole(UiRole::Canvas)
+               ? transform.GetComponent<Canvas>()
+               : nullptr;
+}
+
 // From the space of a plain Transform (a UI rect's unusual non-UI parent) up to the root canvas.
 Matrix4x4 ChainToCanvas(const Transform* from) {
     Matrix4x4 result;
     for (const Transform* current = from; current != nullptr; current = current->GetParent()) {
-        if (const Canvas* canvas = current->GetComponent<Canvas>();
+        if (const Canvas* canvas = CanvasOn(*current);
             canvas != nullptr && canvas->IsRootCanvas()) {
             return current->LocalMatrix() * result;
         }
@@ -192,7 +199,7 @@ const RectTransform::Layout& RectTransform::CurrentLayout() const {
         return _layout;
     }
     Layout layout;
-    const Canvas* own = GetComponent<Canvas>();
+    const Canvas* own = CanvasOn(*this);
     layout.isRootCanvas = own != nullptr && own->IsRootCanvas();
     layout.rect = ComputeRect(layout.isRootCanvas);
     // Walk to the root canvas once; the parent's own layout is cached too.
@@ -205,9 +212,8 @@ const RectTransform::Layout& RectTransform::CurrentLayout() const {
             layout.canvasMatrix = ChainToCanvas(GetParent()) * layout.canvasMatrix;
         }
     }
-    layout.inverseCanvasMatrix = layout.canvasMatrix.Inverse();
     for (const Transform* current = this; current != nullptr; current = current->GetParent()) {
-        if (Canvas* canvas = current->GetComponent<Canvas>()) {
+        if (Canvas* canvas = CanvasOn(*current)) {
             layout.rootCanvas = canvas;
         }
     }
@@ -264,7 +270,13 @@ Rect RectTransform::ScreenRect() const {
 bool RectTransform::ContainsScreenPoint(Vector2 screenPoint) const {
     const Canvas* canvas = RootCanvas();
     const float scale = canvas != nullptr ? canvas->ScaleFactor() : 1.0f;
-    const Matrix4x4& inverse = CurrentLayout().inverseCanvasMatrix;
+    const Layout& layout = CurrentLayout();
+    // Worked out on the first hit test after a change: most layouts are never hit-tested.
+    if (!layout.hasInverse) {
+        _layout.inverseCanvasMatrix = layout.canvasMatrix.Inverse();
+        _layout.hasInverse = true;
+    }
+    const Matrix4x4& inverse = _layout.inverseCanvasMatrix;
     // A collapsed element (scaled to nothing on an axis) has no inverse: Inverse() answers the
     // zero matrix, which would put every point at the rect's origin, inside it.
     if (inverse.m[3][3] == 0.0f) {

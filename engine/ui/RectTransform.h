@@ -80,7 +80,8 @@ class RectTransform : public Transform {
         Rect rect;
         Matrix4x4 localMatrix;
         Matrix4x4 canvasMatrix;
-        Matrix4x4 inverseCanvasMatrix;
+        Matrix4x4 inverseCanvasMatrix;  // valid when hasInverse
+        bool hasInverse = false;
         Canvas* rootCanvas = nullptr;  // valid while the epoch holds
         bool isRootCanvas = false;
     };

@@ -11,6 +11,7 @@ struct UiRole {
     static constexpr std::uint32_t CanvasGroup = 1u << 1;    // is a CanvasGroup
     static constexpr std::uint32_t RectMask = 1u << 2;       // is a RectMask
     static constexpr std::uint32_t RectTransform = 1u << 3;  // derives from RectTransform
+    static constexpr std::uint32_t Canvas = 1u << 4;         // is a Canvas
 };
 
 }  // namespace engine

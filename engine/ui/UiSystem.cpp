@@ -20,9 +20,16 @@ namespace {
 
 UiSystem* currentUiSystem = nullptr;
 
-void DrawObject(GameObject& object, float alpha, UiDrawContext& context) {
+// `cull`: the screen rectangle (y up) of the masks above, or null when there is none.
+void DrawObject(GameObject& object, float alpha, UiDrawContext& context, const Rect* cull) {
     if (!object.ActiveSelf()) {
         return;
+    }
+    if (cull != nullptr) {
+        if (const RectTransform* rect = RectTransform::Of(object);
+            rect != nullptr && RectMask::IsCulled(*rect, *cull)) {
+            return;
+        }
     }
     // This runs for every UI object every frame: the roles cached on the object say which
     // components to look at, so most objects skip their component list entirely.
@@ -58,14 +65,18 @@ void DrawObject(GameObject& object, float alpha, UiDrawContext& context) {
         }
     }
     bool clipped = false;
+    Rect childCull;
     if (mask != nullptr) {
         if (const RectTransform* rect = RectTransform::Of(object)) {
             context.List().PushClip(context.ToScreenBounds(*rect, rect->GetRect()));
             clipped = true;
+            childCull = cull != nullptr ? RectMask::Intersect(*cull, rect->ScreenRect())
+                                        : rect->ScreenRect();
+            cull = &childCull;
         }
     }
     for (std::size_t i = 0; i < object.ChildCount(); ++i) {
-        DrawObject(object.GetChild(i), alpha, context);
+        DrawObject(object.GetChild(i), alpha, context, cull);
     }
     if (clipped) {
         context.List().PopClip();
@@ -121,7 +132,7 @@ void UiSystem::BuildRenderList(RenderList& list) {
         const GameObject* parent = root.GetParent();
         const float alpha = parent != nullptr ? CanvasGroup::EffectiveAlpha(*parent) : 1.0f;
         UiDrawContext context(list, canvas->ScaleFactor(), screenHeight);
-        DrawObject(root, alpha, context);
+        DrawObject(root, alpha, context, nullptr);
     }
 }
 

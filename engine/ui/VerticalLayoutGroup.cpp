@@ -6,7 +6,7 @@
 namespace engine {
 
 void VerticalLayoutGroup::LayoutNow() {
-    auto* own = dynamic_cast<RectTransform*>(&GetTransform());
+    RectTransform* own = RectTransform::Of(GetGameObject());
     if (own == nullptr) {
         return;
     }
@@ -15,7 +15,7 @@ void VerticalLayoutGroup::LayoutNow() {
     bool first = true;
     for (std::size_t i = 0; i < object.ChildCount(); ++i) {
         GameObject& child = object.GetChild(i);
-        auto* rect = dynamic_cast<RectTransform*>(&child.GetTransform());
+        RectTransform* rect = RectTransform::Of(child);
         if (!child.ActiveSelf() || rect == nullptr) {
             continue;
         }

@@ -201,4 +201,48 @@ TEST(ThemeArt, SoundsWithoutUsableClipsAreRejectedByName) {
     }
 }
 
+// Eight sounds of three families, drawn on several threads: each keeps its own place, colour
+// and pictures, the same as another build, and the first broken sound in order is the one named.
+TEST(ThemeArt, SoundsDrawnOnSeveralThreadsKeepTheirOrderAndTheirLook) {
+    auto bank = TinyBank("Ember");
+    const content::synth::SynthSound tick = bank.sounds[0];
+    bank.sounds.clear();
+    const content::synth::Family families[] = {content::synth::Family::Beats,
+                                               content::synth::Family::Effects,
+                                               content::synth::Family::Melodies};
+    for (int i = 0; i < 8; ++i) {
+        content::synth::SynthSound sound = tick;
+        sound.id = i;
+        sound.name = "Sound" + std::to_string(i);
+        sound.family = families[i % 3];
+        bank.sounds.push_back(sound);
+    }
+    const auto a = content::art::BuildThemeArt(bank);
+    const auto b = content::art::BuildThemeArt(bank);
+    auto hash = [](const engine::Sprite& s) { return s.texture.GetImage().Hash(); };
+    ASSERT_EQ(a->sounds.size(), 8u);
+    std::set<std::uint64_t> looks;
+    for (std::size_t i = 0; i < a->sounds.size(); ++i) {
+        const SoundArt& x = a->sounds[i];
+        const SoundArt& y = b->sounds[i];
+        EXPECT_EQ(x.id, static_cast<int>(i));
+        EXPECT_EQ(x.name, "Sound" + std::to_string(i));
+        EXPECT_EQ(x.color, y.color);
+        EXPECT_EQ(hash(x.still), hash(y.still));
+        EXPECT_EQ(hash(x.icons.on), hash(y.icons.on));
+        EXPECT_EQ(x.still.texture.Name(), "Ember/" + std::to_string(i) + "_still");
+        looks.insert(hash(x.still));
+    }
+    EXPECT_EQ(looks.size(), 8u) << "two sounds were drawn alike";
+
+    bank.sounds[5].clips.clear();
+    bank.sounds[2].clips[0].samples.clear();
+    try {
+        (void)content::art::BuildThemeArt(bank);
+        ADD_FAILURE() << "accepted sounds it cannot animate";
+    } catch (const std::invalid_argument& e) {
+        EXPECT_NE(std::string(e.what()).find("Sound2"), std::string::npos) << e.what();
+    }
+}
+
 }  // namespace

@@ -337,5 +337,108 @@ TEST(OffscreenRenderer, ForgetsTexturesNobodyHolds) {
     EXPECT_EQ(renderer.CachedTextureCount(), 0u);
 }
 
+// A frame with every kind of drawing: a scaled background, a texel-for-pixel copy, turned and
+// vertex-coloured shapes, a clip that cuts quads at their top, and a label. `shift` moves the
+// shapes drawn after the background.
+RenderList Busy(const Texture& picture, float shift, Color backgroundTint = Color::White()) {
+    RenderList list;
+    list.SetClearColor({0.1f, 0.2f, 0.3f, 1.0f});
+    list.AddQuad(picture, Quad::FromRect({-3.3f, 1.7f, 310.0f, 397.0f}), {0, 0, 1, 1},
+                 backgroundTint);
+    list.AddQuad(picture, Quad::FromRect({20.0f, 30.0f, 16.0f, 16.0f}));
+    list.AddQuad(picture, Quad::Rotated({60.0f + shift, 90.0f, 120.0f, 80.0f}, 33.0f, {120, 130}),
+                 {0, 0, 1, 1}, {1, 1, 1, 0.7f});
+    const std::vector<Vertex> triangle = {{{10.0f + shift, 200.0f}, {}, {255, 0, 0, 200}},
+                                          {{250.0f, 230.0f + shift}, {}, {0, 255, 0, 128}},
+                                          {{90.0f, 380.0f}, {}, {0, 0, 255, 255}}};
+    list.AddTriangles(Texture(), triangle);
+    list.PushClip({40.5f, 150.25f, 200.0f, 120.0f});
+    list.AddQuad(picture, Quad::FromRect({30.0f + shift, 100.0f, 150.0f, 170.0f}));
+    list.AddQuad(Quad::FromRect({0.0f, 0.0f, 300.0f, 400.0f}), {1, 1, 0, 0.25f});
+    list.PopClip();
+    TextStyle style;
+    style.fontSize = 22;
+    list.AddText("Bands 音乐", {12.0f + shift, 330.0f, 260.0f, 40.0f}, style);
+    return list;
+}
+
+Texture Picture() {
+    Image image(16, 16);
+    Painter painter(image);
+    painter.FillCircle({8, 8}, 7.0f, Color{0.9f, 0.5f, 0.1f, 1.0f});
+    painter.FillRect({0, 0, 5, 16}, Color{0.2f, 0.8f, 0.4f, 0.6f});
+    return Texture(std::move(image));
+}
+
+TEST(OffscreenRenderer, BandsOfRowsDrawTheSamePictureAsOnePass) {
+    const Texture picture = Picture();
+    const RenderList list = Busy(picture, 0.0f);
+    OffscreenRenderer whole(300, 400);
+    whole.SetBandCount(1);
+    whole.Render(list);
+    for (int bands : {2, 3, 7, 16}) {
+        OffscreenRenderer banded(300, 400);
+        banded.SetBandCount(bands);
+        banded.Render(list);
+        EXPECT_TRUE(banded.Frame() == whole.Frame()) << bands << " bands";
+    }
+}
+
+TEST(OffscreenRenderer, AnUnchangedStartIsKeptAndTheFrameStaysTheSame) {
+    const Texture picture = Picture();
+    OffscreenRenderer keeping(300, 400);
+    OffscreenRenderer plain(300, 400);
+    plain.SetKeepUnchangedStart(false);
+    struct Step {
+        float shift;
+        Color tint;
+        bool reuses;  // the frame before had the same background
+    };
+    const std::vector<Step> steps = {
+        {0.0f, Color::White(), false}, {5.0f, Color::White(), false},  // nothing kept yet
+        {9.0f, Color::White(), true},  {9.0f, Color::White(), true},
+        {2.0f, {1, 0.5f, 0.5f, 1}, false},  // the background changed
+        {4.0f, {1, 0.5f, 0.5f, 1}, false},  {6.0f, {1, 0.5f, 0.5f, 1}, true},
+    };
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        const RenderList list = Busy(picture, steps[i].shift, steps[i].tint);
+        keeping.Render(list);
+        plain.Render(list);
+        EXPECT_TRUE(keeping.Frame() == plain.Frame()) << "frame " << i;
+        EXPECT_EQ(keeping.ReusedCommandCount() > 0, steps[i].reuses) << "frame " << i;
+    }
+    // A shorter frame than the kept start, then an empty one: drawn afresh.
+    RenderList shorter;
+    shorter.SetClearColor({0.1f, 0.2f, 0.3f, 1.0f});
+    for (const RenderList& list : {shorter, RenderList()}) {
+        keeping.Render(list);
+        plain.Render(list);
+        EXPECT_TRUE(keeping.Frame() == plain.Frame());
+        EXPECT_EQ(keeping.ReusedCommandCount(), 0u);
+    }
+}
+
+TEST(OffscreenRenderer, FourPixelsAtATimeGiveTheSamePixelsAsOneAtATime) {
+    const Texture picture = Picture();
+    struct Case {
+        Color clear;  // a see-through frame takes the one-at-a-time blend
+        Color tint;
+    };
+    const std::vector<Case> cases = {{{0.1f, 0.2f, 0.3f, 1.0f}, Color::White()},
+                                     {{0.1f, 0.2f, 0.3f, 1.0f}, {1.0f, 0.5f, 0.25f, 0.8f}},
+                                     {{0.0f, 0.0f, 0.0f, 0.0f}, {0.5f, 1.0f, 1.0f, 0.6f}}};
+    for (const Case& c : cases) {
+        RenderList list = Busy(picture, 3.0f, c.tint);
+        list.SetClearColor(c.clear);
+        list.AddQuad(Quad::FromRect({5.5f, 7.0f, 291.0f, 40.0f}), {0.2f, 0.9f, 0.3f, 0.5f});
+        OffscreenRenderer vector(300, 400);
+        OffscreenRenderer scalar(300, 400);
+        scalar.SetVectorPixels(false);
+        vector.Render(list);
+        scalar.Render(list);
+        EXPECT_TRUE(vector.Frame() == scalar.Frame()) << "clear alpha " << c.clear.a;
+    }
+}
+
 }  // namespace
 }  // namespace engine

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -367,6 +368,63 @@ TEST_F(ScrollListTest, LayoutGroupStacksRowsAndTheListGrowsWithThem) {
     // 670 units of content in a 600-unit view: it scrolls by the difference and no further.
     driver.Drag({540, 960}, {540, 1460}, 4);
     EXPECT_NEAR(contentRect->AnchoredPosition().y, 70, 1e-3f);
+}
+
+// Ten 150-unit rows, each with a mark as tall as the row inside it, in the 600-unit view: rows
+// 0-3 fill it.
+TEST_F(ScrollListTest, RowsOutsideTheViewAreNeitherDrawnNorHitUntilScrolledIn) {
+    auto& layout = contentRect->GetGameObject().AddComponent<engine::VerticalLayoutGroup>();
+    layout.SetFitContentHeight(true);
+    std::vector<engine::GameObject*> rows;
+    for (int i = 0; i < 10; ++i) {
+        auto& row = MakeImage(contentRect->GetGameObject(), "row" + std::to_string(i), {0, 0},
+                              {600, 150});
+        // Each row's colour says which row drew.
+        row.GetComponent<engine::UiImage>()->SetColor({i / 16.0f, 0.5f, 0.5f, 1.0f});
+        MakeImage(row, "mark", {100, 0}, {40, 150})
+            .GetComponent<engine::UiImage>()
+            ->SetColor({i / 16.0f, 0.25f, 0.75f, 1.0f});
+        Record(row);
+        rows.push_back(&row);
+    }
+    list->SetScrollSensitivity(100.0f);
+    StepFrames(1);
+    // The rows and marks in this frame's drawing, by the colours found in it.
+    auto drawn = [&] {
+        std::vector<int> found;
+        for (int i = 0; i < 10; ++i) {
+            const engine::Rgba8 row = engine::Rgba8::FromColor({i / 16.0f, 0.5f, 0.5f, 1.0f});
+            const engine::Rgba8 mark = engine::Rgba8::FromColor({i / 16.0f, 0.25f, 0.75f, 1.0f});
+            bool hasRow = false, hasMark = false;
+            for (const engine::Vertex& v : ui.FrameList().Vertices()) {
+                hasRow = hasRow || v.color == row;
+                hasMark = hasMark || v.color == mark;
+            }
+            EXPECT_EQ(hasRow, hasMark) << "row " << i << " drew without its mark or the other way";
+            if (hasRow) {
+                found.push_back(i);
+            }
+        }
+        return found;
+    };
+    auto taps = [&](int row) {
+        log->clear();
+        driver.Tap(UiDriver::CenterOf(*rows[static_cast<std::size_t>(row)]));
+        return std::count(log->begin(), log->end(), "click:row" + std::to_string(row));
+    };
+
+    EXPECT_THAT(drawn(), ElementsAre(0, 1, 2, 3));
+    EXPECT_EQ(taps(2), 1);
+    EXPECT_EQ(taps(5), 0);  // below the view
+    // 700 units down: rows 4 and 8 show in part, 5 to 7 whole.
+    driver.Wheel({540, 960}, -7.0f);
+    EXPECT_THAT(drawn(), ElementsAre(4, 5, 6, 7, 8));
+    EXPECT_EQ(taps(5), 1);
+    EXPECT_EQ(taps(2), 0);  // scrolled away above the view
+    EXPECT_EQ(taps(9), 0);
+    driver.Wheel({540, 960}, 7.0f);
+    EXPECT_THAT(drawn(), ElementsAre(0, 1, 2, 3));
+    EXPECT_EQ(taps(0), 1);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -9,6 +10,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/platform/Debug.h"
 #include "engine/platform/FileSystem.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiImage.h"
 #include "game/recording/GbSoundMusicBeat.h"
@@ -160,6 +162,42 @@ TEST_F(MyBeatsTest, PlayingLoadsTheWavFillsAndHandsTheMusicBackAtTheEnd) {
     EXPECT_TRUE(ShowsPlay(0));
     EXPECT_FLOAT_EQ(Row(0)._imageFill->FillAmount(), 0.0f);
     EXPECT_TRUE(music->IsPlaying());
+}
+
+// Thirty beats: only the rows in the scroll view are drawn and tapped; scrolling to the end
+// brings the last one in, and it plays.
+TEST_F(MyBeatsTest, ARowScrolledIntoViewIsDrawnAndPlays) {
+    constexpr int Count = 30;
+    for (int i = 0; i + 1 < Count; ++i) {
+        ASSERT_TRUE(DataJson().AddPlayer(i, "beat " + std::to_string(i), 0, 20s));
+    }
+    AddBeat(Count - 1, "beat " + std::to_string(Count - 1), 1, 1.0);
+    OpenList();
+    ASSERT_EQ(List().Rows().size(), static_cast<std::size_t>(Count));
+    auto drawnTexts = [] {
+        std::vector<std::string> texts;
+        for (const engine::TextCommand& text : engine::UiSystem::Current()->FrameList().Texts()) {
+            texts.push_back(text.text);
+        }
+        return texts;
+    };
+    auto drawn = [&](const std::string& name) {
+        const auto texts = drawnTexts();
+        return std::find(texts.begin(), texts.end(), name) != texts.end();
+    };
+    EXPECT_TRUE(drawn("beat 0"));
+    EXPECT_FALSE(drawn("beat 29"));
+    TapPlay(Count - 1);  // below the screen: nothing there to tap
+    EXPECT_FALSE(Row(Count - 1).IsPlaying());
+
+    engine::GameObject& scroll = *List()._contentScrollView->GetParent()->GetParent();
+    scroll.GetComponent<engine::ScrollRect>()->SetVerticalNormalizedPosition(0.0f);
+    StepFrames(1);
+    EXPECT_FALSE(drawn("beat 0"));
+    EXPECT_TRUE(drawn("beat 29"));
+    TapPlay(Count - 1);
+    EXPECT_TRUE(Row(Count - 1).IsPlaying());
+    WaitForBeat(Count - 1);
 }
 
 TEST_F(MyBeatsTest, OnlyOneRowPlaysAndPausingBringsTheMusicBackAtOnce) {
