@@ -62,7 +62,8 @@ void RenderKick(InstrumentContext& ctx, float punch, float decay, float lowHz) {
 void RenderSnare(InstrumentContext& ctx, float punch, float decay) {
     const int n = Samples(ctx, decay * 2.2f);
     ctx.scratch.assign(n, 0.0f);
-    OnePoleFilter hp(1400.0f, ctx.sampleRate);
+    // The rattle of the wires as a band around 4 kHz, not white noise up to the top.
+    StateVariableFilter wires(4200.0f, 0.7f, ctx.sampleRate);
     float p1 = 0.0f, p2 = 0.0f;
     for (int i = 0; i < n; ++i) {
         const float t = static_cast<float>(i) / ctx.sampleRate;
@@ -70,7 +71,7 @@ void RenderSnare(InstrumentContext& ctx, float punch, float decay) {
         p2 += 330.0f / ctx.sampleRate;
         const float body = (0.6f * std::sin(TwoPi * p1) * std::exp(-t / 0.05f) +
                             0.3f * std::sin(TwoPi * p2) * std::exp(-t / 0.035f));
-        const float noise = hp.HighPass(ctx.rng.Bipolar()) * std::exp(-t / decay);
+        const float noise = wires.Process(ctx.rng.Bipolar()).band * 1.4f * std::exp(-t / decay);
         ctx.scratch[i] = std::tanh((body * (1.0f + punch) + noise * 0.9f) * (1.0f + punch));
     }
 }
@@ -101,6 +102,10 @@ void RenderHat(InstrumentContext& ctx, float decay, float brightness) {
     static constexpr std::array<float, 6> Metal{205.3f, 304.4f, 369.6f, 522.7f, 540.0f, 800.0f};
     std::array<float, 6> phases{};
     StateVariableFilter hp(6000.0f + 3000.0f * brightness, 0.9f, ctx.sampleRate);
+    // Banded to about 7-12 kHz: a hat's sizzle lives there, and the air above only costs
+    // headroom between samples.
+    StateVariableFilter lp1(11000.0f + 2000.0f * brightness, 0.54f, ctx.sampleRate);
+    StateVariableFilter lp2(11000.0f + 2000.0f * brightness, 1.31f, ctx.sampleRate);
     for (int i = 0; i < n; ++i) {
         const float t = static_cast<float>(i) / ctx.sampleRate;
         float metal = 0.0f;
@@ -110,7 +115,8 @@ void RenderHat(InstrumentContext& ctx, float decay, float brightness) {
             metal += phases[k] < 0.5f ? 1.0f : -1.0f;
         }
         const float source = metal * 0.08f + ctx.rng.Bipolar() * 0.6f;
-        ctx.scratch[i] = hp.Process(source).high * std::exp(-t / decay);
+        const float banded = lp2.Process(lp1.Process(hp.Process(source).high).low).low;
+        ctx.scratch[i] = banded * std::exp(-t / decay);
     }
 }
 
@@ -179,7 +185,7 @@ void RenderCowbell(InstrumentContext& ctx) {
 }  // namespace
 
 void Kick(InstrumentContext& ctx, const NoteEvent& note) {
-    RenderKick(ctx, ctx.recipe.punch, Param(ctx.recipe.decay, 0.22f), Pitch(note, 48.0f));
+    RenderKick(ctx, ctx.recipe.punch, Param(ctx.recipe.decay, 0.22f), Pitch(note, ctx.kickHz));
     Emit(ctx, note);
 }
 
@@ -233,7 +239,7 @@ void Kit(InstrumentContext& ctx, const NoteEvent& note) {
     const float punch = ctx.recipe.punch;
     switch (std::tolower(static_cast<unsigned char>(note.symbol))) {
         case 'k':
-            RenderKick(ctx, punch, 0.22f, 48.0f);
+            RenderKick(ctx, punch, 0.22f, ctx.kickHz);
             return Emit(ctx, note);
         case 's':
             RenderSnare(ctx, punch, 0.09f);

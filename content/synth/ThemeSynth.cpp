@@ -17,6 +17,7 @@
 #include "content/synth/Reverb.h"
 #include "content/synth/Rng.h"
 #include "content/synth/StageHeadroom.h"
+#include "content/synth/StageMix.h"
 
 namespace content::synth {
 
@@ -31,7 +32,13 @@ constexpr std::array<double, 4> FamilyTargetLufs{
     -21.0,  // melodies
     -21.0,  // voices
 };
-constexpr float StageCeiling = 0.966f;  // -0.3 dBFS
+// A full stage (the first seven sounds, every sound of a DJ theme) through the final mix.
+constexpr double FullStageLufs = -14.0;
+// About what the bus adds to a full stage (make-up gain less compression): the first guess.
+constexpr double StageIntoBusLu = 7.0;
+// However the performers line up, the sum stays within +9.5 dBFS, the most the bus compressor
+// and the limiter are asked to take.
+constexpr float StageCeiling = 3.0f;
 constexpr int NormalStageSize = 7;
 constexpr double DcCutoffHz = 10.0;
 
@@ -45,6 +52,21 @@ std::uint64_t NameHash(const std::string& text) {
 
 double FramesPerStep(const ThemeSoundSpec& spec) {
     return 60.0 * SampleRate / spec.bpm / 4.0;
+}
+
+// The key's root, or its fifth when the root has no octave between 45 and 66 Hz: the kick then
+// lands on a note the bass plays instead of beating against it.
+float KickHz(const ThemeSoundSpec& spec) {
+    for (int semitones : {spec.keyRoot, spec.keyRoot + 7}) {
+        for (int octave = 0; octave < 3; ++octave) {
+            const int midi = 12 * (octave + 1) + semitones % 12;
+            const float hz = theory::MidiToHz(static_cast<float>(midi));
+            if (hz >= 45.0f && hz < 66.0f) {
+                return hz;
+            }
+        }
+    }
+    return 48.0f;
 }
 
 int ClipBars(const ThemeSoundSpec& spec, const SoundRecipe& sound) {
@@ -169,7 +191,8 @@ LoopBuffer RenderDry(const ThemeSoundSpec& spec, const SoundRecipe& sound, const
                           rng,
                           buffer,
                           scratch,
-                          voice};
+                          voice,
+                          KickHz(spec)};
     const PitchMap pitch(spec, sound);
     const int patternSteps = static_cast<int>(clip.pattern.size());
     const bool humanise = sound.family == Family::Beats;
@@ -359,9 +382,30 @@ ThemeSoundBank BuildThemeSounds(const ThemeSoundSpec& spec, const BuildOptions& 
         }
     }
 
-    const float bound = StagePeakBound(bank, MaxSimultaneousSounds(spec));
+    // The full stage is set where the game's final mix brings it to FullStageLufs: the bus
+    // compressor meets every theme at its own crest and density, so the level is found by
+    // listening through it (twice: the compressor gives back part of each correction).
+    const std::vector<int> stage = FullStageIds(bank);
+    const std::vector<float> sum = MixStage(bank, stage, bank.loopFrames * 4);
+    double gainDb = 0.0;
+    const double sumLufs = IntegratedLoudness(sum);
+    if (std::isfinite(sumLufs)) {
+        gainDb = FullStageLufs - StageIntoBusLu - sumLufs;
+        for (int pass = 0; pass < 2; ++pass) {
+            std::vector<float> heard = sum;
+            const auto gain = static_cast<float>(std::pow(10.0, gainDb / 20.0));
+            for (float& s : heard) {
+                s *= gain;
+            }
+            gainDb += FullStageLufs - IntegratedLoudness(ThroughFinalMix(heard));
+        }
+    }
+    bank.stageGain = static_cast<float>(std::pow(10.0, gainDb / 20.0));
+    const float bound = StagePeakBound(bank, MaxSimultaneousSounds(spec)) * bank.stageGain;
     if (bound > StageCeiling) {
-        bank.stageGain = StageCeiling / bound;
+        bank.stageGain *= StageCeiling / bound;
+    }
+    if (bank.stageGain != 1.0f) {
         for (SynthSound& sound : bank.sounds) {
             for (SynthClip& clip : sound.clips) {
                 for (float& s : clip.samples) {

@@ -101,12 +101,28 @@ void AddGliding(const float* __restrict in, float* __restrict out, int frames, i
 
 }  // namespace
 
-Mixer::Mixer(int sampleRate, int channels)
+Mixer::Mixer(int sampleRate, int channels, FinalMix finalMix)
     : _sampleRate(sampleRate),
       _channels(channels),
       _rampFrames(std::max(1, static_cast<int>(std::lround(sampleRate * GainRampSeconds)))),
       _ring(CommandCapacity) {
-    _limiter.Configure(sampleRate);
+    _compressor.Configure(sampleRate, MasterBusSettings());
+    _compressor.SetBypass(finalMix == FinalMix::Plain);
+    _limiter.Configure(sampleRate, finalMix == FinalMix::Game ? MasterCeiling : PlainCeiling);
+}
+
+BusCompressor::Settings Mixer::MasterBusSettings() {
+    BusCompressor::Settings settings;
+    // Slow enough to follow the stage rather than each hit: a lone sound stays below the knee
+    // and is only raised, a full stage is held about a decibel down, and nothing pumps.
+    settings.thresholdDb = -23.0f;
+    settings.ratio = 2.0f;
+    settings.kneeDb = 10.0f;
+    settings.makeUpDb = 8.5f;
+    settings.detectorSeconds = 0.1f;
+    settings.attackSeconds = 0.08f;
+    settings.releaseSeconds = 0.5f;
+    return settings;
 }
 
 Mixer::~Mixer() {
@@ -453,6 +469,7 @@ void Mixer::Render(float* out, int frames) {
         RenderVoice(i, out, frames, bufferStart);
     }
 
+    _compressor.Process(out, frames, _channels);
     _limiter.Process(out, frames, _channels);
     if (TapList* taps = _taps.load(std::memory_order_seq_cst)) {
         for (int i = 0; i < taps->count; ++i) {
