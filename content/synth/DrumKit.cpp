@@ -128,8 +128,10 @@ void RenderTom(InstrumentContext& ctx, float freq, float decay) {
     for (int i = 0; i < n; ++i) {
         const float t = static_cast<float>(i) / ctx.sampleRate;
         phase += freq * (1.0f + 0.5f * std::exp(-t / 0.035f)) / ctx.sampleRate;
-        ctx.scratch[i] = std::sin(TwoPi * phase) * std::exp(-t / decay) +
-                         lp.LowPass(ctx.rng.Bipolar()) * 0.2f * std::exp(-t / 0.02f);
+        // Driven, with a louder stick: the overtones carry a low tom on small speakers.
+        const float skin = std::tanh(3.0f * std::sin(TwoPi * phase)) / std::tanh(3.0f);
+        ctx.scratch[i] = skin * std::exp(-t / decay) +
+                         lp.LowPass(ctx.rng.Bipolar()) * 0.4f * std::exp(-t / 0.03f);
     }
 }
 

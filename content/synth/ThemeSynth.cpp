@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cctype>
 #include <cmath>
 #include <numbers>
 #include <optional>
@@ -11,6 +12,7 @@
 #include "content/synth/EchoDelay.h"
 #include "content/synth/FormantVoice.h"
 #include "content/synth/Instruments.h"
+#include "content/synth/KickDuck.h"
 #include "content/synth/LoopBuffer.h"
 #include "content/synth/Loudness.h"
 #include "content/synth/MusicTheory.h"
@@ -52,6 +54,38 @@ std::uint64_t NameHash(const std::string& text) {
 
 double FramesPerStep(const ThemeSoundSpec& spec) {
     return 60.0 * SampleRate / spec.bpm / 4.0;
+}
+
+// Where the theme's kicks start in a clip of `clipSteps` grid steps: every hit of a kick
+// sound's pattern and every 'k' of a kit's. Each kick sound counts, playing or not, so a bass
+// ducks the same on any stage.
+std::vector<std::int64_t> KickFrames(const ThemeSoundSpec& spec, int clipSteps) {
+    std::vector<bool> hit(static_cast<std::size_t>(clipSteps), false);
+    for (const SoundRecipe& sound : spec.sounds) {
+        const InstrumentInfo* instrument = FindInstrument(sound.instrument);
+        const std::string& pattern = sound.clip.pattern;
+        if (instrument == nullptr || pattern.empty()) {
+            continue;
+        }
+        const bool kick = sound.instrument == "kick";
+        if (!kick && instrument->kind != InstrumentKind::Kit) {
+            continue;
+        }
+        for (int step = 0; step < clipSteps; ++step) {
+            const char symbol = pattern[static_cast<std::size_t>(step) % pattern.size()];
+            if (kick ? IsHitSymbol(*instrument, symbol)
+                     : std::tolower(static_cast<unsigned char>(symbol)) == 'k') {
+                hit[static_cast<std::size_t>(step)] = true;
+            }
+        }
+    }
+    std::vector<std::int64_t> frames;
+    for (int step = 0; step < clipSteps; ++step) {
+        if (hit[static_cast<std::size_t>(step)]) {
+            frames.push_back(std::llround(step * FramesPerStep(spec)));
+        }
+    }
+    return frames;
 }
 
 // The key's root, or its fifth when the root has no octave between 45 and 66 Hz: the kick then
@@ -304,6 +338,16 @@ SynthSound RenderSound(const ThemeSoundSpec& spec, const SoundRecipe& recipe,
         }
         for (std::size_t c = 0; c < count; ++c) {
             ApplySends(recipe, stepFrames, tails[(c + count - 1) % count], dry[c]);
+        }
+    }
+    // Basses make room for the kick: the two would otherwise pile up in the same 40-65 Hz.
+    // A special loop drifts against the kick grid, so it keeps its level.
+    const bool bass = recipe.instrument == "bass" || recipe.instrument == "subbass";
+    if (bass && recipe.periodBars <= 0) {
+        const std::vector<std::int64_t> kicks =
+            KickFrames(spec, ClipBars(spec, recipe) * StepsPerBar);
+        for (std::vector<float>& clip : dry) {
+            KickDuck{}.Apply(clip, kicks, SampleRate);
         }
     }
     BlockDc(dry);

@@ -16,6 +16,8 @@
 #include "content/synth/Loudness.h"
 #include "content/synth/StageMix.h"
 #include "content/synth/ThemeSynth.h"
+#include "engine/audio/BusCompressor.h"
+#include "engine/audio/Mixer.h"
 
 namespace content::synth {
 namespace {
@@ -71,6 +73,7 @@ struct MixFigures {
     double smallSpeakerLossLu = 0.0;  // a 250 Hz high-pass (12 dB per octave)
     double presenceShare = 0.0;       // of the energy, 2-6 kHz (24 dB per octave each side)
     double sideToMidDb = 0.0;
+    double limitingDb = 0.0;  // the deepest the limiter takes a sample down
 };
 
 MixFigures Measure(const ThemeSoundBank& bank) {
@@ -79,7 +82,25 @@ MixFigures Measure(const ThemeSoundBank& bank) {
     // 30 s or more, as a saved beat; whole loops so every clip of a cycle is heard.
     const std::int64_t loops = (30 * SampleRate + bank.loopFrames - 1) / bank.loopFrames;
     const std::int64_t frames = std::max<std::int64_t>(loops, 4) * bank.loopFrames;
-    const std::vector<float> mix = ThroughFinalMix(MixStage(bank, ids, frames));
+    const std::vector<float> stage = MixStage(bank, ids, frames);
+    const std::vector<float> mix = ThroughFinalMix(stage);
+    {
+        // The compressor alone, in the same buffers: what the limiter then had to take off.
+        std::vector<float> compressed = stage;
+        engine::BusCompressor compressor;
+        compressor.Configure(SampleRate, engine::Mixer::MasterBusSettings());
+        for (std::size_t done = 0; done < compressed.size(); done += 1024) {
+            compressor.Process(
+                compressed.data() + done,
+                static_cast<int>(std::min<std::size_t>(1024, compressed.size() - done) / 2), 2);
+        }
+        for (std::size_t i = 0; i < mix.size(); ++i) {
+            if (std::fabs(compressed[i]) > 1e-3f) {
+                figures.limitingDb = std::max(figures.limitingDb,
+                                              20.0 * std::log10(std::fabs(compressed[i] / mix[i])));
+            }
+        }
+    }
 
     LoudnessMeter meter;
     meter.Add(mix);
@@ -134,9 +155,9 @@ TEST_P(ThemeMix, FullStageThroughTheFinalMixSoundsFinished) {
     const MixFigures f = Measure(bank);
     std::printf(
         "%-10s %6.1f LUFS %6.1f dBTP  families %4.1f LU  250 Hz high-pass -%4.1f LU  "
-        "2-6 kHz %4.1f %%  side/mid %6.1f dB\n",
+        "2-6 kHz %4.1f %%  side/mid %6.1f dB  limiter %4.1f dB\n",
         c.name.c_str(), f.lufs, f.truePeakDb, f.familySpreadLu, f.smallSpeakerLossLu,
-        100.0 * f.presenceShare, f.sideToMidDb);
+        100.0 * f.presenceShare, f.sideToMidDb, f.limitingDb);
 
     EXPECT_GE(f.lufs, -15.0);
     EXPECT_LE(f.lufs, -13.0);
