@@ -27,7 +27,9 @@ void BusCompressor::Configure(int sampleRate, const Settings& settings) {
     _detector = Coefficient(settings.detectorSeconds, rate);
     _attack = Coefficient(settings.attackSeconds, rate);
     _release = Coefficient(settings.releaseSeconds, rate);
+    _peakRelease = Coefficient(settings.peakReleaseSeconds, rate);
     _meanSquare = 0.0f;
+    _peak = 0.0f;
     _reductionDb = 0.0f;
     _deepestDb = 0.0f;
 }
@@ -56,11 +58,13 @@ void BusCompressor::Process(float* data, int frames, int channels) {
         const int count = std::min(Block, frames - first);
         float* block = data + static_cast<long>(first) * channels;
         float loudest = 0.0f;
+        float peak = 0.0f;
         for (int c = 0; c < channels; ++c) {
             float sum = 0.0f;
             for (int f = 0; f < count; ++f) {
                 const float s = block[f * channels + c];
                 sum += s * s;
+                peak = std::max(peak, std::fabs(s));
             }
             loudest = std::max(loudest, sum);
         }
@@ -70,7 +74,11 @@ void BusCompressor::Process(float* data, int frames, int channels) {
             loudest = _meanSquare;
         }
         _meanSquare += (loudest - _meanSquare) * _detector;
-        const float levelDb = 10.0f * std::log10(std::max(_meanSquare, 1e-12f));
+        // A peak is taken at once and let go slowly; NaN compares false and is skipped.
+        _peak = peak > _peak ? peak : _peak + (peak - _peak) * _peakRelease;
+        const float levelDb =
+            std::max(10.0f * std::log10(std::max(_meanSquare, 1e-12f)),
+                     20.0f * std::log10(std::max(_peak, 1e-6f)) - _settings.crestDb);
         const float target = CurveDb(levelDb);
         _reductionDb += (target - _reductionDb) * (target < _reductionDb ? _attack : _release);
         if (_reductionDb > -1e-5f) {

@@ -108,20 +108,29 @@ Mixer::Mixer(int sampleRate, int channels, FinalMix finalMix)
       _ring(CommandCapacity) {
     _compressor.Configure(sampleRate, MasterBusSettings());
     _compressor.SetBypass(finalMix == FinalMix::Plain);
-    _limiter.Configure(sampleRate, finalMix == FinalMix::Game ? MasterCeiling : PlainCeiling);
+    if (finalMix == FinalMix::Game) {
+        // The compressor does the levelling; the limiter only shaves the first moment of a hit
+        // and lets go quickly, so it never holds the stage down between hits.
+        _limiter.Configure(sampleRate, MasterCeiling, MasterLimiterReleaseSeconds);
+    } else {
+        _limiter.Configure(sampleRate, PlainCeiling);
+    }
 }
 
 BusCompressor::Settings Mixer::MasterBusSettings() {
     BusCompressor::Settings settings;
-    // Slow enough to follow the stage rather than each hit: a lone sound stays below the knee
-    // and is only raised, a full stage is held about a decibel down, and nothing pumps.
+    // The mean square is slow enough to follow the stage rather than each hit, so a lone sound
+    // stays below the knee and is only raised; the peak path takes the hits of a full stage
+    // that stand far out of it, before the limiter has to.
     settings.thresholdDb = -23.0f;
     settings.ratio = 2.0f;
     settings.kneeDb = 10.0f;
     settings.makeUpDb = 8.5f;
     settings.detectorSeconds = 0.1f;
-    settings.attackSeconds = 0.08f;
-    settings.releaseSeconds = 0.5f;
+    settings.crestDb = 12.0f;
+    settings.peakReleaseSeconds = 0.05f;
+    settings.attackSeconds = 0.005f;
+    settings.releaseSeconds = 0.3f;
     return settings;
 }
 

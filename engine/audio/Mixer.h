@@ -97,6 +97,7 @@ class Mixer {
     // limiter at -3.1 dBFS so that peaks between samples stay under -1 dBFS too.
     [[nodiscard]] static BusCompressor::Settings MasterBusSettings();
     static constexpr float MasterCeiling = 0.7f;
+    static constexpr float MasterLimiterReleaseSeconds = 0.04f;
     // The limiter of a plain final mix, just under full scale.
     static constexpr float PlainCeiling = 0.98f;
 

@@ -73,7 +73,8 @@ struct MixFigures {
     double smallSpeakerLossLu = 0.0;  // a 250 Hz high-pass (12 dB per octave)
     double presenceShare = 0.0;       // of the energy, 2-6 kHz (24 dB per octave each side)
     double sideToMidDb = 0.0;
-    double limitingDb = 0.0;  // the deepest the limiter takes a sample down
+    double limitingDb = 0.0;    // the deepest the limiter takes a sample down
+    double limitedShare = 0.0;  // of the samples, those it takes down by over 1 dB
 };
 
 MixFigures Measure(const ThemeSoundBank& bank) {
@@ -94,12 +95,15 @@ MixFigures Measure(const ThemeSoundBank& bank) {
                 compressed.data() + done,
                 static_cast<int>(std::min<std::size_t>(1024, compressed.size() - done) / 2), 2);
         }
+        std::size_t limited = 0;
         for (std::size_t i = 0; i < mix.size(); ++i) {
             if (std::fabs(compressed[i]) > 1e-3f) {
-                figures.limitingDb = std::max(figures.limitingDb,
-                                              20.0 * std::log10(std::fabs(compressed[i] / mix[i])));
+                const double db = 20.0 * std::log10(std::fabs(compressed[i] / mix[i]));
+                figures.limitingDb = std::max(figures.limitingDb, db);
+                limited += db > 1.0;
             }
         }
+        figures.limitedShare = static_cast<double>(limited) / static_cast<double>(mix.size());
     }
 
     LoudnessMeter meter;
@@ -155,9 +159,9 @@ TEST_P(ThemeMix, FullStageThroughTheFinalMixSoundsFinished) {
     const MixFigures f = Measure(bank);
     std::printf(
         "%-10s %6.1f LUFS %6.1f dBTP  families %4.1f LU  250 Hz high-pass -%4.1f LU  "
-        "2-6 kHz %4.1f %%  side/mid %6.1f dB  limiter %4.1f dB\n",
+        "2-6 kHz %4.1f %%  side/mid %6.1f dB  limiter %4.1f dB (%4.1f %% over 1 dB)\n",
         c.name.c_str(), f.lufs, f.truePeakDb, f.familySpreadLu, f.smallSpeakerLossLu,
-        100.0 * f.presenceShare, f.sideToMidDb, f.limitingDb);
+        100.0 * f.presenceShare, f.sideToMidDb, f.limitingDb, 100.0 * f.limitedShare);
 
     EXPECT_GE(f.lufs, -15.0);
     EXPECT_LE(f.lufs, -13.0);

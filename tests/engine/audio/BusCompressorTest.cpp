@@ -151,6 +151,31 @@ TEST(BusCompressor, GameSettingsLeaveASingleSparseSoundUnpumped) {
     EXPECT_GT(compressor.DeepestReductionDb(), -1.0f) << "under a decibel: not heard as pumping";
 }
 
+// A short hit far above a quiet bed barely moves the mean square; the peak path holds it down
+// before the limiter has to, and only when the hit stands out by more than the crest allowance.
+TEST(BusCompressor, AHitStandingFarOutOfTheMeanSquareIsHeldDown) {
+    for (float crestDb : {40.0f, 6.0f}) {
+        BusCompressor::Settings settings = Hard();
+        settings.crestDb = crestDb;
+        settings.thresholdDb = -16.0f;
+        settings.detectorSeconds = 0.1f;
+        settings.attackSeconds = 0.002f;
+        BusCompressor compressor;
+        compressor.Configure(Rate, settings);
+        std::vector<float> data = Sine(0.5f, 0.01f);
+        const std::vector<float> hit = Sine(0.003f, 0.9f, 1.0f, 1000.0f);
+        data.insert(data.end(), hit.begin(), hit.end());
+        const std::vector<float> after = Sine(0.5f, 0.01f);
+        data.insert(data.end(), after.begin(), after.end());
+        Compress(compressor, data);
+        if (crestDb > 20.0f) {
+            EXPECT_GT(compressor.DeepestReductionDb(), -1.0f) << "the mean square alone";
+        } else {
+            EXPECT_LT(compressor.DeepestReductionDb(), -3.0f) << "with the peak path";
+        }
+    }
+}
+
 TEST(BusCompressor, ANanBufferDoesNotSilenceTheBusForGood) {
     BusCompressor compressor;
     compressor.Configure(Rate, Hard());
