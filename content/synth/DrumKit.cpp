@@ -36,6 +36,15 @@ void Emit(InstrumentContext& ctx, const NoteEvent& note, float panOffset = 0.0f)
     ctx.out.AddMono(note.startFrame, ctx.scratch, note.velocity, ctx.recipe.pan + panOffset);
 }
 
+// A pan offset of `width` for a percussion hit, away from the centre on the side the recipe
+// already pans to (or on `width`'s own side for a centred recipe): the kit spreads out.
+float Side(const InstrumentContext& ctx, float width) {
+    if (ctx.recipe.pan == 0.0f) {
+        return width;
+    }
+    return ctx.recipe.pan > 0.0f ? std::fabs(width) : -std::fabs(width);
+}
+
 // Pitch of the hit: its note if the recipe gives notes, otherwise the drum's own.
 float Pitch(const NoteEvent& note, float fallback) {
     return note.frequencies.empty() ? fallback : note.frequencies[0];
@@ -204,12 +213,12 @@ void Clap(InstrumentContext& ctx, const NoteEvent& note) {
 void Hat(InstrumentContext& ctx, const NoteEvent& note) {
     const float decay = Param(ctx.recipe.decay, 0.025f) * (note.velocity < 0.6f ? 0.6f : 1.0f);
     RenderHat(ctx, decay, Param(ctx.recipe.brightness, 0.5f));
-    Emit(ctx, note);
+    Emit(ctx, note, Side(ctx, -0.3f) + (note.hitIndex % 2 == 0 ? -0.1f : 0.1f));
 }
 
 void OpenHat(InstrumentContext& ctx, const NoteEvent& note) {
     RenderHat(ctx, Param(ctx.recipe.decay, 0.16f), Param(ctx.recipe.brightness, 0.4f));
-    Emit(ctx, note);
+    Emit(ctx, note, Side(ctx, -0.3f));
 }
 
 void Tom(InstrumentContext& ctx, const NoteEvent& note) {
@@ -219,22 +228,22 @@ void Tom(InstrumentContext& ctx, const NoteEvent& note) {
 
 void Shaker(InstrumentContext& ctx, const NoteEvent& note) {
     RenderBandNoise(ctx, 6500.0f, 0.9f, 0.012f, Param(ctx.recipe.decay, 0.04f), 1.0f);
-    Emit(ctx, note);
+    Emit(ctx, note, Side(ctx, 0.35f));
 }
 
 void Rim(InstrumentContext& ctx, const NoteEvent& note) {
     RenderRim(ctx);
-    Emit(ctx, note);
+    Emit(ctx, note, Side(ctx, 0.25f));
 }
 
 void Conga(InstrumentContext& ctx, const NoteEvent& note) {
     RenderConga(ctx, Pitch(note, 220.0f));
-    Emit(ctx, note);
+    Emit(ctx, note, Side(ctx, -0.3f));
 }
 
 void Cowbell(InstrumentContext& ctx, const NoteEvent& note) {
     RenderCowbell(ctx);
-    Emit(ctx, note);
+    Emit(ctx, note, Side(ctx, 0.3f));
 }
 
 void Kit(InstrumentContext& ctx, const NoteEvent& note) {
