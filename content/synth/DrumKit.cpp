@@ -36,6 +36,15 @@ void Emit(InstrumentContext& ctx, const NoteEvent& note, float panOffset = 0.0f)
     ctx.out.AddMono(note.startFrame, ctx.scratch, note.velocity, ctx.recipe.pan + panOffset);
 }
 
+// A pan offset of `width` for a percussion hit, away from the centre on the side the recipe
+// already pans to (or on `width`'s own side for a centred recipe): the kit spreads out.
+float Side(const InstrumentContext& ctx, float width) {
+    if (ctx.recipe.pan == 0.0f) {
+        return width;
+    }
+    return ctx.recipe.pan > 0.0f ? std::fabs(width) : -std::fabs(width);
+}
+
 // Pitch of the hit: its note if the recipe gives notes, otherwise the drum's own.
 float Pitch(const NoteEvent& note, float fallback) {
     return note.frequencies.empty() ? fallback : note.frequencies[0];
@@ -62,7 +71,8 @@ void RenderKick(InstrumentContext& ctx, float punch, float decay, float lowHz) {
 void RenderSnare(InstrumentContext& ctx, float punch, float decay) {
     const int n = Samples(ctx, decay * 2.2f);
     ctx.scratch.assign(n, 0.0f);
-    OnePoleFilter hp(1400.0f, ctx.sampleRate);
+    // The rattle of the wires as a band around 4 kHz, not white noise up to the top.
+    StateVariableFilter wires(4200.0f, 0.7f, ctx.sampleRate);
     float p1 = 0.0f, p2 = 0.0f;
     for (int i = 0; i < n; ++i) {
         const float t = static_cast<float>(i) / ctx.sampleRate;
@@ -70,7 +80,7 @@ void RenderSnare(InstrumentContext& ctx, float punch, float decay) {
         p2 += 330.0f / ctx.sampleRate;
         const float body = (0.6f * std::sin(TwoPi * p1) * std::exp(-t / 0.05f) +
                             0.3f * std::sin(TwoPi * p2) * std::exp(-t / 0.035f));
-        const float noise = hp.HighPass(ctx.rng.Bipolar()) * std::exp(-t / decay);
+        const float noise = wires.Process(ctx.rng.Bipolar()).band * 1.4f * std::exp(-t / decay);
         ctx.scratch[i] = std::tanh((body * (1.0f + punch) + noise * 0.9f) * (1.0f + punch));
     }
 }
@@ -101,6 +111,10 @@ void RenderHat(InstrumentContext& ctx, float decay, float brightness) {
     static constexpr std::array<float, 6> Metal{205.3f, 304.4f, 369.6f, 522.7f, 540.0f, 800.0f};
     std::array<float, 6> phases{};
     StateVariableFilter hp(6000.0f + 3000.0f * brightness, 0.9f, ctx.sampleRate);
+    // Banded to about 7-12 kHz: a hat's sizzle lives there, and the air above only costs
+    // headroom between samples.
+    StateVariableFilter lp1(11000.0f + 2000.0f * brightness, 0.54f, ctx.sampleRate);
+    StateVariableFilter lp2(11000.0f + 2000.0f * brightness, 1.31f, ctx.sampleRate);
     for (int i = 0; i < n; ++i) {
         const float t = static_cast<float>(i) / ctx.sampleRate;
         float metal = 0.0f;
@@ -110,7 +124,8 @@ void RenderHat(InstrumentContext& ctx, float decay, float brightness) {
             metal += phases[k] < 0.5f ? 1.0f : -1.0f;
         }
         const float source = metal * 0.08f + ctx.rng.Bipolar() * 0.6f;
-        ctx.scratch[i] = hp.Process(source).high * std::exp(-t / decay);
+        const float banded = lp2.Process(lp1.Process(hp.Process(source).high).low).low;
+        ctx.scratch[i] = banded * std::exp(-t / decay);
     }
 }
 
@@ -122,8 +137,10 @@ void RenderTom(InstrumentContext& ctx, float freq, float decay) {
     for (int i = 0; i < n; ++i) {
         const float t = static_cast<float>(i) / ctx.sampleRate;
         phase += freq * (1.0f + 0.5f * std::exp(-t / 0.035f)) / ctx.sampleRate;
-        ctx.scratch[i] = std::sin(TwoPi * phase) * std::exp(-t / decay) +
-                         lp.LowPass(ctx.rng.Bipolar()) * 0.2f * std::exp(-t / 0.02f);
+        // Driven, with a louder stick: the overtones carry a low tom on small speakers.
+        const float skin = std::tanh(3.0f * std::sin(TwoPi * phase)) / std::tanh(3.0f);
+        ctx.scratch[i] = skin * std::exp(-t / decay) +
+                         lp.LowPass(ctx.rng.Bipolar()) * 0.4f * std::exp(-t / 0.03f);
     }
 }
 
@@ -179,7 +196,7 @@ void RenderCowbell(InstrumentContext& ctx) {
 }  // namespace
 
 void Kick(InstrumentContext& ctx, const NoteEvent& note) {
-    RenderKick(ctx, ctx.recipe.punch, Param(ctx.recipe.decay, 0.22f), Pitch(note, 48.0f));
+    RenderKick(ctx, ctx.recipe.punch, Param(ctx.recipe.decay, 0.22f), Pitch(note, ctx.kickHz));
     Emit(ctx, note);
 }
 
@@ -196,12 +213,12 @@ void Clap(InstrumentContext& ctx, const NoteEvent& note) {
 void Hat(InstrumentContext& ctx, const NoteEvent& note) {
     const float decay = Param(ctx.recipe.decay, 0.025f) * (note.velocity < 0.6f ? 0.6f : 1.0f);
     RenderHat(ctx, decay, Param(ctx.recipe.brightness, 0.5f));
-    Emit(ctx, note);
+    Emit(ctx, note, Side(ctx, -0.3f) + (note.hitIndex % 2 == 0 ? -0.1f : 0.1f));
 }
 
 void OpenHat(InstrumentContext& ctx, const NoteEvent& note) {
     RenderHat(ctx, Param(ctx.recipe.decay, 0.16f), Param(ctx.recipe.brightness, 0.4f));
-    Emit(ctx, note);
+    Emit(ctx, note, Side(ctx, -0.3f));
 }
 
 void Tom(InstrumentContext& ctx, const NoteEvent& note) {
@@ -211,29 +228,29 @@ void Tom(InstrumentContext& ctx, const NoteEvent& note) {
 
 void Shaker(InstrumentContext& ctx, const NoteEvent& note) {
     RenderBandNoise(ctx, 6500.0f, 0.9f, 0.012f, Param(ctx.recipe.decay, 0.04f), 1.0f);
-    Emit(ctx, note);
+    Emit(ctx, note, Side(ctx, 0.35f));
 }
 
 void Rim(InstrumentContext& ctx, const NoteEvent& note) {
     RenderRim(ctx);
-    Emit(ctx, note);
+    Emit(ctx, note, Side(ctx, 0.25f));
 }
 
 void Conga(InstrumentContext& ctx, const NoteEvent& note) {
     RenderConga(ctx, Pitch(note, 220.0f));
-    Emit(ctx, note);
+    Emit(ctx, note, Side(ctx, -0.3f));
 }
 
 void Cowbell(InstrumentContext& ctx, const NoteEvent& note) {
     RenderCowbell(ctx);
-    Emit(ctx, note);
+    Emit(ctx, note, Side(ctx, 0.3f));
 }
 
 void Kit(InstrumentContext& ctx, const NoteEvent& note) {
     const float punch = ctx.recipe.punch;
     switch (std::tolower(static_cast<unsigned char>(note.symbol))) {
         case 'k':
-            RenderKick(ctx, punch, 0.22f, 48.0f);
+            RenderKick(ctx, punch, 0.22f, ctx.kickHz);
             return Emit(ctx, note);
         case 's':
             RenderSnare(ctx, punch, 0.09f);

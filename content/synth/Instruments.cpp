@@ -56,6 +56,7 @@ void Bass(InstrumentContext& ctx, const NoteEvent& note) {
     Oscillator saw(Oscillator::Shape::Saw, ctx.sampleRate);
     Oscillator sq(Oscillator::Shape::Pulse, ctx.sampleRate, 0.25f);
     Oscillator sub(Oscillator::Shape::Sine, ctx.sampleRate);
+    Oscillator octave(Oscillator::Shape::Saw, ctx.sampleRate);
     StateVariableFilter lp;
     const float cutoff = r.cutoff > 0.0f ? r.cutoff : 500.0f;
     const float filterDecay = Param(r.decay, 0.12f) * ctx.sampleRate;
@@ -65,8 +66,12 @@ void Bass(InstrumentContext& ctx, const NoteEvent& note) {
                             lp.Set(cutoff * (1.0f + 3.0f * std::exp(-i / filterDecay)), 1.4f,
                                    ctx.sampleRate);
                         }
-                        const float raw = saw.Next(f) * 0.6f + sq.Next(f) * 0.4f;
-                        return lp.Process(raw).low + sub.Next(f) * 0.6f;
+                        // An octave up and a little drive: harmonics above 200 Hz carry the
+                        // line on a phone speaker that cannot play its fundamental.
+                        const float raw =
+                            saw.Next(f) * 0.6f + sq.Next(f) * 0.4f + octave.Next(2.0f * f) * 0.35f;
+                        const float body = lp.Process(raw).low + sub.Next(f) * 0.6f;
+                        return std::tanh(1.8f * body) * 0.75f;
                     });
     AddTone(ctx, note, r.pan);
 }
@@ -78,8 +83,10 @@ void SubBass(InstrumentContext& ctx, const NoteEvent& note) {
     Oscillator second(Oscillator::Shape::Sine, ctx.sampleRate);
     RenderEnveloped(ctx, note.gateSeconds, Param(r.attack, 0.01f), 0.3f, 0.9f,
                     Param(r.release, 0.08f), [&](int) {
-                        // A touch of second harmonic so small speakers still hear the line.
-                        return sine.Next(f) + 0.2f * second.Next(2.0f * f);
+                        // The second harmonic and the drive's odd ones: small speakers still hear
+                        // the line.
+                        return std::tanh(2.2f * (sine.Next(f) + 0.35f * second.Next(2.0f * f))) *
+                               0.7f;
                     });
     AddTone(ctx, note, r.pan);
 }

@@ -32,6 +32,8 @@ struct InstrumentContext {
     LoopBuffer& out;
     std::vector<float>& scratch;
     FormantVoice& voice;
+    // Where a kick's pitch sweep ends (Hz): a note of the key, so the kick sits with the bass.
+    float kickHz = 48.0f;
 };
 
 using RenderFn = void (*)(InstrumentContext&, const NoteEvent&);

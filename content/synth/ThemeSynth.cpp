@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cctype>
 #include <cmath>
 #include <numbers>
 #include <optional>
@@ -11,12 +12,14 @@
 #include "content/synth/EchoDelay.h"
 #include "content/synth/FormantVoice.h"
 #include "content/synth/Instruments.h"
+#include "content/synth/KickDuck.h"
 #include "content/synth/LoopBuffer.h"
 #include "content/synth/Loudness.h"
 #include "content/synth/MusicTheory.h"
 #include "content/synth/Reverb.h"
 #include "content/synth/Rng.h"
 #include "content/synth/StageHeadroom.h"
+#include "content/synth/StageMix.h"
 
 namespace content::synth {
 
@@ -31,7 +34,13 @@ constexpr std::array<double, 4> FamilyTargetLufs{
     -21.0,  // melodies
     -21.0,  // voices
 };
-constexpr float StageCeiling = 0.966f;  // -0.3 dBFS
+// A full stage (the first seven sounds, every sound of a DJ theme) through the final mix.
+constexpr double FullStageLufs = -14.0;
+// About what the bus adds to a full stage (make-up gain less compression): the first guess.
+constexpr double StageIntoBusLu = 7.0;
+// However the performers line up, the sum stays within +9.5 dBFS, the most the bus compressor
+// and the limiter are asked to take.
+constexpr float StageCeiling = 3.0f;
 constexpr int NormalStageSize = 7;
 constexpr double DcCutoffHz = 10.0;
 
@@ -45,6 +54,53 @@ std::uint64_t NameHash(const std::string& text) {
 
 double FramesPerStep(const ThemeSoundSpec& spec) {
     return 60.0 * SampleRate / spec.bpm / 4.0;
+}
+
+// Where the theme's kicks start in a clip of `clipSteps` grid steps: every hit of a kick
+// sound's pattern and every 'k' of a kit's. Each kick sound counts, playing or not, so a bass
+// ducks the same on any stage.
+std::vector<std::int64_t> KickFrames(const ThemeSoundSpec& spec, int clipSteps) {
+    std::vector<bool> hit(static_cast<std::size_t>(clipSteps), false);
+    for (const SoundRecipe& sound : spec.sounds) {
+        const InstrumentInfo* instrument = FindInstrument(sound.instrument);
+        const std::string& pattern = sound.clip.pattern;
+        if (instrument == nullptr || pattern.empty()) {
+            continue;
+        }
+        const bool kick = sound.instrument == "kick";
+        if (!kick && instrument->kind != InstrumentKind::Kit) {
+            continue;
+        }
+        for (int step = 0; step < clipSteps; ++step) {
+            const char symbol = pattern[static_cast<std::size_t>(step) % pattern.size()];
+            if (kick ? IsHitSymbol(*instrument, symbol)
+                     : std::tolower(static_cast<unsigned char>(symbol)) == 'k') {
+                hit[static_cast<std::size_t>(step)] = true;
+            }
+        }
+    }
+    std::vector<std::int64_t> frames;
+    for (int step = 0; step < clipSteps; ++step) {
+        if (hit[static_cast<std::size_t>(step)]) {
+            frames.push_back(std::llround(step * FramesPerStep(spec)));
+        }
+    }
+    return frames;
+}
+
+// The key's root, or its fifth when the root has no octave between 45 and 66 Hz: the kick then
+// lands on a note the bass plays instead of beating against it.
+float KickHz(const ThemeSoundSpec& spec) {
+    for (int semitones : {spec.keyRoot, spec.keyRoot + 7}) {
+        for (int octave = 0; octave < 3; ++octave) {
+            const int midi = 12 * (octave + 1) + semitones % 12;
+            const float hz = theory::MidiToHz(static_cast<float>(midi));
+            if (hz >= 45.0f && hz < 66.0f) {
+                return hz;
+            }
+        }
+    }
+    return 48.0f;
 }
 
 int ClipBars(const ThemeSoundSpec& spec, const SoundRecipe& sound) {
@@ -169,7 +225,8 @@ LoopBuffer RenderDry(const ThemeSoundSpec& spec, const SoundRecipe& sound, const
                           rng,
                           buffer,
                           scratch,
-                          voice};
+                          voice,
+                          KickHz(spec)};
     const PitchMap pitch(spec, sound);
     const int patternSteps = static_cast<int>(clip.pattern.size());
     const bool humanise = sound.family == Family::Beats;
@@ -283,6 +340,16 @@ SynthSound RenderSound(const ThemeSoundSpec& spec, const SoundRecipe& recipe,
             ApplySends(recipe, stepFrames, tails[(c + count - 1) % count], dry[c]);
         }
     }
+    // Basses make room for the kick: the two would otherwise pile up in the same 40-65 Hz.
+    // A special loop drifts against the kick grid, so it keeps its level.
+    const bool bass = recipe.instrument == "bass" || recipe.instrument == "subbass";
+    if (bass && recipe.periodBars <= 0) {
+        const std::vector<std::int64_t> kicks =
+            KickFrames(spec, ClipBars(spec, recipe) * StepsPerBar);
+        for (std::vector<float>& clip : dry) {
+            KickDuck{}.Apply(clip, kicks, SampleRate);
+        }
+    }
     BlockDc(dry);
     for (std::size_t c = 0; c < count; ++c) {
         sound.clips.push_back(SynthClip{std::move(dry[c])});
@@ -359,9 +426,30 @@ ThemeSoundBank BuildThemeSounds(const ThemeSoundSpec& spec, const BuildOptions& 
         }
     }
 
-    const float bound = StagePeakBound(bank, MaxSimultaneousSounds(spec));
+    // The full stage is set where the game's final mix brings it to FullStageLufs: the bus
+    // compressor meets every theme at its own crest and density, so the level is found by
+    // listening through it (twice: the compressor gives back part of each correction).
+    const std::vector<int> stage = FullStageIds(bank);
+    const std::vector<float> sum = MixStage(bank, stage, bank.loopFrames * 4);
+    double gainDb = 0.0;
+    const double sumLufs = IntegratedLoudness(sum);
+    if (std::isfinite(sumLufs)) {
+        gainDb = FullStageLufs - StageIntoBusLu - sumLufs;
+        for (int pass = 0; pass < 2; ++pass) {
+            std::vector<float> heard = sum;
+            const auto gain = static_cast<float>(std::pow(10.0, gainDb / 20.0));
+            for (float& s : heard) {
+                s *= gain;
+            }
+            gainDb += FullStageLufs - IntegratedLoudness(ThroughFinalMix(heard));
+        }
+    }
+    bank.stageGain = static_cast<float>(std::pow(10.0, gainDb / 20.0));
+    const float bound = StagePeakBound(bank, MaxSimultaneousSounds(spec)) * bank.stageGain;
     if (bound > StageCeiling) {
-        bank.stageGain = StageCeiling / bound;
+        bank.stageGain *= StageCeiling / bound;
+    }
+    if (bank.stageGain != 1.0f) {
         for (SynthSound& sound : bank.sounds) {
             for (SynthClip& clip : sound.clips) {
                 for (float& s : clip.samples) {

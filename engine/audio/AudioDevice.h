@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/audio/FinalMix.h"
+
 namespace engine {
 
 class Mixer;
@@ -27,6 +29,7 @@ struct AudioSettings {
     int channels = 2;
     int bufferFrames = 512;  // frames per mixed buffer (the offline device splits a tick's
                              // samples into buffers of at most this size)
+    FinalMix finalMix = FinalMix::Game;
 };
 
 // One output backend. Open picks the format, Start begins calling Mixer::Render, Stop ends that

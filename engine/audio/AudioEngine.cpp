@@ -66,7 +66,7 @@ AudioEngine::AudioEngine(AudioSettings settings) : _settings(settings) {
             throw std::invalid_argument("Audio device cannot open: " + error);
         }
     }
-    _mixer = std::make_unique<Mixer>(_device->SampleRate(), _device->Channels());
+    _mixer = std::make_unique<Mixer>(_device->SampleRate(), _device->Channels(), settings.finalMix);
     _voiceClips.resize(Mixer::MaxVoices);
     for (int voice = Mixer::MaxVoices - 1; voice >= 0; --voice) {
         _freeVoices.push_back(voice);

@@ -101,12 +101,37 @@ void AddGliding(const float* __restrict in, float* __restrict out, int frames, i
 
 }  // namespace
 
-Mixer::Mixer(int sampleRate, int channels)
+Mixer::Mixer(int sampleRate, int channels, FinalMix finalMix)
     : _sampleRate(sampleRate),
       _channels(channels),
       _rampFrames(std::max(1, static_cast<int>(std::lround(sampleRate * GainRampSeconds)))),
       _ring(CommandCapacity) {
-    _limiter.Configure(sampleRate);
+    _compressor.Configure(sampleRate, MasterBusSettings());
+    _compressor.SetBypass(finalMix == FinalMix::Plain);
+    if (finalMix == FinalMix::Game) {
+        // The compressor does the levelling; the limiter only shaves the first moment of a hit
+        // and lets go quickly, so it never holds the stage down between hits.
+        _limiter.Configure(sampleRate, MasterCeiling, MasterLimiterReleaseSeconds);
+    } else {
+        _limiter.Configure(sampleRate, PlainCeiling);
+    }
+}
+
+BusCompressor::Settings Mixer::MasterBusSettings() {
+    BusCompressor::Settings settings;
+    // The mean square is slow enough to follow the stage rather than each hit, so a lone sound
+    // stays below the knee and is only raised; the peak path takes the hits of a full stage
+    // that stand far out of it, before the limiter has to.
+    settings.thresholdDb = -23.0f;
+    settings.ratio = 2.0f;
+    settings.kneeDb = 10.0f;
+    settings.makeUpDb = 8.5f;
+    settings.detectorSeconds = 0.1f;
+    settings.crestDb = 12.0f;
+    settings.peakReleaseSeconds = 0.05f;
+    settings.attackSeconds = 0.005f;
+    settings.releaseSeconds = 0.3f;
+    return settings;
 }
 
 Mixer::~Mixer() {
@@ -453,6 +478,7 @@ void Mixer::Render(float* out, int frames) {
         RenderVoice(i, out, frames, bufferStart);
     }
 
+    _compressor.Process(out, frames, _channels);
     _limiter.Process(out, frames, _channels);
     if (TapList* taps = _taps.load(std::memory_order_seq_cst)) {
         for (int i = 0; i < taps->count; ++i) {

@@ -7,6 +7,8 @@
 #include <span>
 #include <vector>
 
+#include "engine/audio/BusCompressor.h"
+#include "engine/audio/FinalMix.h"
 #include "engine/audio/FinalMixTap.h"
 #include "engine/audio/MixerCommand.h"
 #include "engine/audio/PeakLimiter.h"
@@ -41,7 +43,7 @@ class Mixer {
     enum class VoiceState : std::uint8_t { Stopped = 0, Playing = 1, Paused = 2 };
 
     // `sampleRate` in frames per second, `channels` of the output.
-    Mixer(int sampleRate, int channels);
+    Mixer(int sampleRate, int channels, FinalMix finalMix = FinalMix::Game);
     ~Mixer();
     Mixer(const Mixer&) = delete;
     Mixer& operator=(const Mixer&) = delete;
@@ -88,9 +90,19 @@ class Mixer {
     // running on the audio thread is done, so a removed tap is never called after this returns.
     void SetTaps(std::span<FinalMixTap* const> taps);
     [[nodiscard]] PeakLimiter& Limiter() { return _limiter; }
+    // Bypassed in a plain final mix.
+    [[nodiscard]] BusCompressor& Compressor() { return _compressor; }
+
+    // The game's final mix: a gentle compressor that brings a full stage near -14 LUFS, then a
+    // limiter at -3.1 dBFS so that peaks between samples stay under -1 dBFS too.
+    [[nodiscard]] static BusCompressor::Settings MasterBusSettings();
+    static constexpr float MasterCeiling = 0.7f;
+    static constexpr float MasterLimiterReleaseSeconds = 0.04f;
+    // The limiter of a plain final mix, just under full scale.
+    static constexpr float PlainCeiling = 0.98f;
 
     // Audio thread: applies the pending batches, mixes `frames` frames into `out` (overwritten,
-    // interleaved), limits, and hands the result to the taps.
+    // interleaved), compresses, limits, and hands the result to the taps.
     void Render(float* out, int frames);
 
   private:
@@ -191,6 +203,7 @@ class Mixer {
     std::uint64_t _pendingApplied = 0;
     std::atomic<TapList*> _taps{nullptr};
     RenderEpoch _renderEpoch;  // a pass is one Render
+    BusCompressor _compressor;
     PeakLimiter _limiter;
 };
 

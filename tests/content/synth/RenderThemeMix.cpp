@@ -1,5 +1,5 @@
 // Developer tool for listening checks: renders a stage mix of a built-in theme (or one sound)
-// to a WAV file and prints per-sound levels.
+// through the game's final mix to a WAV file and prints per-sound levels.
 //   kivo_synth_render THEME OUT.wav [SOUND_ID ...]
 // THEME is a theme name such as "rat" or "DJ_Ember", or "menu" for the interface sounds. With
 // no sound ids, the first seven sounds of a normal theme (every sound of a DJ theme) play.
@@ -15,7 +15,8 @@
 
 #include "content/synth/BuiltInThemes.h"
 #include "content/synth/InterfaceSounds.h"
-#include "content/synth/StageHeadroom.h"
+#include "content/synth/Loudness.h"
+#include "content/synth/StageMix.h"
 #include "content/synth/ThemeSynth.h"
 
 namespace {
@@ -104,28 +105,16 @@ int main(int argc, char** argv) {
         ids.push_back(std::stoi(argv[i]));
     }
     if (ids.empty()) {
-        const int count = std::min<int>(MaxSimultaneousSounds(spec), bank.sounds.size());
-        for (int i = 0; i < count; ++i) {
-            ids.push_back(i);
-        }
+        ids = FullStageIds(bank);
     }
-    // Two loops of the stage; special loops and several clips play as the performers would.
-    const std::int64_t frames = bank.loopFrames * 4;
-    std::vector<float> mix(frames * Channels, 0.0f);
-    for (int id : ids) {
-        const SynthSound& sound = bank.sounds.at(id);
-        for (std::int64_t f = 0; f < frames; ++f) {
-            const std::int64_t loop = f / bank.loopFrames;
-            const SynthClip& clip =
-                sound.periodSeconds > 0 ? sound.clips[0] : sound.clips[loop % sound.clips.size()];
-            std::int64_t pos = sound.periodSeconds > 0 ? f % clip.Frames()
-                               : sound.halfClip        ? f % clip.Frames()
-                                                       : f % bank.loopFrames;
-            for (int c = 0; c < Channels; ++c) {
-                mix[f * 2 + c] += clip.samples[pos * 2 + c];
-            }
-        }
-    }
-    std::printf("mix of %zu sounds: peak %.1f dBFS\n", ids.size(), PeakDb(mix));
+    // Two loops of the stage; special loops and several clips play as the performers would,
+    // then the game's final mix (bus compressor and limiter), as a saved beat has it.
+    const std::vector<float> sum = MixStage(bank, ids, bank.loopFrames * 4);
+    const std::vector<float> mix = ThroughFinalMix(sum);
+    LoudnessMeter meter;
+    meter.Add(mix);
+    std::printf("mix of %zu sounds: sum %.1f LUFS peak %.1f dBFS; final mix %.1f LUFS %.1f dBTP\n",
+                ids.size(), IntegratedLoudness(sum), PeakDb(sum), meter.Integrated(),
+                20.0 * std::log10(meter.TruePeak()));
     return WriteWav(argv[2], mix) ? 0 : 1;
 }

@@ -10,6 +10,7 @@
 #include "content/synth/Filters.h"
 #include "content/synth/FormantVoice.h"
 #include "content/synth/InterfaceSounds.h"
+#include "content/synth/KickDuck.h"
 #include "content/synth/LoopBuffer.h"
 #include "content/synth/MusicTheory.h"
 #include "content/synth/Oscillator.h"
@@ -104,6 +105,26 @@ TEST(FormantVoice, VowelsShapeTheSameNoteDifferently) {
     // The hum is the darkest of all.
     EXPECT_LT(BandShare(hum, 2500.0f), BandShare(ooh, 2500.0f));
     EXPECT_EQ(ee.back(), 0.0f);
+}
+
+// A bass under a kick: down by the depth while the kick sounds, untouched between kicks, no
+// step anywhere, and a kick just before the loop's end still ducks the start of the clip.
+TEST(KickDuck, DipsAtEachKickAndCarriesOverTheSeam) {
+    constexpr int Frames = 96000;
+    std::vector<float> clip(Frames * 2, 1.0f);
+    const std::vector<std::int64_t> kicks{12000, Frames - 100};
+    const KickDuck duck;
+    duck.Apply(clip, kicks, 48000);
+    const float floor = std::pow(10.0f, -duck.depthDb / 20.0f);
+    EXPECT_NEAR(clip[(12000 + 1000) * 2], floor, 1e-5f);
+    EXPECT_EQ(clip[(12000 + 1000) * 2], clip[(12000 + 1000) * 2 + 1]);
+    EXPECT_EQ(clip[70000 * 2], 1.0f) << "between kicks";
+    EXPECT_NEAR(clip[500 * 2], floor, 1e-5f) << "the dip of the kick before the seam";
+    float worst = std::fabs(clip[0] - clip[(Frames - 1) * 2]);
+    for (int f = 1; f < Frames; ++f) {
+        worst = std::max(worst, std::fabs(clip[f * 2] - clip[(f - 1) * 2]));
+    }
+    EXPECT_LT(worst, 0.005f) << "the gain steps (a click)";
 }
 
 TEST(MusicTheory, KeysModesAndDegreesGiveTheRightSemitones) {

@@ -177,8 +177,9 @@ TEST_P(ThemeSounds, BuildsLoopExactCleanClipsThatLayerWithoutClipping) {
             }
         }
         EXPECT_GT(Db(peak), -30.0f) << "nearly silent";
-        // Levelled by loudness, a stab peaks higher than a pad; the stage gain keeps the sum clean.
-        EXPECT_LT(Db(peak), -4.0f) << "louder than a layer should be";
+        // Levelled by loudness, a stab peaks higher than a pad; the bus compressor's make-up
+        // gain, not the clips, brings the stage up, so every clip keeps room under full scale.
+        EXPECT_LT(Db(peak), -1.5f) << "louder than a layer should be";
     }
 
     // Levelled by loudness per family: every sound of a family at one loudness (past its
@@ -222,7 +223,9 @@ TEST_P(ThemeSounds, BuildsLoopExactCleanClipsThatLayerWithoutClipping) {
 
     const int maxActive = MaxSimultaneousSounds(spec);
     const float exact = ExactStagePeak(bank, maxActive);
-    EXPECT_LT(exact, 1.0f) << "a full stage would clip: " << Db(exact) << " dBFS";
+    // The final mix takes the sum down to its ceiling; it is never asked to take more than this.
+    EXPECT_LT(exact, 3.0f) << "a full stage would overload the final mix: " << Db(exact)
+                           << " dBFS";
     // The bound the build turns the theme down by must never be below the truth.
     EXPECT_GE(StagePeakBound(bank, maxActive) + 1e-5f, exact);
 

@@ -57,12 +57,14 @@ inline long RampPosition(float sample) {
 }
 
 // An engine on a virtual clock with the offline audio device and a listener that captures the
-// mix. The audio engine outlives the Engine (it is a member of the derived fixture).
+// mix, plain so that its samples are the exact sums. The audio engine outlives the Engine (it
+// is a member of the derived fixture).
 class OfflineAudioTest : public EngineTest {
   protected:
     OfflineAudioTest()
         : _audio(std::make_unique<engine::AudioEngine>(
-              engine::AudioSettings{engine::AudioDeviceKind::Offline, 48000, 2, 512})) {
+              engine::AudioSettings{engine::AudioDeviceKind::Offline, 48000, 2, 512,
+                                    engine::FinalMix::Plain})) {
         listener = &engine::GameObject::Create("Listener");
         listener->AddComponent<engine::AudioListener>();
         capture = &listener->AddComponent<CaptureFilter>();

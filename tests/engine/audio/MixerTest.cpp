@@ -16,6 +16,12 @@ using engine::MixerCommand;
 using kivo::test::RampClip;
 using kivo::test::RampPosition;
 
+// The mixer without its bus compressor: the sums these tests compare are bit for bit.
+struct PlainMixer : Mixer {
+    PlainMixer(int sampleRate, int channels)
+        : Mixer(sampleRate, channels, engine::FinalMix::Plain) {}
+};
+
 MixerCommand PlayOf(int voice, const engine::AudioClipPtr& clip, std::int64_t startAt = -1,
                     bool loop = false) {
     MixerCommand play;
@@ -69,7 +75,7 @@ class ScheduledStart : public ::testing::TestWithParam<ScheduleCase> {};
 // buffers and however late the command came.
 TEST_P(ScheduledStart, ClipFrameKSoundsAtStartPlusK) {
     const auto [bufferFrames, lateness] = GetParam();
-    Mixer mixer(48000, 1);
+    PlainMixer mixer(48000, 1);
     auto clip = RampClip(3000);
     std::vector<float> out;
     const std::int64_t startAt = 1500;
@@ -103,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(BufferSizesAndLateness, ScheduledStart,
                                            ScheduleCase{511, 1}, ScheduleCase{1024, 2047}));
 
 TEST(MixerScheduling, LateLoopWrapsAndLateOneShotPastItsEndStaysSilent) {
-    Mixer mixer(48000, 1);
+    PlainMixer mixer(48000, 1);
     auto clip = RampClip(100);
     std::vector<float> out;
     RenderInto(mixer, out, 1000, 64);
@@ -122,7 +128,7 @@ TEST(MixerScheduling, LateLoopWrapsAndLateOneShotPastItsEndStaysSilent) {
 // whatever buffer it falls.
 TEST(MixerScheduling, ScheduledRestartOfASoundingVoiceSwitchesOnItsSample) {
     for (int bufferFrames : {1, 37, 256, 1024}) {
-        Mixer mixer(48000, 1);
+        PlainMixer mixer(48000, 1);
         auto clip = RampClip(5000);
         SubmitBatch(mixer, {PlayOf(0, clip, -1, true)}, 1);
         std::vector<float> out;
@@ -170,7 +176,7 @@ TEST(MixerGain, GainChangesGlideOverTheRampWithoutASingleSampleStep) {
     for (const GainCase& c : cases) {
         for (int bufferFrames : {1, 64, 500}) {
             SCOPED_TRACE(std::string(c.name) + ", buffer " + std::to_string(bufferFrames));
-            Mixer mixer(48000, 1);
+            PlainMixer mixer(48000, 1);
             auto clip = kivo::test::ConstantClip(4800, 1.0f);
             SubmitBatch(mixer, {PlayOf(0, clip, -1, true)}, 1);
             std::vector<float> out;
@@ -199,7 +205,7 @@ TEST(MixerGain, GainChangesGlideOverTheRampWithoutASingleSampleStep) {
 // A stopped voice's fade-out reads its clip for one more glide: the voice says it still holds
 // that play until the fade is over.
 TEST(MixerGain, StoppedVoiceHoldsItsPlayUntilItsFadeEnds) {
-    Mixer mixer(48000, 1);
+    PlainMixer mixer(48000, 1);
     auto clip = kivo::test::ConstantClip(4800, 0.5f);
     MixerCommand play = PlayOf(0, clip, -1, true);
     play.play = 7;
@@ -241,7 +247,7 @@ TEST(MixerHandOver, ChangesSentWhileAHandOverWaitsHoldForBothClips) {
     for (const WaitingCase& w : cases) {
         for (int bufferFrames : {1, 64, 500}) {
             SCOPED_TRACE(std::string(w.name) + ", buffer " + std::to_string(bufferFrames));
-            Mixer mixer(48000, 1);
+            PlainMixer mixer(48000, 1);
             SubmitBatch(mixer, {PlayOf(0, a, -1, true)}, 1);
             std::vector<float> out;
             RenderInto(mixer, out, 1000, bufferFrames);
@@ -264,7 +270,7 @@ TEST(MixerHandOver, PauseHoldsAWaitingHandOverToo) {
     using Type = MixerCommand::Type;
     for (int bufferFrames : {1, 64, 500}) {
         SCOPED_TRACE(bufferFrames);
-        Mixer mixer(48000, 1);
+        PlainMixer mixer(48000, 1);
         auto a = RampClip(20000);
         auto b = kivo::test::ConstantClip(20000, -0.5f);
         SubmitBatch(mixer, {PlayOf(0, a, -1, true)}, 1);
@@ -293,7 +299,7 @@ TEST(MixerHandOver, PauseHoldsAWaitingHandOverToo) {
 TEST(MixerHandOver, LateBoundaryStartsEveryVoiceInPhaseAndIsCounted) {
     for (int bufferFrames : {1, 64, 500}) {
         SCOPED_TRACE(bufferFrames);
-        Mixer mixer(48000, 1);
+        PlainMixer mixer(48000, 1);
         auto clip = RampClip(5000);
         auto sounding = RampClip(20000);
         SubmitBatch(mixer, {PlayOf(0, sounding, -1, true)}, 1);
@@ -314,7 +320,7 @@ TEST(MixerHandOver, LateBoundaryStartsEveryVoiceInPhaseAndIsCounted) {
 }
 
 TEST(MixerBatches, ABatchThatDoesNotFitIsRefusedWhole) {
-    Mixer mixer(48000, 1);
+    PlainMixer mixer(48000, 1);
     auto clip = RampClip(10);
     std::vector<MixerCommand> big(Mixer::CommandCapacity + 1, PlayOf(0, clip));
     EXPECT_FALSE(mixer.Submit(big));
@@ -347,11 +353,12 @@ TEST(MixerLimiter, LoudStageNeverClipsAndQuietMixPassesBitForBit) {
             loudest = std::max(loudest, std::fabs(v));
         }
     }
-    EXPECT_LE(loudest, 1.0f);
-    EXPECT_GT(loudest, 0.9f);
+    // The whole final mix, compressor and all, ends under the limiter's ceiling and reaches it.
+    EXPECT_LE(loudest, Mixer::MasterCeiling + 1e-6f);
+    EXPECT_GT(loudest, 0.95f * Mixer::MasterCeiling);
 
     // Quiet material is untouched once the gain has recovered.
-    Mixer quiet(48000, 1);
+    PlainMixer quiet(48000, 1);
     auto ramp = RampClip(2000);
     SubmitBatch(quiet, {PlayOf(0, ramp)}, 1);
     std::vector<float> out;
@@ -362,7 +369,7 @@ TEST(MixerLimiter, LoudStageNeverClipsAndQuietMixPassesBitForBit) {
 }
 
 TEST(MixerRates, ClipAtHalfTheOutputRateLastsTwiceAsLong) {
-    Mixer mixer(48000, 1);
+    PlainMixer mixer(48000, 1);
     auto clip = kivo::test::ConstantClip(1000, 0.25f, 24000);
     SubmitBatch(mixer, {PlayOf(0, clip)}, 1);
     std::vector<float> out;

@@ -93,8 +93,9 @@ class StageTest : public EngineTest {
         SoundButtonUI::UiImagesToCheckOverlap.clear();
         GameManager::CurrentThemes.Reset();
         UserData::SetIsDoneTutorial(true);
-        audio = std::make_unique<engine::AudioEngine>(
-            engine::AudioSettings{engine::AudioDeviceKind::Offline, Rate, 1, 512});
+        // A plain final mix: the tests find the clips' own samples in it.
+        audio = std::make_unique<engine::AudioEngine>(engine::AudioSettings{
+            engine::AudioDeviceKind::Offline, Rate, 1, 512, engine::FinalMix::Plain});
         engine::GameObject& listener = engine::GameObject::Create("Listener");
         listener.AddComponent<engine::AudioListener>();
         capture = &listener.AddComponent<MixCapture>(static_cast<std::size_t>(Rate) * 80);

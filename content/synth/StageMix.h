@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "content/synth/ThemeSoundBank.h"
+
+namespace content::synth {
+
+// Offline renders of a stage for listening checks and the theme sound tests. Any thread; every
+// call works on its own buffers.
+
+// The sounds `ids` of `bank` playing together from a loop start for `frames` frames, as the
+// performers play them: one clip per loop in turn, a special loop on its own period, a half
+// clip across two loops. Interleaved stereo, summed without any final-mix stage.
+std::vector<float> MixStage(const ThemeSoundBank& bank, std::span<const int> ids,
+                            std::int64_t frames);
+
+// The ids a full stage plays: the first seven sounds of a normal theme, every sound of a DJ one.
+std::vector<int> FullStageIds(const ThemeSoundBank& bank);
+
+// `stereo` through the game's own final mix (engine::Mixer with its bus compressor and limiter,
+// as the game and a saved beat hear it), in buffers of `bufferFrames`.
+std::vector<float> ThroughFinalMix(std::span<const float> stereo, int bufferFrames = 512);
+
+}  // namespace content::synth
