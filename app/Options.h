@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <iosfwd>
 #include <optional>
+#include <string>
 
 #include "engine/audio/AudioDevice.h"
 #include "engine/platform/Application.h"
@@ -43,6 +44,10 @@ struct Options {
     bool showcase = false;
     // Headless run without a script: frames to run before quitting.
     int frames = 600;
+    // `--export ID`: write that saved beat as a file and quit, without starting the game.
+    std::optional<int> exportBeat;
+    std::string exportFormat = "wav";     // wav, flac, ogg or mp3
+    std::filesystem::path exportFolder;  // empty: "Kivo Beats" in the music folder
 };
 
 // Parses the command line into `options`. Returns nothing when the program should go on, or

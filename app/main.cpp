@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -12,6 +13,7 @@
 #include "app/ScriptError.h"
 #include "app/ScriptRunner.h"
 #include "content/sounds/SoundResources.h"
+#include "game/recording/BeatExport.h"
 #include "engine/core/SceneManager.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/Debug.h"
@@ -58,6 +60,28 @@ void SayWhatTheHeadlessRunDid(const HeadlessRunner& headless) {
               << "its log is " << (engine::DataFolder::Path() / "kivobeats.log").string()
               << ". Add --script FILE to play it and take screenshots (see README.md), or "
                  "--frames N to run longer.\n";
+}
+
+// `--export`: the beat's file and nothing else; the data folder is only read, so this works
+// while the game plays on it.
+int Export(const Options& options) {
+    const auto environment = [](const char* name) -> std::optional<std::string> {
+        const char* value = std::getenv(name);
+        return value ? std::optional<std::string>(value) : std::nullopt;
+    };
+    const BeatExportRequest request{
+        .beatId = *options.exportBeat,
+        .format = *BeatExport::ParseFormat(options.exportFormat),
+        .dataFolder = engine::DataFolder::Resolve(options.dataDir, environment),
+        .toFolder = options.exportFolder};
+    auto exported = BeatExport::Export(request);
+    if (!exported) {
+        std::cerr << "kivobeats: cannot export beat " << request.beatId << ": "
+                  << exported.Error() << "\n";
+        return 1;
+    }
+    std::cout << exported.Value().string() << "\n";
+    return 0;
 }
 
 int Run(const Options& options) {
@@ -120,6 +144,9 @@ int main(int argc, char** argv) {
     Options options;
     if (auto exitStatus = app::ParseOptions(argc, argv, options, std::cout, std::cerr)) {
         return *exitStatus;
+    }
+    if (options.exportBeat) {
+        return Export(options);
     }
     try {
         return Run(options);
