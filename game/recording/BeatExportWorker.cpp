@@ -55,6 +55,11 @@ void BeatExportWorker::Update() {
 
 void BeatExportWorker::Finish() {
     _thread.join();
+    Report();
+    ShowBar(false, 0.0f);
+}
+
+void BeatExportWorker::Report() {
     std::string message;
     {
         std::lock_guard lock(_job->mutex);
@@ -69,18 +74,20 @@ void BeatExportWorker::Finish() {
         }
     }
     _job.reset();
-    ShowBar(false, 0.0f);
     engine::Application::ShowToast(message);
 }
 
+// The row goes (the list is rebuilt, the scene changes): the export stops early, and the player
+// still hears how it ended.
 void BeatExportWorker::OnDestroy() {
-    if (_job) {
-        _job->cancel.store(true);
+    if (!_job) {
+        return;
     }
+    _job->cancel.store(true);
     if (_thread.joinable()) {
         _thread.join();
     }
-    _job.reset();
+    Report();
 }
 
 // Made on first use, so the row templates need not know about exports.

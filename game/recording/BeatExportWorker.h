@@ -16,7 +16,8 @@
 // Runs one BeatExport at a time off the main thread for the object it sits on (a My Beats row)
 // and shows it there: a thin bar along the object's bottom edge (`_barExport`, its fill
 // `_imageExportFill`) while it runs, then a toast naming the new file or saying why none was
-// written. Destroying the object cancels a running export and waits for its thread. Main
+// written. Destroying the object cancels a running export, waits for its thread and still says
+// how it ended. Main
 // thread only; progress in 0 to 1.
 class BeatExportWorker : public engine::Component {
   public:
@@ -51,6 +52,8 @@ class BeatExportWorker : public engine::Component {
     void EnsureBar();
     void ShowBar(bool shown, float progress);
     void Finish();
+    // The finished job's toast and log line; forgets the job.
+    void Report();
 
     std::shared_ptr<Job> _job;
     std::thread _thread;

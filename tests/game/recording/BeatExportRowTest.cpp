@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Object.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/FileSystem.h"
 #include "engine/ui/RectTransform.h"
@@ -104,6 +105,22 @@ TEST_F(BeatExportRowTest, AFailedShareSaysWhyAndWritesNothing) {
     ASSERT_FALSE(toasts.empty());
     EXPECT_TRUE(toasts.back().starts_with("Export failed: ")) << toasts.back();
     EXPECT_EQ(engine::FileSystem::ReadAll(musicFolder).Value(), "not a folder");
+}
+
+TEST_F(BeatExportRowTest, ARowThatGoesMidExportStillSaysHowItEndedAndLeavesNoHalfFile) {
+    GbSoundMusicBeat& row = OpenRow("Night drive", 60.0);
+    TapObject(row._btnShareSound->GetGameObject());
+    engine::Object::DestroyImmediate(row.GetGameObject());
+    const auto toasts = engine::Application::Toasts();
+    ASSERT_FALSE(toasts.empty());
+    const std::filesystem::path folder = musicFolder / "Kivo Beats";
+    // Either it was stopped in time or it had just finished: never a file without a word.
+    if (toasts.back() == "Export failed: the export was cancelled.") {
+        EXPECT_TRUE(!std::filesystem::exists(folder) || std::filesystem::is_empty(folder));
+    } else {
+        EXPECT_EQ(toasts.back(), "Exported \"Night drive.mp3\" to " + folder.string());
+        EXPECT_TRUE(engine::FileSystem::Exists(folder / "Night drive.mp3"));
+    }
 }
 
 }  // namespace
