@@ -59,4 +59,9 @@ printf '[{"playerId": 0, "playerName": "../Night drive", "IdTheme": 0, "TotalTim
   >"$beat/playerData.json"
 out="$("$exe" --export 0 --format flac --data-dir "$beat" --to "$prefix/out")"
 [[ "$out" == "$prefix/out/_Night drive.flac" && -f "$out" ]] || fail "--export wrote '$out'"
+status=0
+"$exe" --export 9 --data-dir "$beat" --to "$prefix/out" 2>"$prefix/err.log" || status=$?
+[[ "$status" == 1 ]] || fail "exporting a missing beat ended with status $status"
+grep -q "cannot export beat 9: there is no beat 9" "$prefix/err.log" ||
+  fail "exporting a missing beat said: $(cat "$prefix/err.log")"
 echo "ok"
