@@ -133,10 +133,11 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& opti
         ->capture_default_str()
         ->check(CLI::IsMember({"wav", "flac", "ogg", "mp3"}))
         ->needs(exportOption);
-    auto* toOption = cli.add_option("--to", exportFolder,
-                   "Folder --export writes to (default: Kivo Beats in the music folder, "
-                   "$XDG_MUSIC_DIR or ~/Music)")
-        ->needs(exportOption);
+    auto* toOption =
+        cli.add_option("--to", exportFolder,
+                       "Folder --export writes to (default: Kivo Beats in the music folder, "
+                       "$XDG_MUSIC_DIR or ~/Music)")
+            ->needs(exportOption);
 
     cli.footer(
         "With a display the game opens a window (Escape: back or close, F11: fullscreen); "

@@ -46,7 +46,7 @@ struct Options {
     int frames = 600;
     // `--export ID`: write that saved beat as a file and quit, without starting the game.
     std::optional<int> exportBeat;
-    std::string exportFormat = "wav";     // wav, flac, ogg or mp3
+    std::string exportFormat = "wav";    // wav, flac, ogg or mp3
     std::filesystem::path exportFolder;  // empty: "Kivo Beats" in the music folder
 };
 

@@ -13,12 +13,12 @@
 #include "app/ScriptError.h"
 #include "app/ScriptRunner.h"
 #include "content/sounds/SoundResources.h"
-#include "game/recording/BeatExport.h"
 #include "engine/core/SceneManager.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/Debug.h"
 #include "engine/render/Renderer.h"
 #include "engine/time/Time.h"
+#include "game/recording/BeatExport.h"
 
 namespace {
 
@@ -76,8 +76,8 @@ int Export(const Options& options) {
         .toFolder = options.exportFolder};
     auto exported = BeatExport::Export(request);
     if (!exported) {
-        std::cerr << "kivobeats: cannot export beat " << request.beatId << ": "
-                  << exported.Error() << "\n";
+        std::cerr << "kivobeats: cannot export beat " << request.beatId << ": " << exported.Error()
+                  << "\n";
         return 1;
     }
     std::cout << exported.Value().string() << "\n";

@@ -23,10 +23,10 @@ engine::Image DrawMaster() {
     engine::Image master(MasterSize, MasterSize);
     engine::Painter painter(master);
     const float s = static_cast<float>(MasterSize);
-    painter.FillRoundedRect({s * 0.03f, s * 0.03f, s * 0.94f, s * 0.94f}, s * 0.2f,
-                            engine::Paint::Linear({0.0f, 0.0f}, {0.0f, s},
-                                                  engine::Color(0.36f, 0.22f, 0.62f),
-                                                  engine::Color(0.13f, 0.09f, 0.27f)));
+    painter.FillRoundedRect(
+        {s * 0.03f, s * 0.03f, s * 0.94f, s * 0.94f}, s * 0.2f,
+        engine::Paint::Linear({0.0f, 0.0f}, {0.0f, s}, engine::Color(0.36f, 0.22f, 0.62f),
+                              engine::Color(0.13f, 0.09f, 0.27f)));
     painter.FillCircle({s * 0.5f, s * 0.46f}, s * 0.36f,
                        engine::Paint::Radial({s * 0.5f, s * 0.46f}, s * 0.36f,
                                              engine::Color(0.98f, 0.62f, 0.25f, 0.9f),

@@ -407,8 +407,7 @@ FileStatus FileSystem::ReplaceAtomically(const std::filesystem::path& path,
     return WriteThenRename(path, bytes, true);
 }
 
-FileStatus FileSystem::CreateAtomically(const std::filesystem::path& path,
-                                        std::string_view bytes) {
+FileStatus FileSystem::CreateAtomically(const std::filesystem::path& path, std::string_view bytes) {
     return WriteThenRename(path, bytes, false);
 }
 

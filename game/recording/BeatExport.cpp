@@ -195,8 +195,8 @@ engine::Result<std::string, std::string> BeatExport::Encode(const std::string& w
     outInfo.format = SndfileFormat(format);
     if (!sf_format_check(&outInfo)) {
         sf_close(in);
-        return engine::Fail("this system's libsndfile cannot write " +
-                            std::string(Name(format)) + " files");
+        return engine::Fail("this system's libsndfile cannot write " + std::string(Name(format)) +
+                            " files");
     }
     MemoryFile output;
     SNDFILE* out = sf_open_virtual(&io, SFM_WRITE, &outInfo, &output);
@@ -233,8 +233,8 @@ engine::Result<std::string, std::string> BeatExport::Encode(const std::string& w
         const sf_count_t written = lossless ? sf_writef_short(out, shorts.data(), read)
                                             : sf_writef_float(out, floats.data(), read);
         if (written != read) {
-            failure = std::string("cannot encode ") + std::string(Name(format)) + ": " +
-                      sf_strerror(out);
+            failure =
+                std::string("cannot encode ") + std::string(Name(format)) + ": " + sf_strerror(out);
             break;
         }
         done += read;

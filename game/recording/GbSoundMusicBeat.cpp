@@ -84,7 +84,8 @@ void GbSoundMusicBeat::EnsureWired() {
 void GbSoundMusicBeat::OnClickShare() {
     SoundManager::Instance().PlaySFXButtonUI();
     BeatExportWorker::On(GetGameObject())
-        .Begin({.beatId = _musicId, .format = BeatExportFormat::Mp3,
+        .Begin({.beatId = _musicId,
+                .format = BeatExportFormat::Mp3,
                 .dataFolder = engine::DataFolder::Path()});
 }
 

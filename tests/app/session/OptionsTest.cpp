@@ -136,8 +136,8 @@ TEST(Options, BadValuesEndTheRunWithAMessage) {
 
 TEST(Options, ExportTakesABeatAFormatAndAFolder) {
     Options options;
-    ASSERT_FALSE(Parse({"--export", "7", "--format", "flac", "--to", "out", "--data-dir", "d"},
-                       options));
+    ASSERT_FALSE(
+        Parse({"--export", "7", "--format", "flac", "--to", "out", "--data-dir", "d"}, options));
     EXPECT_EQ(options.exportBeat, 7);
     EXPECT_EQ(options.exportFormat, "flac");
     EXPECT_EQ(options.exportFolder, "out");

@@ -15,16 +15,20 @@ TEST(UserFolders, MusicFolderFromTheEnvironmentThenUserDirsThenHome) {
         Table files;
         std::filesystem::path expected;
     };
-    const std::string dirs = "# written by xdg-user-dirs-update\n"
-                             "XDG_DESKTOP_DIR=\"$HOME/Desktop\"\n"
-                             "XDG_MUSIC_DIR=\"$HOME/Musik\"\n";
+    const std::string dirs =
+        "# written by xdg-user-dirs-update\n"
+        "XDG_DESKTOP_DIR=\"$HOME/Desktop\"\n"
+        "XDG_MUSIC_DIR=\"$HOME/Musik\"\n";
     const Case cases[] = {
         {"variable", {{"XDG_MUSIC_DIR", "/srv/music"}, {"HOME", "/h"}}, {}, "/srv/music"},
         {"relative variable is ignored",
          {{"XDG_MUSIC_DIR", "rel"}, {"HOME", "/h"}},
          {},
          "/h/Music"},
-        {"user-dirs under HOME", {{"HOME", "/h"}}, {{"/h/.config/user-dirs.dirs", dirs}}, "/h/Musik"},
+        {"user-dirs under HOME",
+         {{"HOME", "/h"}},
+         {{"/h/.config/user-dirs.dirs", dirs}},
+         "/h/Musik"},
         {"user-dirs under XDG_CONFIG_HOME",
          {{"HOME", "/h"}, {"XDG_CONFIG_HOME", "/cfg"}},
          {{"/cfg/user-dirs.dirs", "XDG_MUSIC_DIR=\"/mnt/tunes\"\n"}},

@@ -88,8 +88,7 @@ TEST_F(BeatExportRowTest, ShareWritesAnMp3IntoTheMusicFolderWithABarThenAToast) 
     EXPECT_FALSE(BarShown(*worker));
     const auto toasts = engine::Application::Toasts();
     ASSERT_FALSE(toasts.empty());
-    EXPECT_EQ(toasts.back(),
-              "Exported \"Night drive.mp3\" to " + file.parent_path().string());
+    EXPECT_EQ(toasts.back(), "Exported \"Night drive.mp3\" to " + file.parent_path().string());
 }
 
 TEST_F(BeatExportRowTest, AFailedShareSaysWhyAndWritesNothing) {

@@ -82,14 +82,14 @@ class BeatExportTest : public ::testing::Test {
     // recorder leaves them.
     void AddBeat(int id, const std::string& name) {
         records.push_back({id, name, 0, std::chrono::milliseconds(1500)});
-        ASSERT_TRUE(FileSystem::ReplaceAtomically(data / DataJson::FileName,
-                                                  DataJson::Serialize(records)));
+        ASSERT_TRUE(
+            FileSystem::ReplaceAtomically(data / DataJson::FileName, DataJson::Serialize(records)));
         std::string raw;
         for (int i = 0; i < Frames; ++i) {
             for (int c = 0; c < Channels; ++c) {
                 const double hz = c == 0 ? 440.0 : 660.0;
-                const auto value = static_cast<std::int16_t>(
-                    9000.0 * std::sin(2.0 * M_PI * hz * i / Rate));
+                const auto value =
+                    static_cast<std::int16_t>(9000.0 * std::sin(2.0 * M_PI * hz * i / Rate));
                 raw += static_cast<char>(value & 0xFF);
                 raw += static_cast<char>((value >> 8) & 0xFF);
             }
@@ -137,8 +137,8 @@ TEST_F(BeatExportTest, EveryFormatReadsBackLikeTheRecordingWithItsTags) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         std::vector<float> progress;
-        auto exported = BeatExport::Export(Request(3, c.format),
-                                           [&](float done) { progress.push_back(done); });
+        auto exported =
+            BeatExport::Export(Request(3, c.format), [&](float done) { progress.push_back(done); });
         ASSERT_TRUE(exported) << exported.Error();
         EXPECT_EQ(exported.Value(), music / c.file);
         const Sound copy = ReadSound(exported.Value());
@@ -247,9 +247,10 @@ TEST_F(BeatExportTest, FailuresSayWhyAndLeaveNoFile) {
     EXPECT_NE(missing.Error().find("GameAudio.wav_3"), std::string::npos) << missing.Error();
     AddBeat(4, "Blocked");
     ASSERT_TRUE(FileSystem::ReplaceAtomically(_root.Path() / "file", "x"));
-    auto blocked = BeatExport::Export(
-        {.beatId = 4, .format = BeatExportFormat::Wav, .dataFolder = data,
-         .toFolder = _root.Path() / "file" / "Kivo Beats"});
+    auto blocked = BeatExport::Export({.beatId = 4,
+                                       .format = BeatExportFormat::Wav,
+                                       .dataFolder = data,
+                                       .toFolder = _root.Path() / "file" / "Kivo Beats"});
     ASSERT_FALSE(blocked);
     EXPECT_NE(blocked.Error().find("file"), std::string::npos) << blocked.Error();
 }
