@@ -253,6 +253,19 @@ TEST_F(BeatExportTest, FailuresSayWhyAndLeaveNoFile) {
                                        .toFolder = _root.Path() / "file" / "Kivo Beats"});
     ASSERT_FALSE(blocked);
     EXPECT_NE(blocked.Error().find("file"), std::string::npos) << blocked.Error();
+
+    // A recording that is not a sound, and a catalogue that is not one.
+    ASSERT_TRUE(FileSystem::ReplaceAtomically(Recording(4), "RIFF, but not really"));
+    auto garbled = BeatExport::Export(Request(4, BeatExportFormat::Ogg));
+    ASSERT_FALSE(garbled);
+    EXPECT_NE(garbled.Error().find("recording cannot be read"), std::string::npos)
+        << garbled.Error();
+    ASSERT_TRUE(FileSystem::ReplaceAtomically(data / DataJson::FileName, "[{\"playerId\": "));
+    auto noCatalogue = BeatExport::Export(Request(4, BeatExportFormat::Ogg));
+    ASSERT_FALSE(noCatalogue);
+    EXPECT_NE(noCatalogue.Error().find("playerData.json cannot be read"), std::string::npos)
+        << noCatalogue.Error();
+    EXPECT_TRUE(Exported().empty());
 }
 
 TEST_F(BeatExportTest, RunsBesideAGameThatHoldsTheDataFolder) {
