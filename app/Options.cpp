@@ -138,6 +138,21 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& opti
         ->check(WholeNumber<int>(1, std::numeric_limits<int>::max()));
     // `kivobeats events 5 --data-dir DIR` reads as well as the options first.
     eventsCommand->fallthrough();
+    std::string exportFolder;
+    auto* exportOption =
+        cli.add_option("--export", options.exportBeat,
+                       "Write the saved beat with this id as a file and quit (the game does not "
+                       "start; a running game is not disturbed)")
+            ->check(WholeNumber<int>(0, std::numeric_limits<int>::max()));
+    cli.add_option("--format", options.exportFormat, "File format of --export")
+        ->capture_default_str()
+        ->check(CLI::IsMember({"wav", "flac", "ogg", "mp3"}))
+        ->needs(exportOption);
+    auto* toOption =
+        cli.add_option("--to", exportFolder,
+                       "Folder --export writes to (default: Kivo Beats in the music folder, "
+                       "$XDG_MUSIC_DIR or ~/Music)")
+            ->needs(exportOption);
 
     cli.footer(
         "With a display the game opens a window (Escape: back or close, F11: fullscreen); "
@@ -159,6 +174,11 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& opti
         err << "--data-dir: needs a folder name; leave the option out to use the default folder\n";
         return 2;
     }
+    if (*toOption && exportFolder.empty()) {
+        err << "--to: needs a folder name; leave the option out to use the music folder\n";
+        return 2;
+    }
+    options.exportFolder = exportFolder;
     options.dataDir = dataDir;
     if (*eventsCommand) {
         options.events = events;

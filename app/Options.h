@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <iosfwd>
 #include <optional>
+#include <string>
 
 #include "engine/audio/AudioDevice.h"
 #include "engine/platform/Application.h"
@@ -49,6 +50,10 @@ struct Options {
     bool analyticsDebug = false;
     // `kivobeats events [N]`: print the last N analytics events of the data folder and quit.
     std::optional<int> events;
+    // `--export ID`: write that saved beat as a file and quit, without starting the game.
+    std::optional<int> exportBeat;
+    std::string exportFormat = "wav";    // wav, flac, ogg or mp3
+    std::filesystem::path exportFolder;  // empty: "Kivo Beats" in the music folder
 };
 
 // Parses the command line into `options`. Returns nothing when the program should go on, or

@@ -18,6 +18,7 @@
 #include "engine/platform/Debug.h"
 #include "engine/render/Renderer.h"
 #include "engine/time/Time.h"
+#include "game/recording/BeatExport.h"
 #include "services/analytics/AnalyticsService.h"
 #include "services/analytics/EventListing.h"
 #include "services/attribution/AttributionService.h"
@@ -74,6 +75,28 @@ int PrintEvents(const Options& options) {
     return services::EventListing::Print(folder / services::AnalyticsService::FileName,
                                          static_cast<std::size_t>(*options.events), std::cout,
                                          std::cerr);
+}
+
+// `--export`: the beat's file and nothing else; the data folder is only read, so this works
+// while the game plays on it.
+int Export(const Options& options) {
+    const auto environment = [](const char* name) -> std::optional<std::string> {
+        const char* value = std::getenv(name);
+        return value ? std::optional<std::string>(value) : std::nullopt;
+    };
+    const BeatExportRequest request{
+        .beatId = *options.exportBeat,
+        .format = *BeatExport::ParseFormat(options.exportFormat),
+        .dataFolder = engine::DataFolder::Resolve(options.dataDir, environment),
+        .toFolder = options.exportFolder};
+    auto exported = BeatExport::Export(request);
+    if (!exported) {
+        std::cerr << "kivobeats: cannot export beat " << request.beatId << ": " << exported.Error()
+                  << "\n";
+        return 1;
+    }
+    std::cout << exported.Value().string() << "\n";
+    return 0;
 }
 
 int Run(const Options& options) {
@@ -145,6 +168,9 @@ int main(int argc, char** argv) {
     }
     if (options.events) {
         return PrintEvents(options);
+    }
+    if (options.exportBeat) {
+        return Export(options);
     }
     try {
         return Run(options);

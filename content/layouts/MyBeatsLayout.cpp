@@ -230,6 +230,8 @@ GameObject& BuildMyBeatRow(engine::Transform* parent) {
 
     beat._btnDeleteSound =
         MakeButton(row, "_btnDeleteSound", "X", {430.0f, 0.0f}, {90.0f, 90.0f}, Danger);
+    beat._btnShareSound =
+        MakeButton(row, "_btnShareSound", "Share", {150.0f, 0.0f}, {120.0f, 90.0f}, Quiet);
     return row;
 }
 

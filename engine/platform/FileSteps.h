@@ -26,6 +26,9 @@ namespace engine::file_steps {
 // Closes the descriptor whatever happens (Linux frees it even when close reports an error).
 [[nodiscard]] FileStatus Close(int fd, const std::filesystem::path& path);
 [[nodiscard]] FileStatus Rename(const std::filesystem::path& from, const std::filesystem::path& to);
+// A Rename step that fails with EEXIST instead of replacing an existing `to`.
+[[nodiscard]] FileStatus RenameNoReplace(const std::filesystem::path& from,
+                                         const std::filesystem::path& to);
 [[nodiscard]] FileStatus SyncFolder(const std::filesystem::path& folder);
 
 // Cleanup after a failure: not counted, never injected, errors only logged as warnings.

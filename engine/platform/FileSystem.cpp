@@ -229,6 +229,16 @@ FileStatus Rename(const std::filesystem::path& from, const std::filesystem::path
     return {};
 }
 
+FileStatus RenameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to) {
+    if (const int injected = Count(FileStep::Rename, to)) {
+        return Fail(Error(FileStep::Rename, injected, to, true));
+    }
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0) {
+        return Fail(Error(FileStep::Rename, errno, to, false));
+    }
+    return {};
+}
+
 FileStatus SyncFolder(const std::filesystem::path& folder) {
     FileResult<int> fd = Open(folder, O_RDONLY | O_DIRECTORY);
     if (!fd) {
@@ -344,8 +354,11 @@ FileStatus FileSystem::CheckReadableFile(const std::filesystem::path& path,
     return {};
 }
 
-FileStatus FileSystem::ReplaceAtomically(const std::filesystem::path& path,
-                                         std::string_view bytes) {
+namespace {
+
+// The temporary-then-rename save of ReplaceAtomically and CreateAtomically.
+FileStatus WriteThenRename(const std::filesystem::path& path, std::string_view bytes,
+                           bool replace) {
     static std::atomic<std::uint64_t> counter{0};
     // Hidden and unique per run and call, so two saves never share a temporary; created
     // exclusively, and a name that is taken all the same (a leftover nobody removed) is skipped.
@@ -379,10 +392,23 @@ FileStatus FileSystem::ReplaceAtomically(const std::filesystem::path& path,
     if (FileStatus closed = fs::Close(fd.Value(), temporary); !closed) {
         return abandon(closed.Error(), false);
     }
-    if (FileStatus renamed = fs::Rename(temporary, path); !renamed) {
+    FileStatus renamed =
+        replace ? fs::Rename(temporary, path) : fs::RenameNoReplace(temporary, path);
+    if (!renamed) {
         return abandon(renamed.Error(), false);
     }
     return fs::SyncFolder(FolderOf(path));
+}
+
+}  // namespace
+
+FileStatus FileSystem::ReplaceAtomically(const std::filesystem::path& path,
+                                         std::string_view bytes) {
+    return WriteThenRename(path, bytes, true);
+}
+
+FileStatus FileSystem::CreateAtomically(const std::filesystem::path& path, std::string_view bytes) {
+    return WriteThenRename(path, bytes, false);
 }
 
 std::vector<std::filesystem::path> FileSystem::RemoveStaleTemporaries(

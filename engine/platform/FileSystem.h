@@ -45,6 +45,11 @@ class FileSystem {
     [[nodiscard]] static FileStatus ReplaceAtomically(const std::filesystem::path& path,
                                                       std::string_view bytes);
 
+    // The same steps for a new file: the rename never replaces, so when `path` exists (even
+    // one made a moment ago by someone else) it stays as it is and the error is EEXIST.
+    [[nodiscard]] static FileStatus CreateAtomically(const std::filesystem::path& path,
+                                                     std::string_view bytes);
+
     // Removes the temporaries that saves of earlier runs left in `folder` (a crash or power cut
     // between the temporary's creation and its rename) and returns their paths. Temporaries of
     // this run, and any made after it started, are kept.

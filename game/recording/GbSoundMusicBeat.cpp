@@ -7,6 +7,7 @@
 #include "engine/platform/Debug.h"
 #include "engine/platform/FileSystem.h"
 #include "engine/time/Time.h"
+#include "game/recording/BeatExportWorker.h"
 #include "game/recording/PanelListMyBeat.h"
 #include "game/recording/PanelMessAttentionDeleteSound.h"
 #include "game/runtime/KivoPanel.h"
@@ -70,6 +71,22 @@ void GbSoundMusicBeat::EnsureWired() {
             }
         });
     }
+    if (!_shareWired && _btnShareSound) {
+        _shareWired = true;
+        _btnShareSound->onClick.AddListener([self] {
+            if (self) {
+                self->OnClickShare();
+            }
+        });
+    }
+}
+
+void GbSoundMusicBeat::OnClickShare() {
+    SoundManager::Instance().PlaySFXButtonUI();
+    BeatExportWorker::On(GetGameObject())
+        .Begin({.beatId = _musicId,
+                .format = BeatExportFormat::Mp3,
+                .dataFolder = engine::DataFolder::Path()});
 }
 
 void GbSoundMusicBeat::OnClickDelete() {

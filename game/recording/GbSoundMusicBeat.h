@@ -32,6 +32,8 @@ class GbSoundMusicBeat : public engine::Component {
     engine::Sprite _pauseSprite;
     engine::Ref<engine::UiImage> _imageFill;
     engine::Ref<engine::Button> _btnDeleteSound;
+    // Exports the beat as an MP3 into the music folder (BeatExportWorker on this row).
+    engine::Ref<engine::Button> _btnShareSound;
 
     // Fills the row: beat id and name, the duration label, the icon.
     void AddContentForGbSoundMusic(int id, std::string name, engine::Sprite iconTheme,
@@ -61,6 +63,7 @@ class GbSoundMusicBeat : public engine::Component {
     void EnsureWired();
     void OnClickPlay();
     void OnClickDelete();
+    void OnClickShare();
     void OnLoaded(const engine::AudioClipRequest& request, std::uint64_t serial);
     void StartFill();
     void StopFill();
@@ -77,6 +80,7 @@ class GbSoundMusicBeat : public engine::Component {
 
     bool _playWired = false;
     bool _deleteWired = false;
+    bool _shareWired = false;
     // A load that finishes after the row was paused, reset or tapped again is ignored.
     std::uint64_t _loadSerial = 0;
     engine::RoutineHandle _fillRoutine;

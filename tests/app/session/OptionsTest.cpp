@@ -116,6 +116,12 @@ TEST(Options, BadValuesEndTheRunWithAMessage) {
         {"--theme"},
         {"--showcase", "--theme", "1"},
         {"--remote-config", "no/such/values.json"},
+        {"--export", "x"},
+        {"--export", "-1"},
+        {"--format", "ogg"},  // only with --export
+        {"--to", "out"},
+        {"--export", "1", "--format", "aiff"},
+        {"--export", "1", "--to", ""},
     };
     for (const auto& args : cases) {
         SCOPED_TRACE(args.front());
@@ -126,6 +132,19 @@ TEST(Options, BadValuesEndTheRunWithAMessage) {
         EXPECT_NE(*status, 0);
         EXPECT_FALSE(err.empty());
     }
+}
+
+TEST(Options, ExportTakesABeatAFormatAndAFolder) {
+    Options options;
+    ASSERT_FALSE(
+        Parse({"--export", "7", "--format", "flac", "--to", "out", "--data-dir", "d"}, options));
+    EXPECT_EQ(options.exportBeat, 7);
+    EXPECT_EQ(options.exportFormat, "flac");
+    EXPECT_EQ(options.exportFolder, "out");
+    Options plain;
+    ASSERT_FALSE(Parse({"--export", "0"}, plain));
+    EXPECT_EQ(plain.exportFormat, "wav");
+    EXPECT_TRUE(plain.exportFolder.empty());
 }
 
 TEST(Options, AnEmptyDataFolderIsAnErrorNotTheDefault) {

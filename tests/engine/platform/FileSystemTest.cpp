@@ -80,6 +80,16 @@ TEST_F(FileSystemTest, ReplaceAtomicallyCreatesAMissingFileButNotAMissingFolder)
     EXPECT_FALSE(saved.Error().injected);
 }
 
+TEST_F(FileSystemTest, CreateAtomicallyNeverReplacesAFile) {
+    ASSERT_TRUE(FileSystem::CreateAtomically(folder / "beat.ogg", "first"));
+    const FileStatus again = FileSystem::CreateAtomically(folder / "beat.ogg", "second");
+    ASSERT_FALSE(again);
+    EXPECT_EQ(again.Error().errorNumber, EEXIST);
+    EXPECT_EQ(ReadPlain(folder / "beat.ogg"), "first");
+    // The refused temporary is gone: the folder holds the one file.
+    EXPECT_EQ(folder.Names(), std::set<std::string>{"beat.ogg"});
+}
+
 TEST_F(FileSystemTest, ReadAllReturnsExactBytesOrAClearError) {
     const std::string bytes = std::string("a\0b\xFF\xE4\xB8\xAD", 7);
     WritePlain(folder / "data.bin", bytes);
