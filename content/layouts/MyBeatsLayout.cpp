@@ -208,9 +208,10 @@ GameObject& BuildMyBeatRow(engine::Transform* parent) {
     icon.SetPreserveAspect(true);
     icon.SetRaycastTarget(false);
     beat._iconTheme = icon;
-    beat._txtNameSound = MakeLabel(row, "_txtNameSound", "", {-20.0f, 35.0f}, {560.0f, 80.0f},
+    // Name and time end short of the Share button, so a long name wraps before reaching it.
+    beat._txtNameSound = MakeLabel(row, "_txtNameSound", "", {-100.0f, 35.0f}, {400.0f, 80.0f},
                                    48.0f, engine::HorizontalAlign::Left);
-    beat._txtTimeSound = MakeLabel(row, "_txtTimeSound", "", {-20.0f, -45.0f}, {560.0f, 60.0f},
+    beat._txtTimeSound = MakeLabel(row, "_txtTimeSound", "", {-100.0f, -45.0f}, {400.0f, 60.0f},
                                    36.0f, engine::HorizontalAlign::Left);
 
     GameObject& play = MakeRect(row, "_btnPlayMusic", {300.0f, 0.0f}, {140.0f, 140.0f});
