@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "content/layouts/AdServices.h"
 #include "content/layouts/MenuDress.h"
 #include "content/layouts/MyBeatsLayout.h"
 #include "content/layouts/ThemeStages.h"
@@ -38,6 +39,8 @@ class DressedScreens : public kivo::test::StageTest {
     DressedScreens(int width, int height) {
         engine::Screen::SetSize(width, height);
         Kivo::Runtime::NativeAdSource::SetDefault(source);
+        // The collapsible MREC's frame and close control, as the loading scene builds them.
+        content::layouts::AddAdComponents(ads->GetGameObject(), *ads);
         KivoPanel::parent = canvasObject->GetTransform();
         RegisterScreenTemplates();
         content::layouts::RegisterMyBeatsLayouts();
@@ -190,12 +193,44 @@ INSTANTIATE_TEST_SUITE_P(Screens, AdPlacementTest,
                                            ScreenSize{"VeryTall", 1080, 3000, true, true}),
                          [](const auto& test) { return std::string(test.param.name); });
 
-class StageNativeViewTest : public DressedScreens {
+class PhoneScreenTest : public DressedScreens {
   protected:
-    StageNativeViewTest() : DressedScreens(1080, 1920) {}
+    PhoneScreenTest() : DressedScreens(1080, 1920) {}
 };
 
-TEST_F(StageNativeViewTest, AStageNativeViewLoadsTheConfiguredUnit) {
+TEST_F(PhoneScreenTest, CollapsibleMrecClosesFromBesideTheModeButtonsAndLeavesThemWhole) {
+    ads->InitAds();
+    StepSeconds(3.0);
+    KivoPanel::GetPanel<PanelMode>().Show();
+    StepSeconds(0.5);
+    const auto mrec =
+        services::MediationSdk::Instance().ViewRect(services::AdFormat::Mrec, ads->MrecAdUnitId);
+    ASSERT_TRUE(mrec.has_value());
+    ASSERT_TRUE(services::MediationSdk::Instance().Mrec(ads->MrecAdUnitId).visible)
+        << "the mode screen shows the collapsible MREC";
+    GameObject& close = ads->btnCloseMrecCollap->GetGameObject();
+    ASSERT_TRUE(close.ActiveInHierarchy());
+    const engine::Rect closeRect = WorldRect(close);
+    EXPECT_TRUE(mrec->Overlaps(closeRect) || closeRect.YMin() >= mrec->YMax() - 1.0f)
+        << "the close control sits on the MREC's corner";
+    for (const auto& [name, rect] : Buttons("PanelMode")) {
+        EXPECT_FALSE(closeRect.Overlaps(rect)) << "the close control covers " << name;
+    }
+
+    Tap("Managers/canvasMrecCollap/objMrecColapp/mrecArea/btnCloseMrecCollap");
+    StepSeconds(0.5);
+    EXPECT_FALSE(services::MediationSdk::Instance().Mrec(ads->MrecAdUnitId).visible);
+    EXPECT_FALSE(close.ActiveInHierarchy());
+    EXPECT_TRUE(ads->isBannerShowing) << "the banner takes its place";
+    // The lower half of the DJ button, where the MREC was, takes a tap again.
+    const engine::Rect dj = WorldRect(*At("PanelMode/content/_btnDjMode"));
+    const int requests = ads->AdUnitRequests();
+    driver.Tap(engine::Vector2{dj.x + dj.width / 2, dj.y + dj.height * 0.2f});
+    StepSeconds(0.2);
+    EXPECT_EQ(ads->AdUnitRequests(), requests + 1);
+}
+
+TEST_F(PhoneScreenTest, AStageNativeViewLoadsTheConfiguredUnit) {
     config->native_ad_id = "/1234/stage_native";
     GameObject& root = content::layouts::BuildThemeStage(content::synth::ThemeMode::Normal, 0,
                                                          &canvasObject->GetTransform());
