@@ -323,6 +323,10 @@ void AddNativeViews(Kivo::Runtime::KivoPanel& panel, GameObject& content, float 
                                .GetGameObject();
         Rect(view).SetAnchors({0.5f, 0.0f}, {0.5f, 0.0f});
         Rect(view).SetAnchoredPosition({0.0f, y + size.y / 2});
+        // The ad's button presses like every other button of the menus.
+        if (GameObject* cta = view.Find("itemNativeAds/btnCta")) {
+            AddPressEffect(*cta);
+        }
         return view;
     };
     auto& fitter = area.AddComponent<Kivo::Runtime::SetPositionAdvertyAd>();
