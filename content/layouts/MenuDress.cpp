@@ -318,13 +318,17 @@ void AddNativeViews(Kivo::Runtime::KivoPanel& panel, GameObject& content, float 
     GameObject& area = content.CreateChild<engine::RectTransform>("nativeAds");
     Kivo::Runtime::FillParent(Rect(area));
     area.AddComponent<Kivo::Runtime::ActiveNativeAdsFollowRatio>();
+    // Each view waits, inactive, for the fitter to pick it: its loader asks for an ad when it
+    // first comes on, so a screen loads only the ad it can show.
     auto place = [&](const std::string& name, float y, Vector2 size) -> GameObject& {
-        GameObject& view = AddNativeAdsLoadOnce(area, name, {0.0f, 0.0f}, size, *group)
-                               .GetGameObject();
+        GameObject& view = area.CreateChild<engine::RectTransform>(name);
+        view.SetActive(false);
         Rect(view).SetAnchors({0.5f, 0.0f}, {0.5f, 0.0f});
         Rect(view).SetAnchoredPosition({0.0f, y + size.y / 2});
+        Rect(view).SetSizeDelta(size);
+        AddNativeAdsLoadOnce(view, "nativeAd", {0.0f, 0.0f}, size, *group);
         // The ad's button presses like every other button of the menus.
-        if (GameObject* cta = view.Find("itemNativeAds/btnCta")) {
+        if (GameObject* cta = view.Find("nativeAd/itemNativeAds/btnCta")) {
             AddPressEffect(*cta);
         }
         return view;

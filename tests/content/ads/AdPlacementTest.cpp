@@ -138,6 +138,9 @@ TEST_P(AdPlacementTest, BottomBannerCoversNoControlOfTheModeAndHomeScreens) {
 
 TEST_P(AdPlacementTest, ModeAndHomeKeepTheNativeViewOfTheirScreenAndFillIt) {
     const ScreenSize* c = &GetParam();
+    // Only the view a screen keeps asks for an ad: one per screen on tall screens, none on 9:16.
+    StepFrames(2);
+    EXPECT_EQ(source->Pending(), c->nativeShown ? 2 : 0);
     AnswerNativeLoads();
     KivoPanel::GetPanel<HomePanel>().Show();
     StepSeconds(0.5);
@@ -152,10 +155,10 @@ TEST_P(AdPlacementTest, ModeAndHomeKeepTheNativeViewOfTheirScreenAndFillIt) {
         GameObject& other = *At(area + (c->tallView ? "/_nativeAds_9_16" : "/_nativeAds_9_21"));
         EXPECT_TRUE(kept.ActiveSelf()) << panel;
         EXPECT_FALSE(other.ActiveSelf()) << panel;
-        GameObject& view = *kept.Find("itemNativeAds");
+        GameObject& view = *kept.Find("nativeAd/itemNativeAds");
         EXPECT_TRUE(view.ActiveSelf()) << panel << ": the shown screen's view is filled";
         EXPECT_TRUE(view.GetComponent<ItemNativeAds>()->isShowing);
-        EXPECT_FALSE(kept.Find("load")->ActiveSelf());
+        EXPECT_FALSE(kept.Find("nativeAd/load")->ActiveSelf());
     }
 }
 
