@@ -227,8 +227,8 @@ ScriptCommand ParseLine(std::string_view content, int line) {
             command.state = State::Text;
             command.text = Unescape(rest.substr(5));
         } else {
-            const std::string what =
-                words.Required("visible, hidden, inside, enabled, disabled, playing, paused or text=");
+            const std::string what = words.Required(
+                "visible, hidden, inside, enabled, disabled, playing, paused or text=");
             words.ExpectEnd();
             if (what == "enabled") {
                 command.state = State::Enabled;

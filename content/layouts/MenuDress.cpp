@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "content/art/ThemePalette.h"
-#include "content/layouts/NativeAdLayouts.h"
 #include "content/art/UiArt.h"
+#include "content/layouts/NativeAdLayouts.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Image.h"
 #include "engine/render/Painter.h"
@@ -301,7 +301,8 @@ float AboveBanner(GameObject* object) {
     engine::RectTransform& rect = Rect(*object);
     const float height = rect.SizeDelta().y;
     rect.SetAnchors({0.5f, 0.0f}, {0.5f, 0.0f});
-    rect.SetAnchoredPosition({rect.AnchoredPosition().x, BannerStrip + AboveBannerGap + height / 2});
+    rect.SetAnchoredPosition(
+        {rect.AnchoredPosition().x, BannerStrip + AboveBannerGap + height / 2});
     return BannerStrip + AboveBannerGap + height;
 }
 

@@ -141,12 +141,12 @@ void AddNativeView(PanelListMyBeat& panel, GameObject& content) {
     auto& holder = view.AddComponent<Kivo::Runtime::NativeAdHolder>();
     const RemoteConfigControl* config = RemoteConfigControl::instance.Get();
     holder.adUnitId = config ? config->native_ad_id : std::string(AdConfig::NativeAdId);
-    auto& logo = MakeRect(view, "logo", {-440.0f, 0.0f}, {90.0f, 90.0f})
-                     .AddComponent<engine::RawImage>();
+    auto& logo =
+        MakeRect(view, "logo", {-440.0f, 0.0f}, {90.0f, 90.0f}).AddComponent<engine::RawImage>();
     logo.SetRaycastTarget(true);
     holder.logoImage = logo;
-    engine::Text& headline = MakeLabel(view, "headline", "", {20.0f, 0.0f}, {740.0f, 90.0f},
-                                       40.0f, engine::HorizontalAlign::Left);
+    engine::Text& headline = MakeLabel(view, "headline", "", {20.0f, 0.0f}, {740.0f, 90.0f}, 40.0f,
+                                       engine::HorizontalAlign::Left);
     headline.SetColor({0.1f, 0.1f, 0.12f, 1.0f});
     headline.SetRaycastTarget(true);
     holder.headline = headline;

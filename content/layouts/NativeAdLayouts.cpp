@@ -170,9 +170,9 @@ ItemNativeAds& BuildNativeView(GameObject& parent, const std::string& name, Vect
     const float textLeft = left + icon + 40.0f;
     const float textWidth = size.x - icon - 320.0f;
     const float textCenter = textLeft + textWidth / 2.0f;
-    view.headline = InkLabel(viewObject, "headline", {textCenter, size.y * 0.2f},
-                             {textWidth, size.y * 0.5f}, std::min(size.y * 0.22f, 44.0f),
-                             engine::HorizontalAlign::Left);
+    view.headline =
+        InkLabel(viewObject, "headline", {textCenter, size.y * 0.2f}, {textWidth, size.y * 0.5f},
+                 std::min(size.y * 0.22f, 44.0f), engine::HorizontalAlign::Left);
     view.advertiser = InkLabel(viewObject, "advertiser", {textCenter, -size.y * 0.3f},
                                {textWidth, size.y * 0.25f}, std::min(size.y * 0.18f, 34.0f),
                                engine::HorizontalAlign::Left);

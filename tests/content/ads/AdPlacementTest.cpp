@@ -104,7 +104,7 @@ TEST_P(AdPlacementTest, BottomBannerCoversNoControlOfTheModeAndHomeScreens) {
     ads->ShowBanner(services::MediatedAdPosition::BottomCenter);
     StepSeconds(0.5);
     const auto banner = services::MediationSdk::Instance().ViewRect(services::AdFormat::Banner,
-                                                                   ads->BannerAdUnitId);
+                                                                    ads->BannerAdUnitId);
     ASSERT_TRUE(banner.has_value());
     ASSERT_NEAR(banner->YMin(), 0.0f, 0.5f) << "the banner sits on the bottom edge";
 

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
-#include <variant>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -140,14 +140,14 @@ const DecisionCase DecisionCases[] = {
      true, true},
     {"NativeSkipsTheRunningInterval", false, true, true, true, true, true, false, std::nullopt,
      true, true, true},
-    {"NativeHonoursTheIntervalWhenAsked", false, true, true, true, true, true, false,
-     std::nullopt, true, true, false, false},
+    {"NativeHonoursTheIntervalWhenAsked", false, true, true, true, true, true, false, std::nullopt,
+     true, true, false, false},
     {"MediatedAfterANativeHeldBackByTheInterval", false, true, true, true, true, true, true,
      AdFormat::Interstitial, true, true, false, false},
-    {"NativeWaitsForTheLoadingScreen", false, true, false, true, true, false, false,
-     std::nullopt, true, true, false},
-    {"NativeSwitchedOffRemotely", false, false, true, true, true, false, false, std::nullopt,
-     false, true, false},
+    {"NativeWaitsForTheLoadingScreen", false, true, false, true, true, false, false, std::nullopt,
+     true, true, false},
+    {"NativeSwitchedOffRemotely", false, false, true, true, true, false, false, std::nullopt, false,
+     true, false},
     {"NativeInDebugShowsNothing", true, true, true, true, true, false, false, std::nullopt, false,
      true, false},
 };
@@ -164,7 +164,8 @@ TEST_P(InterstitialDecisionTest, ShowsTheFirstReadyFormatAndContinuesOnceItHasGo
         ~ResetSource() { Kivo::Runtime::NativeAdSource::SetDefault(nullptr); }
     } resetSource;
     auto& native = engine::GameObject::Create("Native").AddComponent<AdmobNativeIntertitial>();
-    engine::GameObject& nativeContent = engine::GameObject::Create<engine::RectTransform>("objContent");
+    engine::GameObject& nativeContent =
+        engine::GameObject::Create<engine::RectTransform>("objContent");
     native.objContent = nativeContent;
     native.tmpTimer = nativeContent.CreateChild<engine::RectTransform>("groupTimer")
                           .CreateChild<engine::RectTransform>("tmpTimer")
@@ -201,8 +202,8 @@ TEST_P(InterstitialDecisionTest, ShowsTheFirstReadyFormatAndContinuesOnceItHasGo
 
     int continued = 0;
     int hasAd = 0;
-    ads->ShowAdUnit([&] { ++continued; }, "choose_mode", [&] { ++hasAd; },
-                    c.ignoreNativeInterval, c.ignoreInterval);
+    ads->ShowAdUnit([&] { ++continued; }, "choose_mode", [&] { ++hasAd; }, c.ignoreNativeInterval,
+                    c.ignoreInterval);
     EXPECT_EQ(AdsManager::forceAdsPosition, c.placementRecorded ? "choose_mode" : "");
     if (c.nativeShown) {
         Step(0.2);
@@ -424,7 +425,9 @@ class CollapsibleMrecTest : public AdsManagerTest {
         StartMediation();
         banner = ads->BannerAdUnitId;
     }
-    [[nodiscard]] bool MrecUp() const { return MediationSdk::Instance().Mrec(ads->MrecAdUnitId).visible; }
+    [[nodiscard]] bool MrecUp() const {
+        return MediationSdk::Instance().Mrec(ads->MrecAdUnitId).visible;
+    }
     [[nodiscard]] bool BannerUp() const { return MediationSdk::Instance().Banner(banner).visible; }
     [[nodiscard]] bool FrameUp() const { return ads->objMrecColapp->ActiveSelf(); }
 
