@@ -33,7 +33,7 @@ struct ScriptCommand {
         Ads,
         Quit
     };
-    enum class State { Visible, Hidden, Enabled, Disabled, Text, Inside };
+    enum class State { Visible, Hidden, Enabled, Disabled, Text, Inside, Playing, Paused };
 
     Kind kind = Kind::Quit;
     int line = 0;  // 1-based line in the script

@@ -227,8 +227,8 @@ ScriptCommand ParseLine(std::string_view content, int line) {
             command.state = State::Text;
             command.text = Unescape(rest.substr(5));
         } else {
-            const std::string what =
-                words.Required("visible, hidden, inside, enabled, disabled or text=");
+            const std::string what = words.Required(
+                "visible, hidden, inside, enabled, disabled, playing, paused or text=");
             words.ExpectEnd();
             if (what == "enabled") {
                 command.state = State::Enabled;
@@ -236,12 +236,16 @@ ScriptCommand ParseLine(std::string_view content, int line) {
                 command.state = State::Disabled;
             } else if (what == "inside") {
                 command.state = State::Inside;
+            } else if (what == "playing") {
+                command.state = State::Playing;
+            } else if (what == "paused") {
+                command.state = State::Paused;
             } else if (what == "visible" || what == "hidden") {
                 command.state = ParseVisibility(what, line);
             } else {
                 throw ScriptError(line,
-                                  "expected visible, hidden, inside, enabled, disabled or "
-                                  "text=TEXT, not '" +
+                                  "expected visible, hidden, inside, enabled, disabled, playing, "
+                                  "paused or text=TEXT, not '" +
                                       what + "'");
             }
         }

@@ -7,6 +7,7 @@
 #include "app/ScriptError.h"
 #include "app/ScriptParser.h"
 #include "app/TargetFinder.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
@@ -68,6 +69,17 @@ bool IsEnabledControl(const GameObject& object) {
 }
 
 // The text shown on the object: its input field or label, else the first in its children.
+// The audio source of the object, or the first one below it, such as a performer's.
+const engine::AudioSource& AudioOf(const GameObject& object) {
+    if (const auto* source = object.GetComponent<engine::AudioSource>()) {
+        return *source;
+    }
+    if (const auto* source = object.GetComponentInChildren<engine::AudioSource>(true)) {
+        return *source;
+    }
+    throw std::runtime_error("'" + object.GetPath() + "' plays no sound (no AudioSource)");
+}
+
 std::string TextOf(const GameObject& object) {
     if (const auto* field = object.GetComponent<engine::InputField>()) {
         return field->GetText();
@@ -98,6 +110,10 @@ const char* StateName(State state) {
             return "text";
         case State::Inside:
             return "inside";
+        case State::Playing:
+            return "playing";
+        case State::Paused:
+            return "paused";
     }
     return "?";
 }
@@ -363,6 +379,13 @@ void ScriptRunner::Expect(const ScriptCommand& command) const {
                                "x" + std::to_string(engine::Screen::Height())));
             }
             break;
+        case State::Playing:
+        case State::Paused: {
+            const engine::AudioSource& source = AudioOf(object);
+            actual = source.IsPaused() ? "paused" : source.IsPlaying() ? "playing" : "stopped";
+            holds = actual == StateName(command.state);
+            break;
+        }
         case State::Text:
             actual = TextOf(object);
             holds = actual == command.text;

@@ -12,16 +12,20 @@
 
 #include "content/art/ThemePalette.h"
 #include "content/art/UiArt.h"
+#include "content/layouts/NativeAdLayouts.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Image.h"
 #include "engine/render/Painter.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiImage.h"
+#include "game/ads/NativeAdsLoadOnce.h"
 #include "game/runtime/KivoPanel.h"
+#include "game/screens/ActiveNativeAdsFollowRatio.h"
 #include "game/screens/ButtonScaleEffect.h"
 #include "game/screens/HomePanel.h"
 #include "game/screens/PanelArtBreak.h"
@@ -30,6 +34,7 @@
 #include "game/screens/PanelTutInGamePlay.h"
 #include "game/screens/ScreenBackdrop.h"
 #include "game/screens/ScreenLayout.h"
+#include "game/screens/SetPositionAdvertyAd.h"
 #include "game/screens/SettingPanel.h"
 
 namespace content::layouts {
@@ -283,6 +288,57 @@ void CloseButton(GameObject& content) {
     CloseButtonLook(Find(content, "_btnClose"));
 }
 
+// The banner's strip along the bottom (50 dp at 3 canvas units per dp) is kept free of
+// controls, whatever the height of the screen.
+constexpr float BannerStrip = 150.0f;
+constexpr float AboveBannerGap = 30.0f;
+
+// Pins a control to the bottom edge, just above the banner's strip; returns its top edge.
+float AboveBanner(GameObject* object) {
+    if (object == nullptr) {
+        return BannerStrip;
+    }
+    engine::RectTransform& rect = Rect(*object);
+    const float height = rect.SizeDelta().y;
+    rect.SetAnchors({0.5f, 0.0f}, {0.5f, 0.0f});
+    rect.SetAnchoredPosition(
+        {rect.AnchoredPosition().x, BannerStrip + AboveBannerGap + height / 2});
+    return BannerStrip + AboveBannerGap + height;
+}
+
+// A native-ad view over the bottom controls, only on screens of 1:2 and taller where the
+// layout leaves room for it; on the tallest screens a larger one, a little higher.
+void AddNativeViews(Kivo::Runtime::KivoPanel& panel, GameObject& content, float bottom) {
+    auto* group = panel.canvasGroup.Get();
+    if (group == nullptr) {
+        group = panel.GetGameObject().GetComponent<engine::CanvasGroup>();
+    }
+    if (group == nullptr) {
+        return;
+    }
+    GameObject& area = content.CreateChild<engine::RectTransform>("nativeAds");
+    Kivo::Runtime::FillParent(Rect(area));
+    area.AddComponent<Kivo::Runtime::ActiveNativeAdsFollowRatio>();
+    // Each view waits, inactive, for the fitter to pick it: its loader asks for an ad when it
+    // first comes on, so a screen loads only the ad it can show.
+    auto place = [&](const std::string& name, float y, Vector2 size) -> GameObject& {
+        GameObject& view = area.CreateChild<engine::RectTransform>(name);
+        view.SetActive(false);
+        Rect(view).SetAnchors({0.5f, 0.0f}, {0.5f, 0.0f});
+        Rect(view).SetAnchoredPosition({0.0f, y + size.y / 2});
+        Rect(view).SetSizeDelta(size);
+        AddNativeAdsLoadOnce(view, "nativeAd", {0.0f, 0.0f}, size, *group);
+        // The ad's button presses like every other button of the menus.
+        if (GameObject* cta = view.Find("nativeAd/itemNativeAds/btnCta")) {
+            AddPressEffect(*cta);
+        }
+        return view;
+    };
+    auto& fitter = area.AddComponent<Kivo::Runtime::SetPositionAdvertyAd>();
+    fitter._9_16_Objs.emplace_back(place("_nativeAds_9_16", bottom + 30.0f, {1000.0f, 200.0f}));
+    fitter._9_21_Objs.emplace_back(place("_nativeAds_9_21", bottom + 60.0f, {1000.0f, 300.0f}));
+}
+
 GameObject& Content(Kivo::Runtime::KivoPanel& panel) {
     GameObject* content = panel.GetGameObject().Find("content");
     return content != nullptr ? *content : panel.GetGameObject();
@@ -299,6 +355,7 @@ void DressMode(PanelMode& panel) {
     WideButton(Find(content, "_btnDjMode"), "DJ", 84.0f);
     RoundButton(Find(content, "_btnSettings"), GearIcon(), "Settings");
     WideButton(Find(content, "_btnMybeats"), "My Beats", 56.0f);
+    AddNativeViews(panel, content, AboveBanner(Find(content, "_btnMybeats")));
 }
 
 void DressThemeButtons(const std::vector<engine::Ref<engine::Button>>& buttons,
@@ -372,6 +429,7 @@ void DressHome(HomePanel& panel) {
     RoundButton(Find(content, "_btnBackHome"), BackIcon(), "Back");
     RoundButton(Find(content, "_btnSettings"), GearIcon(), "Settings");
     WideButton(Find(content, "_btnMyBeats"), "My Beats", 56.0f);
+    AddNativeViews(panel, content, AboveBanner(Find(content, "_btnMyBeats")));
 }
 
 void DressHelp(PanelTutInGamePlay& panel) {

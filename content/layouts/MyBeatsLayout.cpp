@@ -15,12 +15,17 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/RawImage.h"
 #include "engine/ui/RectMask.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/VerticalLayoutGroup.h"
+#include "game/analytics/AdConfig.h"
+#include "game/analytics/RemoteConfigControl.h"
 #include "game/recording/GbSoundMusicBeat.h"
 #include "game/recording/PanelListMyBeat.h"
 #include "game/recording/PanelMessAttentionDeleteSound.h"
+#include "game/runtime/NativeAdHolder.h"
+#include "game/screens/ActiveNativeAdsFollowRatio.h"
 #include "game/screens/EmptyListHint.h"
 #include "game/screens/EscapeTarget.h"
 #include "game/screens/ScreenBackdrop.h"
@@ -124,6 +129,33 @@ GameObject& MakePanel(engine::Transform* parent, T*& panelOut) {
     return content;
 }
 
+// A native ad between the title bar and the list, on screens of 1:2 and taller only, where the
+// list leaves room for it; it moves down with the title bar.
+void AddNativeView(PanelListMyBeat& panel, GameObject& content) {
+    GameObject& area = MakeFullScreen(content, "nativeAds");
+    area.AddComponent<Kivo::Runtime::ActiveNativeAdsFollowRatio>();
+    GameObject& view = MakeRect(area, "nativeAdHolder", {0.0f, 687.0f}, {1000.0f, 110.0f});
+    engine::UiImage& plate = view.AddComponent<engine::UiImage>();
+    plate.SetColor({0.93f, 0.93f, 0.95f, 1.0f});
+    Round(plate);
+    auto& holder = view.AddComponent<Kivo::Runtime::NativeAdHolder>();
+    const RemoteConfigControl* config = RemoteConfigControl::instance.Get();
+    holder.adUnitId = config ? config->native_ad_id : std::string(AdConfig::NativeAdId);
+    auto& logo =
+        MakeRect(view, "logo", {-440.0f, 0.0f}, {90.0f, 90.0f}).AddComponent<engine::RawImage>();
+    logo.SetRaycastTarget(true);
+    holder.logoImage = logo;
+    engine::Text& headline = MakeLabel(view, "headline", "", {20.0f, 0.0f}, {740.0f, 90.0f}, 40.0f,
+                                       engine::HorizontalAlign::Left);
+    headline.SetColor({0.1f, 0.1f, 0.12f, 1.0f});
+    headline.SetRaycastTarget(true);
+    holder.headline = headline;
+    MakeLabel(view, "badgeAd", "Ad", {440.0f, 0.0f}, {80.0f, 60.0f}, 34.0f)
+        .SetColor({0.55f, 0.4f, 0.0f, 1.0f});
+    Kivo::Runtime::PinToTopBar(Rect(view));
+    panel.nativeAdHolders.emplace_back(holder);
+}
+
 GameObject& BuildPanelListMyBeat(engine::Transform* parent) {
     PanelListMyBeat* panel = nullptr;
     GameObject& content = MakePanel(parent, panel);
@@ -171,6 +203,7 @@ GameObject& BuildPanelListMyBeat(engine::Transform* parent) {
     panel->_listeIconTheme = Art().icons;
     GameObject& source = content.CreateChild("ListAudioSource[0]");
     panel->ListAudioSource.emplace_back(source.AddComponent<engine::AudioSource>());
+    AddNativeView(*panel, content);
     return panel->GetGameObject();
 }
 

@@ -1,5 +1,7 @@
 #include "content/layouts/NativeAdLayouts.h"
 
+#include <algorithm>
+
 #include "content/layouts/RecordLayoutKit.h"
 #include "engine/core/Resources.h"
 #include "engine/ui/Canvas.h"
@@ -160,18 +162,20 @@ ItemNativeAds& BuildNativeView(GameObject& parent, const std::string& name, Vect
     face.SetColor(Frame);
     Round(face);
     auto& view = viewObject.AddComponent<ItemNativeAds>();
-    const float icon = size.y - 30.0f;
+    // The icon stays small enough, and the type small enough, for a headline of two lines
+    // beside it on the taller views too.
+    const float icon = std::min(size.y - 30.0f, 180.0f);
     const float left = -size.x / 2.0f;
     view.bigIcon = MakeRaw(viewObject, "bigIcon", {left + 15 + icon / 2, 0}, {icon, icon});
     const float textLeft = left + icon + 40.0f;
     const float textWidth = size.x - icon - 320.0f;
     const float textCenter = textLeft + textWidth / 2.0f;
     view.headline =
-        InkLabel(viewObject, "headline", {textCenter, size.y * 0.18f}, {textWidth, size.y * 0.4f},
-                 size.y * 0.22f, engine::HorizontalAlign::Left);
-    view.advertiser =
-        InkLabel(viewObject, "advertiser", {textCenter, -size.y * 0.22f},
-                 {textWidth, size.y * 0.3f}, size.y * 0.18f, engine::HorizontalAlign::Left);
+        InkLabel(viewObject, "headline", {textCenter, size.y * 0.2f}, {textWidth, size.y * 0.5f},
+                 std::min(size.y * 0.22f, 44.0f), engine::HorizontalAlign::Left);
+    view.advertiser = InkLabel(viewObject, "advertiser", {textCenter, -size.y * 0.3f},
+                               {textWidth, size.y * 0.25f}, std::min(size.y * 0.18f, 34.0f),
+                               engine::HorizontalAlign::Left);
     engine::Button& cta =
         MakeButton(viewObject, "btnCta", "", {size.x / 2 - 140, 0}, {240, size.y * 0.6f}, Accent);
     view.cta = AdLabel(cta.GetGameObject(), "cta", {0, 0}, {240, size.y * 0.6f}, size.y * 0.2f);

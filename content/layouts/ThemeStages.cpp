@@ -18,6 +18,8 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiImage.h"
+#include "game/analytics/AdConfig.h"
+#include "game/analytics/RemoteConfigControl.h"
 #include "game/data/ModePlay.h"
 #include "game/data/UserData.h"
 #include "game/runtime/MultiSpineVisual.h"
@@ -504,7 +506,11 @@ GameObject& BuildThemeStage(synth::ThemeMode mode, int index, engine::Transform*
         stage._tutorial = hand.GetGameObject();
     }
     GameObject& native = MakeRect(root, "nativeAdHolder", {0, -880}, {1000, 150});
-    stage.nativeAdHolder = native.AddComponent<Kivo::Runtime::NativeAdHolder>();
+    auto& holder = native.AddComponent<Kivo::Runtime::NativeAdHolder>();
+    // The configured native unit, read when the stage is built, after the remote values loaded.
+    const RemoteConfigControl* config = RemoteConfigControl::instance.Get();
+    holder.adUnitId = config ? config->native_ad_id : std::string(AdConfig::NativeAdId);
+    stage.nativeAdHolder = holder;
     return root;
 }
 

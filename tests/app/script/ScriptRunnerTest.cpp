@@ -8,6 +8,7 @@
 
 #include "app/ScriptParser.h"
 #include "app/ScriptRunner.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/platform/Application.h"
 #include "engine/time/Time.h"
@@ -255,6 +256,9 @@ TEST_F(ScriptRunnerTest, ExpectChecksVisibilityControlsAndTexts) {
     // Touching the right edge from inside, and half over it.
     Rect(*canvas, "_edge", {490, 0}, {100, 100});
     Rect(*canvas, "_overhang", {540, 0}, {100, 100});
+    // A performer's sound one level down; with no audio engine it never starts.
+    Rect(Rect(*canvas, "_singer", {0, 0}, {100, 100}), "voice", {0, 0}, {10, 10})
+        .AddComponent<engine::AudioSource>();
     StepFrames(1);
 
     struct Case {
@@ -285,6 +289,9 @@ TEST_F(ScriptRunnerTest, ExpectChecksVisibilityControlsAndTexts) {
         {"expect _overhang inside",
          "to be inside the window, it is at (1030,910 100x100) of a game screen of 1080x1920"},
         {"expect _off inside", "to be inside the window, it is not shown"},
+        {"expect _singer paused", "to be paused, it is stopped"},
+        {"expect _singer playing", "to be playing, it is stopped"},
+        {"expect _label playing", "plays no sound"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);

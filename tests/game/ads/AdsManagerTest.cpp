@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
-#include <variant>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -17,8 +17,10 @@
 #include "engine/time/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 #include "game/ads/AdmobIntertitialAds.h"
+#include "game/ads/AdmobNativeIntertitial.h"
 #include "game/ads/AdsManager.h"
 #include "game/ads/AppOpenAdManager.h"
 #include "game/analytics/AnalyticsManager.h"
@@ -26,6 +28,7 @@
 #include "services/analytics/AnalyticsService.h"
 #include "services/attribution/AttributionService.h"
 #include "tests/game/ads/AdTestKit.h"
+#include "tests/game/ads/FakeAdSources.h"
 #include "tests/support/TestEngine.h"
 
 namespace {
@@ -114,6 +117,10 @@ struct DecisionCase {
     bool ignoreInterval;
     std::optional<AdFormat> shown;  // nothing: the continuation runs at once
     bool placementRecorded;
+    // The native interstitial has an ad in stock; it is the one expected on screen.
+    bool nativeReady = false;
+    bool nativeShown = false;
+    bool ignoreNativeInterval = true;
 };
 
 const DecisionCase DecisionCases[] = {
@@ -129,6 +136,20 @@ const DecisionCase DecisionCases[] = {
     {"NoLoadingScreenYet", false, true, false, true, true, false, false, std::nullopt, true},
     {"SwitchedOffRemotely", false, false, true, true, true, false, false, std::nullopt, false},
     {"DebugShowsNothing", true, true, true, true, true, false, false, std::nullopt, false},
+    {"NativeBeforeEveryOther", false, true, true, true, true, false, false, std::nullopt, true,
+     true, true},
+    {"NativeSkipsTheRunningInterval", false, true, true, true, true, true, false, std::nullopt,
+     true, true, true},
+    {"NativeHonoursTheIntervalWhenAsked", false, true, true, true, true, true, false, std::nullopt,
+     true, true, false, false},
+    {"MediatedAfterANativeHeldBackByTheInterval", false, true, true, true, true, true, true,
+     AdFormat::Interstitial, true, true, false, false},
+    {"NativeWaitsForTheLoadingScreen", false, true, false, true, true, false, false, std::nullopt,
+     true, true, false},
+    {"NativeSwitchedOffRemotely", false, false, true, true, true, false, false, std::nullopt, false,
+     true, false},
+    {"NativeInDebugShowsNothing", true, true, true, true, true, false, false, std::nullopt, false,
+     true, false},
 };
 
 class InterstitialDecisionTest : public AdsManagerTest,
@@ -136,6 +157,23 @@ class InterstitialDecisionTest : public AdsManagerTest,
 
 TEST_P(InterstitialDecisionTest, ShowsTheFirstReadyFormatAndContinuesOnceItHasGone) {
     const DecisionCase& c = GetParam();
+    // The native interstitial over a source that fills when told to.
+    auto nativeSource = std::make_shared<kivo::test::FakeNativeSource>();
+    Kivo::Runtime::NativeAdSource::SetDefault(nativeSource);
+    struct ResetSource {
+        ~ResetSource() { Kivo::Runtime::NativeAdSource::SetDefault(nullptr); }
+    } resetSource;
+    auto& native = engine::GameObject::Create("Native").AddComponent<AdmobNativeIntertitial>();
+    engine::GameObject& nativeContent =
+        engine::GameObject::Create<engine::RectTransform>("objContent");
+    native.objContent = nativeContent;
+    native.tmpTimer = nativeContent.CreateChild<engine::RectTransform>("groupTimer")
+                          .CreateChild<engine::RectTransform>("tmpTimer")
+                          .AddComponent<engine::Text>();
+    native.btnClose =
+        nativeContent.CreateChild<engine::RectTransform>("btnClose").AddComponent<engine::Button>();
+    nativeContent.SetActive(false);
+    ads->nativeIntertitial = native;
     std::vector<AdFormat> empty;
     if (!c.mediatedReady) {
         empty.push_back(AdFormat::Interstitial);
@@ -146,6 +184,11 @@ TEST_P(InterstitialDecisionTest, ShowsTheFirstReadyFormatAndContinuesOnceItHasGo
     StartMediation(empty);
     ads->InitAdmob();
     Step(1.0);
+    if (c.nativeReady) {
+        nativeSource->Succeed(kivo::test::MakeNativeAd("Stocked"));
+        Step(0.1);
+    }
+    ASSERT_EQ(native.IsNativeReady(), c.nativeReady);
     ASSERT_EQ(ads->CheckLoadSDK(), c.mediatedReady);
     ASSERT_EQ(direct->IsCanShowInterstitial(), c.directReady);
     if (c.loadingDone) {
@@ -159,9 +202,26 @@ TEST_P(InterstitialDecisionTest, ShowsTheFirstReadyFormatAndContinuesOnceItHasGo
 
     int continued = 0;
     int hasAd = 0;
-    ads->ShowAdUnit([&] { ++continued; }, "choose_mode", [&] { ++hasAd; }, true,
+    ads->ShowAdUnit([&] { ++continued; }, "choose_mode", [&] { ++hasAd; }, c.ignoreNativeInterval,
                     c.ignoreInterval);
     EXPECT_EQ(AdsManager::forceAdsPosition, c.placementRecorded ? "choose_mode" : "");
+    if (c.nativeShown) {
+        Step(0.2);
+        EXPECT_TRUE(native.IsShowing());
+        EXPECT_FALSE(OnScreen().has_value()) << "one interstitial at a time";
+        EXPECT_EQ(engine::Time::TimeScale(), 0.0f);
+        EXPECT_EQ(hasAd, 0) << "hasAd belongs to the mediated and direct formats";
+        EXPECT_EQ(continued, 0) << "the game waits for the ad";
+        native.CloseNativeIntertitial();
+        Step(0.2);
+        EXPECT_EQ(continued, 1);
+        EXPECT_EQ(engine::Time::TimeScale(), 1.0f);
+        EXPECT_FALSE(ads->DoneAdsInterval()) << "the close starts the interval";
+        Step(5.0);
+        EXPECT_EQ(continued, 1);
+        return;
+    }
+    EXPECT_FALSE(native.IsShowing());
     if (!c.shown) {
         EXPECT_EQ(continued, 1) << "nothing to show: the game goes on at once";
         EXPECT_EQ(hasAd, 0);
@@ -365,7 +425,9 @@ class CollapsibleMrecTest : public AdsManagerTest {
         StartMediation();
         banner = ads->BannerAdUnitId;
     }
-    [[nodiscard]] bool MrecUp() const { return MediationSdk::Instance().Mrec(ads->MrecAdUnitId).visible; }
+    [[nodiscard]] bool MrecUp() const {
+        return MediationSdk::Instance().Mrec(ads->MrecAdUnitId).visible;
+    }
     [[nodiscard]] bool BannerUp() const { return MediationSdk::Instance().Banner(banner).visible; }
     [[nodiscard]] bool FrameUp() const { return ads->objMrecColapp->ActiveSelf(); }
 
