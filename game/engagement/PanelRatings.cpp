@@ -11,6 +11,7 @@ void PanelRatings::Show(std::function<void()> onClose) {
     HideNativeOtherShowing(*this);
     if (AdsManager* ads = AdsManager::instance.Get()) {
         ads->HideMrecCollap(true, false);
+        ads->HideBanner();
     }
     if (KV::Rate::RateManager* popup = rateManager.Get()) {
         popup->ShowPopup();

@@ -4,6 +4,7 @@
 #include "engine/tween/Ease.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/UiTweens.h"
+#include "game/ads/AdsManager.h"
 #include "game/engagement/PanelRatings.h"
 #include "game/engagement/ReviewWait.h"
 #include "game/engagement/StoreLinks.h"
@@ -165,6 +166,9 @@ void RateManager::DirectlyOpen() {
 }
 
 void RateManager::HidePopup() {
+    if (AdsManager* ads = AdsManager::instance.Get()) {
+        ads->ShowBanner(services::MediatedAdPosition::BottomCenter);
+    }
     if (btnBackdrop) {
         btnBackdrop->onClick.RemoveAllListeners();
     }

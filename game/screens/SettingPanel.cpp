@@ -53,6 +53,8 @@ void SettingPanel::Show() {
     KivoPanel::Show();
     if (AdsManager* ads = AdsManager::instance.Get()) {
         ads->HideMrecCollap(true, false);
+        ads->ShowBanner(services::MediatedAdPosition::BottomCenter);
+        ads->ShowMRECsCustom();
     }
     HideNativeOtherShowing(*this);
     if (Kivo::Runtime::HieuUngChuyenMan* fx = _fxAreaSetting.Get()) {

@@ -23,6 +23,7 @@
 #include "game/screens/HomePanel.h"
 #include "game/screens/PanelMode.h"
 #include "game/screens/PanelTemplates.h"
+#include "game/screens/SettingPanel.h"
 #include "game/stage/ThemeManager.h"
 #include "services/ads/mediation/MediationSdk.h"
 #include "tests/game/ads/FakeAdSources.h"
@@ -231,6 +232,28 @@ TEST_F(PhoneScreenTest, CollapsibleMrecClosesFromBesideTheModeButtonsAndLeavesTh
     driver.Tap(engine::Vector2{dj.x + dj.width / 2, dj.y + dj.height * 0.2f});
     StepSeconds(0.2);
     EXPECT_EQ(ads->AdUnitRequests(), requests + 1);
+}
+
+// Over the mode screen's collapsible MREC, the settings dialog puts the banner back at the bottom
+// and shows the MREC at the dialog's own place, without the collapsible frame.
+TEST_F(PhoneScreenTest, TheSettingsDialogTradesTheCollapsibleMrecForTheBanner) {
+    ads->InitAds();
+    StepSeconds(3.0);
+    KivoPanel::GetPanel<PanelMode>().Show();
+    StepSeconds(0.5);
+    ASSERT_TRUE(services::MediationSdk::Instance().Mrec(ads->MrecAdUnitId).visible);
+    ASSERT_FALSE(ads->isBannerShowing);
+    const auto collapsible =
+        services::MediationSdk::Instance().ViewRect(services::AdFormat::Mrec, ads->MrecAdUnitId);
+    KivoPanel::GetPanel<SettingPanel>().Show();
+    StepSeconds(0.5);
+    EXPECT_FALSE(ads->btnCloseMrecCollap->GetGameObject().ActiveInHierarchy());
+    EXPECT_TRUE(ads->isBannerShowing);
+    EXPECT_TRUE(services::MediationSdk::Instance().Mrec(ads->MrecAdUnitId).visible);
+    EXPECT_NE(
+        services::MediationSdk::Instance().ViewRect(services::AdFormat::Mrec, ads->MrecAdUnitId),
+        collapsible)
+        << "the MREC moves to the dialog's place";
 }
 
 TEST_F(PhoneScreenTest, AStageNativeViewLoadsTheConfiguredUnit) {
