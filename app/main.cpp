@@ -12,6 +12,7 @@
 #include "app/Scenes.h"
 #include "app/ScriptError.h"
 #include "app/ScriptRunner.h"
+#include "content/sounds/DemoClips.h"
 #include "content/sounds/SoundResources.h"
 #include "engine/core/SceneManager.h"
 #include "engine/platform/DataFolder.h"
@@ -149,6 +150,7 @@ int Run(const Options& options) {
     const int status =
         headless ? headless->Run(steps, options.frames) : window->Run(session, steps);
     content::sounds::FinishInterfaceClips();
+    content::sounds::FinishDemoClips();
     session.Shutdown();
     // Whatever came after the logger's own flush at quit.
     services::AnalyticsService::Instance().Flush();

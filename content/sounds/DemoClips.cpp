@@ -1,6 +1,7 @@
 #include "content/sounds/DemoClips.h"
 
 #include <algorithm>
+#include <atomic>
 #include <future>
 #include <mutex>
 #include <string>
@@ -44,12 +45,15 @@ std::vector<engine::AudioClipPtr> Synthesize() {
     return beats;
 }
 
+std::atomic<bool> Started{false};
+
 std::shared_future<std::vector<engine::AudioClipPtr>>& Pending() {
     static std::mutex lock;
     static std::shared_future<std::vector<engine::AudioClipPtr>> pending;
     std::lock_guard guard(lock);
     if (!pending.valid()) {
         pending = std::async(std::launch::async, Synthesize).share();
+        Started = true;
     }
     return pending;
 }
@@ -62,6 +66,12 @@ void PrepareDemoClips() {
 
 const std::vector<engine::AudioClipPtr>& DemoBeatClips() {
     return Pending().get();
+}
+
+void FinishDemoClips() {
+    if (Started) {
+        Pending().wait();
+    }
 }
 
 }  // namespace content::sounds

@@ -18,5 +18,8 @@ void PrepareDemoClips();
 // Waits for the synthesis when it is still running. Throws synth::ThemeDataError when the
 // theme or one of its sounds is missing.
 [[nodiscard]] const std::vector<engine::AudioClipPtr>& DemoBeatClips();
+// Waits for a synthesis that was started and may still be running; does nothing otherwise.
+// Call before the program ends, so the worker never outlives what it uses.
+void FinishDemoClips();
 
 }  // namespace content::sounds

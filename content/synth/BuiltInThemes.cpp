@@ -6,9 +6,11 @@
 namespace content::synth {
 
 const std::vector<std::string>& ThemeNames(ThemeMode mode) {
-    static const std::vector<std::string> normal(NormalThemeList.begin(), NormalThemeList.end());
-    static const std::vector<std::string> dj(DjThemeList.begin(), DjThemeList.end());
-    return mode == ThemeMode::Dj ? dj : normal;
+    // Never destroyed: synthesis workers may still read them while the program ends.
+    static const auto* normal =
+        new std::vector<std::string>(NormalThemeList.begin(), NormalThemeList.end());
+    static const auto* dj = new std::vector<std::string>(DjThemeList.begin(), DjThemeList.end());
+    return mode == ThemeMode::Dj ? *dj : *normal;
 }
 
 ThemeSoundSpec LoadBuiltInThemeSoundSpec(ThemeMode mode, int index) {

@@ -29,7 +29,9 @@ int KeyRoot(const std::string& name) {
 }
 
 std::vector<int> ScaleSteps(const std::string& name) {
-    static const std::array<std::pair<const char*, std::vector<int>>, 8> Modes{{
+    // Constant and trivially destroyed: a worker still synthesizing while the program ends must
+    // never read a table that static destruction has taken away.
+    static constexpr std::array<std::pair<const char*, std::array<int, 7>>, 8> Modes{{
         {"major", {0, 2, 4, 5, 7, 9, 11}},
         {"minor", {0, 2, 3, 5, 7, 8, 10}},
         {"dorian", {0, 2, 3, 5, 7, 9, 10}},
@@ -41,7 +43,7 @@ std::vector<int> ScaleSteps(const std::string& name) {
     }};
     for (const auto& [mode, steps] : Modes) {
         if (name == mode) {
-            return steps;
+            return {steps.begin(), steps.end()};
         }
     }
     return {};
