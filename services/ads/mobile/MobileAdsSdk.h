@@ -78,6 +78,24 @@ class MobileAdsSdk {
     // there) and returns the event to raise; an empty event raises nothing.
     using LoadAnswer = std::function<std::function<void()>(std::optional<MobileAdError>)>;
     void AnswerLoad(AdFormat format, const std::string& unit, LoadAnswer answer);
+    // The load of a full-screen ad kind: `done` gets a fresh Ad of `format` or the error, on
+    // the worker thread, after the format's latency.
+    template <class Ad>
+    void LoadFullScreen(AdFormat format, const std::string& unit,
+                        typename Ad::LoadCompletion done) {
+        AnswerLoad(format, unit,
+                   [format, unit, done = std::move(done)](
+                       std::optional<MobileAdError> error) -> std::function<void()> {
+                       if (!done) {
+                           return {};
+                       }
+                       if (error) {
+                           return [done, error] { done(nullptr, error); };
+                       }
+                       auto ad = std::make_shared<Ad>(unit, Instance().NextResponse(format));
+                       return [done, ad] { done(ad, std::nullopt); };
+                   });
+    }
 
   private:
     // Every delayed answer checks it: a reset SDK (tests) raises nothing more.
