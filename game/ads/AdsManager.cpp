@@ -83,6 +83,19 @@ void ReportRevenue(const MediatedAdInfo& info) {
     AnalyticsManager::ReportMediatedAdRevenue(impression);
 }
 
+// Every mediated format reports its paid impressions the same way, while its manager lives.
+void ListenRevenue(services::MediatedAdEvents& events, const engine::Ref<AdsManager>& self,
+                   std::vector<std::function<void()>>& undo) {
+    Listen(
+        events.RevenuePaid,
+        [self](const std::string&, const MediatedAdInfo& info) {
+            if (self) {
+                ReportRevenue(info);
+            }
+        },
+        undo);
+}
+
 const char* TrueFalse(bool value) {
     return value ? "True" : "False";
 }
@@ -328,14 +341,7 @@ void AdsManager::SetUpBanner() {
             }
         },
         _unsubscribeBanner);
-    Listen(
-        events.RevenuePaid,
-        [self](const std::string&, const MediatedAdInfo& info) {
-            if (self) {
-                ReportRevenue(info);
-            }
-        },
-        _unsubscribeBanner);
+    ListenRevenue(events, self, _unsubscribeBanner);
     Later(0.25f, [this] {
         Sdk().CreateBanner(BannerAdUnitId, MediatedAdPosition::BottomCenter);
         Sdk().SetBannerExtraParameter(BannerAdUnitId, "adaptive_banner", "false");
@@ -372,14 +378,7 @@ void AdsManager::SetUpMrec() {
             }
         },
         _unsubscribe);
-    Listen(
-        events.RevenuePaid,
-        [self](const std::string&, const MediatedAdInfo& info) {
-            if (self) {
-                ReportRevenue(info);
-            }
-        },
-        _unsubscribe);
+    ListenRevenue(events, self, _unsubscribe);
     engine::Debug::LogError("InitializeMRecAds");
     Later(1.0f, [this] { Sdk().CreateMrec(MrecAdUnitId, MediatedAdPosition::BottomCenter); });
 }
@@ -443,14 +442,7 @@ void AdsManager::SetUpInterstitial() {
             }
         },
         _unsubscribe);
-    Listen(
-        events.RevenuePaid,
-        [self](const std::string&, const MediatedAdInfo& info) {
-            if (self) {
-                ReportRevenue(info);
-            }
-        },
-        _unsubscribe);
+    ListenRevenue(events, self, _unsubscribe);
     Later(1.0f, [this] { LoadInterstitial(); });
 }
 
@@ -533,18 +525,10 @@ void AdsManager::SetUpRewarded() {
                 });
             }
             live->LogAdEvent("reward_ad", "RewardedVideoAdRewardedEvent", "");
-            live->LogAdEvent("reward_ad", "RewardedVideoAdRewardedEvent_" + rewardAdsPosition,
-                             "");
+            live->LogAdEvent("reward_ad", "RewardedVideoAdRewardedEvent_" + rewardAdsPosition, "");
         },
         _unsubscribe);
-    Listen(
-        events.RevenuePaid,
-        [self](const std::string&, const MediatedAdInfo& info) {
-            if (self) {
-                ReportRevenue(info);
-            }
-        },
-        _unsubscribe);
+    ListenRevenue(events, self, _unsubscribe);
     Later(1.0f, [this] { LoadRewardedAd(); });
 }
 
@@ -697,8 +681,8 @@ void AdsManager::ShowMrecCollap(bool isIgnoreCapping) {
         const RemoteConfigControl* config = Config();
         const int life = config ? config->mrec_collap_life_time : FallbackMrecLifeSeconds;
         engine::Ref<AdsManager> self(*this);
-        _mrecLifeTimer = DelayedActionExtensions::ActionWaitRealTime(
-            *this, static_cast<float>(life), [self] {
+        _mrecLifeTimer =
+            DelayedActionExtensions::ActionWaitRealTime(*this, static_cast<float>(life), [self] {
                 if (AdsManager* live = self.Get()) {
                     live->_mrecLifeTimer = {};
                     live->CollapseMrec();
