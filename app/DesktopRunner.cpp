@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 
 #include "app/AppSession.h"
 #include "app/FrameComposer.h"
@@ -13,6 +14,7 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/Debug.h"
 #include "engine/platform/DesktopLauncher.h"
+#include "engine/platform/Haptics.h"
 #include "engine/render/Png.h"
 #include "engine/render/SdlWindowRenderer.h"
 #include "engine/ui/Input.h"
@@ -41,6 +43,38 @@ int MouseButtonIndex(Uint8 button) {
     }
 }
 
+// The engine's name of a controller button; nullptr for the ones the game leaves alone.
+const char* PadButtonName(Uint8 button) {
+    switch (button) {
+        case SDL_CONTROLLER_BUTTON_A:
+            return "A";
+        case SDL_CONTROLLER_BUTTON_B:
+            return "B";
+        case SDL_CONTROLLER_BUTTON_X:
+            return "X";
+        case SDL_CONTROLLER_BUTTON_Y:
+            return "Y";
+        case SDL_CONTROLLER_BUTTON_START:
+            return "Start";
+        case SDL_CONTROLLER_BUTTON_BACK:
+            return "Back";
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+            return "DpadUp";
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+            return "DpadDown";
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+            return "DpadLeft";
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+            return "DpadRight";
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+            return "LeftShoulder";
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+            return "RightShoulder";
+        default:
+            return nullptr;
+    }
+}
+
 }  // namespace
 
 DesktopRunner::DesktopRunner(const Options& options) {
@@ -54,10 +88,67 @@ DesktopRunner::DesktopRunner(const Options& options) {
     SDL_StartTextInput();
     // A desktop session: the network settings tool and web pages open for real.
     engine::DesktopLauncher::UseSystem(engine::DesktopLauncher::PosixSystem());
+    // Controllers are optional: without the subsystem the keyboard and the mouse still play.
+    // Controllers already plugged in arrive as "added" events with the first pump.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) {
+        _controllersReady = true;
+        engine::Haptics::SetRumble([this](int milliseconds) { return Rumble(milliseconds); });
+    } else {
+        engine::Debug::LogWarning(std::string("No game controllers: ") + SDL_GetError());
+    }
 }
 
 DesktopRunner::~DesktopRunner() {
+    if (_controllersReady) {
+        engine::Haptics::SetRumble(nullptr);
+        for (const auto& [id, controller] : _controllers) {
+            SDL_GameControllerClose(static_cast<SDL_GameController*>(controller));
+        }
+        _controllers.clear();
+        SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    }
     SDL_StopTextInput();
+}
+
+void DesktopRunner::OpenController(int deviceIndex) {
+    SDL_GameController* controller = SDL_GameControllerOpen(deviceIndex);
+    if (controller == nullptr) {
+        engine::Debug::LogWarning(std::string("A game controller could not be opened: ") +
+                                  SDL_GetError());
+        return;
+    }
+    const int id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
+    if (_controllers.contains(id)) {
+        // Opened twice (present at the start and announced): SDL counts the opens.
+        SDL_GameControllerClose(controller);
+        return;
+    }
+    _controllers[id] = controller;
+    const char* name = SDL_GameControllerName(controller);
+    engine::Debug::Log(std::string("Game controller connected: ") +
+                       (name != nullptr ? name : "unnamed"));
+}
+
+void DesktopRunner::CloseController(int instanceId) {
+    auto found = _controllers.find(instanceId);
+    if (found == _controllers.end()) {
+        return;
+    }
+    SDL_GameControllerClose(static_cast<SDL_GameController*>(found->second));
+    _controllers.erase(found);
+    engine::Debug::Log("Game controller disconnected");
+}
+
+bool DesktopRunner::Rumble(int milliseconds) {
+    bool rumbled = false;
+    for (const auto& [id, controller] : _controllers) {
+        auto* pad = static_cast<SDL_GameController*>(controller);
+        if (SDL_GameControllerHasRumble(pad) == SDL_TRUE &&
+            SDL_GameControllerRumble(pad, 0x6000, 0xC000, static_cast<Uint32>(milliseconds)) == 0) {
+            rumbled = true;
+        }
+    }
+    return rumbled;
 }
 
 bool DesktopRunner::DisplayLikelyPresent() {
@@ -212,6 +303,18 @@ void DesktopRunner::PumpEvents(AppSession& session) {
             }
             case SDL_TEXTINPUT:
                 Input::FeedText(event.text.text);
+                break;
+            case SDL_CONTROLLERDEVICEADDED:
+                OpenController(event.cdevice.which);
+                break;
+            case SDL_CONTROLLERDEVICEREMOVED:
+                CloseController(event.cdevice.which);
+                break;
+            case SDL_CONTROLLERBUTTONDOWN:
+            case SDL_CONTROLLERBUTTONUP:
+                if (const char* name = PadButtonName(event.cbutton.button)) {
+                    Input::FeedGamepadButton(name, event.type == SDL_CONTROLLERBUTTONDOWN);
+                }
                 break;
             case SDL_APP_WILLENTERBACKGROUND:
                 session.SetPaused(true);

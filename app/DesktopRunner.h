@@ -21,8 +21,10 @@ class ScriptRunner;
 // touch fingers scaled to the drawable, wheel, keys, typed text), follows window resizes and
 // minimising (as going to the background), runs the script step if any, ticks the engine and
 // draws. The game gets the portrait area of the window (FitPortrait) as its screen; the
-// backdrop fills the rest. F11 toggles fullscreen. Main thread; SDL stays inside this file
-// pair.
+// backdrop fills the rest. F11 toggles fullscreen. Game controllers are opened as they are
+// plugged in (and those present at the start); their buttons become the engine's gamepad
+// buttons and the game's haptic pulse rumbles the ones that can. Main thread; SDL stays inside
+// this file pair.
 class DesktopRunner {
   public:
     // Opens the window. Throws engine::RenderError with SDL's reason when no display can be
@@ -55,6 +57,10 @@ class DesktopRunner {
     // Window points to engine screen pixels (origin bottom-left of the game's area, y up).
     [[nodiscard]] std::pair<float, float> ToScreen(float x, float y) const;
     [[nodiscard]] int FingerIndex(long long fingerId, bool assign);
+    void OpenController(int deviceIndex);
+    void CloseController(int instanceId);
+    // A short rumble on every open controller that has motors; true when one took it.
+    bool Rumble(int milliseconds);
 
     std::unique_ptr<engine::SdlWindowRenderer> _window;
     PixelRect _area;
@@ -63,6 +69,9 @@ class DesktopRunner {
     engine::RenderList _list;
     engine::RenderList _around;
     std::map<long long, int> _fingers;  // SDL finger id -> engine finger index
+    // Open controllers by SDL instance id (SDL_GameController*, kept opaque here).
+    std::map<int, void*> _controllers;
+    bool _controllersReady = false;
 };
 
 }  // namespace app

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/core/Math.h"
 
@@ -10,7 +11,8 @@ namespace app {
 //   Tap: target            Drag: target, then target2 or point
 //   Wait, WaitReal: seconds (game time / real time)
 //   WaitFor: target, state (Visible or Hidden), seconds (the timeout)
-//   Type: text             Key: text (the engine's key name)
+//   Type: text             Key: text (the engine's key name), modifiers held around it
+//   Pad: text (a gamepad button's engine name)
 //   Screenshot: text (the file)
 //   Expect: target, state, and text for Text
 //   Tree: target (empty: every loaded scene)
@@ -25,6 +27,7 @@ struct ScriptCommand {
         WaitFor,
         Type,
         Key,
+        Pad,
         Screenshot,
         Expect,
         Background,
@@ -44,6 +47,7 @@ struct ScriptCommand {
     double seconds = 0.0;
     State state = State::Visible;
     std::string text;
+    std::vector<std::string> modifiers;  // "Shift", "Alt", "Control"
     bool flag = false;
 };
 

@@ -1,5 +1,6 @@
 #include "app/ScriptParser.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <optional>
@@ -204,13 +205,41 @@ ScriptCommand ParseLine(std::string_view content, int line) {
         }
     } else if (name == "key") {
         command.kind = Kind::Key;
-        const std::string key = words.Required("key name");
+        const std::string written = words.Required("key name");
         words.ExpectEnd();
+        // "shift+Q", "alt+1": modifiers held around the key; a lone "+" is no key of ours.
+        std::string_view rest(written);
+        for (std::size_t plus = rest.find('+');
+             plus != std::string_view::npos && plus > 0 && plus + 1 < rest.size();
+             plus = rest.find('+')) {
+            const std::string modifier(rest.substr(0, plus));
+            auto engineModifier = EngineKeyName(modifier);
+            if (!engineModifier || (*engineModifier != "Shift" && *engineModifier != "Alt" &&
+                                    *engineModifier != "Control")) {
+                throw ScriptError(line, "unknown modifier '" + modifier + "' in '" + written +
+                                            "' (shift, alt or ctrl, as in shift+Q)");
+            }
+            command.modifiers.push_back(*engineModifier);
+            rest.remove_prefix(plus + 1);
+        }
+        const std::string key(rest);
         auto engineName = EngineKeyName(key);
         if (!engineName) {
             throw ScriptError(line, "unknown key '" + key + "' (Return, Escape, BackSpace, ...)");
         }
         command.text = *engineName;
+    } else if (name == "pad") {
+        command.kind = Kind::Pad;
+        command.text = words.Required("gamepad button");
+        words.ExpectEnd();
+        static constexpr std::string_view Buttons[] = {
+            "A",      "B",        "X",        "Y",         "Start",        "Back",
+            "DpadUp", "DpadDown", "DpadLeft", "DpadRight", "LeftShoulder", "RightShoulder"};
+        if (std::find(std::begin(Buttons), std::end(Buttons), command.text) == std::end(Buttons)) {
+            throw ScriptError(line, "unknown gamepad button '" + command.text +
+                                        "' (A, B, X, Y, Start, Back, DpadUp, DpadDown, DpadLeft, "
+                                        "DpadRight, LeftShoulder, RightShoulder)");
+        }
     } else if (name == "screenshot") {
         command.kind = Kind::Screenshot;
         command.text = words.Required("file name");

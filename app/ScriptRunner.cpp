@@ -229,8 +229,28 @@ bool ScriptRunner::Advance(const ScriptCommand& command) {
             }
             return true;
         case Kind::Key:
+            // Modifiers go down before the key and up after it, so the key's frame sees them
+            // held.
+            if (_phase == 0) {
+                for (const std::string& modifier : command.modifiers) {
+                    Input::FeedKey(modifier, true);
+                }
+                Input::FeedKey(command.text, true);
+                ++_phase;
+                return false;
+            }
+            if (_phase == 1) {
+                Input::FeedKey(command.text, false);
+                for (const std::string& modifier : command.modifiers) {
+                    Input::FeedKey(modifier, false);
+                }
+                ++_phase;
+                return false;
+            }
+            return true;
+        case Kind::Pad:
             if (_phase < 2) {
-                Input::FeedKey(command.text, _phase == 0);
+                Input::FeedGamepadButton(command.text, _phase == 0);
                 ++_phase;
                 return false;
             }

@@ -38,6 +38,11 @@ struct State {
     std::set<std::string, std::less<>> keysUp;
     std::set<std::string, std::less<>> keysRepeated;
     std::string text;
+    // Gamepad buttons: the same down/held/up bookkeeping as keys, apart from them.
+    std::vector<QueuedKey> queuedPad;
+    std::set<std::string, std::less<>> pad;
+    std::set<std::string, std::less<>> padDown;
+    std::set<std::string, std::less<>> padUp;
     std::vector<Touch> touches;
     std::map<int, Touch> pendingTouches;  // by finger, latest fed state
     std::set<int> endedFingers;
@@ -119,6 +124,10 @@ void Input::FeedKeyRepeat(std::string_view keyName) {
     S().queuedKeys.push_back({std::string(keyName), true, true});
 }
 
+void Input::FeedGamepadButton(std::string_view buttonName, bool down) {
+    S().queuedPad.push_back({std::string(buttonName), down});
+}
+
 void Input::FeedText(std::string_view utf8) {
     S().queuedText += utf8;
 }
@@ -174,6 +183,18 @@ void Input::BeginFrame() {
         }
     }
     s.queuedKeys.clear();
+    s.padDown.clear();
+    s.padUp.clear();
+    for (const QueuedKey& button : s.queuedPad) {
+        if (button.down) {
+            if (s.pad.insert(button.name).second) {
+                s.padDown.insert(button.name);
+            }
+        } else if (s.pad.erase(button.name) > 0) {
+            s.padUp.insert(button.name);
+        }
+    }
+    s.queuedPad.clear();
     s.text.swap(s.queuedText);
     s.queuedText.clear();
 
@@ -261,6 +282,18 @@ const std::string& Input::InputString() {
 bool Input::AnyKeyDown() {
     const State& s = S();
     return !s.keysDown.empty() || s.buttonDown[0] || s.buttonDown[1] || s.buttonDown[2];
+}
+
+bool Input::GetGamepadButtonDown(std::string_view buttonName) {
+    return S().padDown.contains(buttonName);
+}
+
+bool Input::GetGamepadButton(std::string_view buttonName) {
+    return S().pad.contains(buttonName);
+}
+
+bool Input::GetGamepadButtonUp(std::string_view buttonName) {
+    return S().padUp.contains(buttonName);
 }
 
 }  // namespace engine

@@ -34,7 +34,12 @@ struct PointerInputEvent {
 // down this frame" for mouse and touch alike. Keys are named without SDL: "Return", "Escape",
 // "BackSpace", "Tab", "Space", "Left", "Right", "Up", "Down", "Delete", letters "A".."Z". A key
 // held down repeats at the pace the system sets (FeedKeyRepeat): GetKeyDown sees only the first
-// press, GetKeyDownOrRepeat every repeat too, for text editing. Main thread only.
+// press, GetKeyDownOrRepeat every repeat too, for text editing. Digits are "0".."9", function
+// keys "F1".."F12", "Slash" and "Question"; the modifiers are keys of their own, "Shift", "Alt"
+// and "Control" (left and right alike), so "Shift+Q" is GetKey("Shift") && GetKeyDown("Q").
+// Gamepad buttons have names of their own and the same down/held/up frames: "A", "B", "X",
+// "Y", "Start", "Back", "DpadUp", "DpadDown", "DpadLeft", "DpadRight", "LeftShoulder",
+// "RightShoulder"; every connected pad feeds the same buttons. Main thread only.
 class Input {
   public:
     Input() = delete;
@@ -49,6 +54,7 @@ class Input {
     static void FeedKeyRepeat(std::string_view keyName);
     // Typed characters, UTF-8.
     static void FeedText(std::string_view utf8);
+    static void FeedGamepadButton(std::string_view buttonName, bool down);
 
     [[nodiscard]] static bool GetMouseButtonDown(int button);
     [[nodiscard]] static bool GetMouseButton(int button);
@@ -66,6 +72,9 @@ class Input {
     // Characters typed this frame (UTF-8).
     [[nodiscard]] static const std::string& InputString();
     [[nodiscard]] static bool AnyKeyDown();
+    [[nodiscard]] static bool GetGamepadButtonDown(std::string_view buttonName);
+    [[nodiscard]] static bool GetGamepadButton(std::string_view buttonName);
+    [[nodiscard]] static bool GetGamepadButtonUp(std::string_view buttonName);
 
     // Applies what was fed since the last frame. The UI system calls it in the Input phase.
     static void BeginFrame();

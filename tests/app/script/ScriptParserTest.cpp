@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/KeyNames.h"
 #include "app/ScriptError.h"
@@ -90,6 +91,22 @@ TEST(ScriptParser, ReadsEveryCommandWithItsArguments) {
     EXPECT_EQ(commands[24].text, "hide");
 }
 
+TEST(ScriptParser, KeysCarryTheirModifiersAndPadNamesAButton) {
+    const auto commands =
+        ParseScript("key shift+q\nkey Alt+1\nkey ctrl+shift+F1\nkey ?\npad DpadLeft\n");
+    ASSERT_EQ(commands.size(), 5u);
+    EXPECT_EQ(commands[0].text, "Q");
+    EXPECT_EQ(commands[0].modifiers, std::vector<std::string>{"Shift"});
+    EXPECT_EQ(commands[1].text, "1");
+    EXPECT_EQ(commands[1].modifiers, std::vector<std::string>{"Alt"});
+    EXPECT_EQ(commands[2].text, "F1");
+    EXPECT_EQ(commands[2].modifiers, (std::vector<std::string>{"Control", "Shift"}));
+    EXPECT_EQ(commands[3].text, "Question");
+    EXPECT_TRUE(commands[3].modifiers.empty());
+    EXPECT_EQ(commands[4].kind, Kind::Pad);
+    EXPECT_EQ(commands[4].text, "DpadLeft");
+}
+
 TEST(ScriptParser, CommentsAndBlankLinesAreSkippedButCountAsLines) {
     const auto commands = ParseScript(
         "# a tour of the home screen\n"
@@ -135,6 +152,12 @@ TEST(ScriptParser, BadLinesNameTheirLineAndTheProblem) {
         {"type    # only a comment", 1, "missing text"},
         {"key", 1, "missing key name"},
         {"key Hyper", 1, "unknown key 'Hyper'"},
+        {"key hyper+Q", 1, "unknown modifier 'hyper' in 'hyper+Q'"},
+        {"key Q+1", 1, "unknown modifier 'Q'"},
+        {"key shift+", 1, "unknown key 'shift+'"},
+        {"key shift+Hyper", 1, "unknown key 'Hyper'"},
+        {"pad", 1, "missing gamepad button"},
+        {"pad Z", 1, "unknown gamepad button 'Z'"},
         {"screenshot", 1, "missing file name"},
         {"screenshot shot.jpg", 1, "must end in .png"},
         {"screenshot .png", 1, "must end in .png"},
@@ -214,9 +237,19 @@ TEST(KeyNames, ScriptAndSdlSpellingsMapToTheEngineNames) {
         {"q", "Q"},
         {"Z", "Z"},
         {"Home", "Home"},
-        {"F1", std::nullopt},
+        {"F1", "F1"},
+        {"f12", "F12"},
+        {"F13", std::nullopt},
+        {"F0", std::nullopt},
         {"", std::nullopt},
-        {"1", std::nullopt},
+        {"1", "1"},
+        {"Keypad 7", "7"},
+        {"Keypad 77", std::nullopt},
+        {"Left Shift", "Shift"},
+        {"Right Alt", "Alt"},
+        {"ctrl", "Control"},
+        {"/", "Slash"},
+        {"?", "Question"},
         {"Returns", std::nullopt},
     };
     for (const Case& c : cases) {

@@ -15,6 +15,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Input.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/PointerHandlers.h"
 #include "engine/ui/RectTransform.h"
@@ -400,6 +401,31 @@ TEST_F(ScriptRunnerTest, TypeAndKeyGoToTheFocusedField) {
     EXPECT_EQ(field.GetText(), "Việt  bea");
     EXPECT_EQ(ended, std::vector<std::string>{"Việt  bea"});
     EXPECT_FALSE(field.IsFocused());
+}
+
+TEST_F(ScriptRunnerTest, KeyHoldsItsModifiersOverItsFrameAndPadPressesAButton) {
+    // What the game sees each frame: a key's press with the modifiers then held.
+    class Watcher : public engine::Component {
+      public:
+        std::vector<std::string> seen;
+
+      protected:
+        void Update() override {
+            if (engine::Input::GetKeyDown("Q")) {
+                seen.push_back(engine::Input::GetKey("Shift") ? "shift+Q" : "Q");
+            }
+            if (engine::Input::GetGamepadButtonDown("A")) {
+                seen.push_back("A down");
+            }
+            if (engine::Input::GetGamepadButtonUp("A")) {
+                seen.push_back(engine::Input::GetGamepadButton("A") ? "A held" : "A up");
+            }
+        }
+    };
+    auto& watcher = GameObject::Create("Watcher").AddComponent<Watcher>();
+    ASSERT_EQ(Play("key shift+Q\nkey Q\npad A\n"), Status::Finished) << Error();
+    EXPECT_EQ(watcher.seen, (std::vector<std::string>{"shift+Q", "Q", "A down", "A up"}));
+    EXPECT_FALSE(engine::Input::GetKey("Shift"));
 }
 
 TEST_F(ScriptRunnerTest, HostCommandsNetworkAndQuit) {
