@@ -10,6 +10,7 @@
 #include "content/layouts/OnboardingLayouts.h"
 #include "content/layouts/RatingLayout.h"
 #include "content/layouts/RecordLayouts.h"
+#include "content/layouts/StageKeysLayout.h"
 #include "content/layouts/ThemeStages.h"
 #include "content/sounds/SoundResources.h"
 #include "engine/audio/AudioListener.h"
@@ -80,6 +81,7 @@ void BuildScene(engine::Scene& /*scene*/) {
     manager.transSpawnTheme = spawn.GetTransform();
     manager.canvasNativeAds = *nativeAds.GetComponent<engine::Canvas>();
     DressGamePanel(Kivo::Runtime::KivoPanel::GetPanel<GamePanel>());
+    InstallStageKeys(Kivo::Runtime::KivoPanel::GetPanel<GamePanel>());
     DressMenuPanels();
     AddNoInternetPanel();
 

@@ -27,6 +27,7 @@
 #include "game/runtime/SpineAnim.h"
 #include "game/screens/ScreenBackdrop.h"
 #include "game/screens/ScreenLayout.h"
+#include "game/screens/StageKeyboard.h"
 #include "game/screens/TutorialHand.h"
 #include "game/stage/GameManager.h"
 #include "game/stage/SoundBase.h"
@@ -44,6 +45,7 @@ using engine::Vector2;
 constexpr engine::Color Clear{1.0f, 1.0f, 1.0f, 0.0f};
 constexpr engine::Color BarColor{0.08f, 0.07f, 0.13f, 0.85f};
 constexpr engine::Color PlaceColor{0.2f, 0.19f, 0.3f, 1.0f};
+constexpr engine::Color KeyLabelBack{0.05f, 0.04f, 0.09f, 0.7f};
 // Characters are drawn about 360 units tall with their origin between the feet.
 constexpr float CharacterScale = 0.72f;
 
@@ -72,6 +74,26 @@ engine::Button& MakeButton(GameObject& parent, const std::string& name, Vector2 
                            Vector2 size, const engine::Sprite& sprite) {
     engine::UiImage& image = MakeImage(parent, name, center, size, sprite);
     return image.GetGameObject().AddComponent<engine::Button>();
+}
+
+// The key that plays a pad, a singer or a sound bar place, small in its top-left corner.
+void KeyLabel(GameObject& parent, const std::string& key, Vector2 corner, float fontSize) {
+    if (key.empty()) {
+        return;
+    }
+    GameObject& object =
+        MakeRect(parent, StageKeyboard::KeyLabelName, corner, {fontSize * 1.6f, fontSize * 1.3f});
+    engine::UiImage& back = object.AddComponent<engine::UiImage>();
+    back.SetColor(KeyLabelBack);
+    back.SetRaycastTarget(false);
+    GameObject& textObject = MakeRect(object, "Key", {0, 0}, {fontSize * 1.6f, fontSize * 1.3f});
+    auto& text = textObject.AddComponent<engine::Text>();
+    text.SetText(key);
+    text.SetFontSize(fontSize);
+    text.SetColor(engine::Color::White());
+    text.SetAlignment(engine::HorizontalAlign::Center, engine::VerticalAlign::Middle);
+    text.SetWrap(false);
+    text.SetRaycastTarget(false);
 }
 
 bool Contains(const std::vector<int>& ids, int id) {
@@ -312,6 +334,12 @@ void BuildSlot(GameObject& row, ThemeManager& stage, const StageInputs& in, int 
             second.GetGameObject().SetActive(false);
         }
     }
+    // Last, so it is drawn over the performer.
+    if (dj) {
+        KeyLabel(object, StageKeyboard::PadKey(i), {-size.x / 2 + 30, size.y / 2 - 26}, 36.0f);
+    } else {
+        KeyLabel(object, StageKeyboard::SlotKey(i), {-size.x / 2 + 30, size.y / 2 - 26}, 40.0f);
+    }
     stage.slots.push_back(slot);
 }
 
@@ -341,6 +369,12 @@ void BuildPicker(GameObject& root, ThemeManager& stage, const StageInputs& in) {
         lock.SetRaycastTarget(false);
         lock.GetGameObject().SetActive(false);
         button.objLock = lock.GetGameObject();
+        // The digit that picks this sound while its row is the keyboard's (the first at the
+        // start).
+        KeyLabel(object, std::to_string(k % columns + 1), {-34, 36}, 30.0f);
+        if (k >= columns) {
+            object.Find(StageKeyboard::KeyLabelName)->SetActive(false);
+        }
         button.BtnKeyChangeAll = k == in.spec.changeAllSound;
         button.BtnKeyChangeBg = k == in.spec.changeBgSound;
         stage.soundButtonUIs.push_back(button);
