@@ -54,12 +54,8 @@ ThemeManager* StageControls::LiveStage() {
     if (stage == nullptr || !stage->GetGameObject().ActiveInHierarchy()) {
         return nullptr;
     }
-    for (const auto& panel : Kivo::Runtime::KivoPanel::RegisteredPanels()) {
-        if (const auto* game = dynamic_cast<const GamePanel*>(panel.Get())) {
-            return game->IsShowing() ? stage : nullptr;
-        }
-    }
-    return nullptr;
+    // A stage is only ever shown with the game screen, so the screen exists here.
+    return Kivo::Runtime::KivoPanel::GetPanel<GamePanel>().IsShowing() ? stage : nullptr;
 }
 
 bool StageControls::TextFieldHasFocus() {

@@ -19,6 +19,7 @@ namespace {
 
 // The keyboard's rows from the left, as the pads are laid out from the top.
 constexpr std::string_view PadKeys = "1234567890QWERTYUIOPASDFGHJKL";
+constexpr std::string_view Digits = "123456789";
 
 }  // namespace
 
@@ -112,7 +113,7 @@ void StageKeyboard::UpdateDj(bool shift, bool alt) {
     StageControls& live = *controls;
     const int count = std::min(StageControls::SlotCount(), static_cast<int>(PadKeys.size()));
     for (int i = 0; i < count; ++i) {
-        if (!Input::GetKeyDown(PadKey(i))) {
+        if (!Input::GetKeyDown(PadKeys.substr(static_cast<std::size_t>(i), 1))) {
             continue;
         }
         if (_clearArmed) {
@@ -144,7 +145,7 @@ void StageKeyboard::UpdateNormal(bool shift, bool alt) {
     }
     const int slots = StageControls::SlotCount();
     for (int digit = 1; digit <= 9; ++digit) {
-        if (!Input::GetKeyDown(std::to_string(digit))) {
+        if (!Input::GetKeyDown(Digits.substr(static_cast<std::size_t>(digit - 1), 1))) {
             continue;
         }
         const int slot = digit - 1;
