@@ -237,6 +237,25 @@ TEST_F(StageKeysTest, NormalKeysPickPlaceAndControlSingersAsDragsAndTapsDo) {
     ExpectKeysMatchTouch(ModePlay::Normal, NormalTheme, steps);
 }
 
+TEST_F(StageKeysTest, TheFirstPlayHintHoldsBackTheKeysAsItHoldsBackTheFingers) {
+    UserData::SetIsDoneTutorial(false);
+    ThemeManager& stage = Play(ModePlay::Normal, NormalTheme);
+    ASSERT_TRUE(stage._tutorial->ActiveSelf());
+    Key("2");  // held back while the hint points at the first sound
+    EXPECT_EQ(Controls().PickedId(), -1);
+    Key("1");
+    EXPECT_FALSE(stage._tutorial->ActiveSelf());  // picked: the hint steps aside, as for a finger
+    Key("Escape");
+    EXPECT_TRUE(stage._tutorial->ActiveSelf());
+    Key("1");
+    Key("4");
+    StepSeconds(0.3);
+    EXPECT_EQ(stage.slots[3]->CurrentSound()->GetGameObject().GetName(), "soundBasePrefabs[0]");
+    EXPECT_TRUE(UserData::IsDoneTutorial());
+    EXPECT_FALSE(stage._tutorial->ActiveSelf());
+    EXPECT_TRUE(stage.soundButtonUIs[2]->IsInteractive());
+}
+
 TEST_F(StageKeysTest, EscapeLetsAPickGoAndStaysOnTheStage) {
     ThemeManager& stage = Play(ModePlay::Normal, NormalTheme);
     Key("3");
