@@ -82,6 +82,13 @@ bool StageControls::CanReach(const engine::GameObject& object) {
     return IsInside(engine::EventSystem::RaycastTop(rect->ScreenRect().Center()), object);
 }
 
+bool StageControls::IsStageReachable() {
+    const ThemeManager* stage = LiveStage();
+    return stage != nullptr &&
+           std::any_of(stage->slots.begin(), stage->slots.end(),
+                       [](const auto& slot) { return slot && CanReach(slot->GetGameObject()); });
+}
+
 SoundSlotTheme* StageControls::Slot(int index) {
     ThemeManager* stage = LiveStage();
     if (stage == nullptr || index < 0 || index >= static_cast<int>(stage->slots.size())) {
@@ -183,10 +190,7 @@ bool StageControls::StopAll() {
     if (stage == nullptr || stage->slots.empty()) {
         return false;
     }
-    const bool reachable = std::any_of(stage->slots.begin(), stage->slots.end(), [](const auto& s) {
-        return s && CanReach(s->GetGameObject());
-    });
-    if (!reachable) {
+    if (!IsStageReachable()) {
         return false;
     }
     SoundManager::Instance().PlaySFXButtonUI();
@@ -307,11 +311,19 @@ void StageControls::SetHint(const std::string& text) {
 }
 
 void StageControls::Update() {
+    SoundButtonUI* picked = _picked.Get();
+    if (picked == nullptr) {
+        return;
+    }
     // The pick ends with the stage, or when a finger took the button over.
-    if (_picked &&
-        (LiveStage() == nullptr || SoundButtonUI::CurrentHolding.Get() != _picked.Get())) {
+    if (LiveStage() == nullptr || SoundButtonUI::CurrentHolding.Get() != picked) {
         ShowPicked(false);
         _picked.Reset();
+        return;
+    }
+    // A dialog over the stage takes the keys, Escape included: the pick goes, as if let go.
+    if (!CanReach(picked->GetGameObject())) {
+        DropPick();
     }
 }
 

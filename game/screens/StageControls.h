@@ -17,7 +17,7 @@ class ThemeManager;
 // button), so every rule of the stage holds for them too. A control acts only where a finger
 // could reach it: while a dialog, a panel or a veil covers it, or a text field has the focus,
 // nothing happens. Normal mode holds at most one picked sound, placed by Place or let go by
-// DropPick. One on the game screen; main thread only.
+// DropPick; a dialog that comes up over it lets it go. One on the game screen; main thread only.
 class StageControls : public engine::Component {
   public:
     // Authored on the game screen: the caption shown while a sound is picked; Escape on it
@@ -31,6 +31,8 @@ class StageControls : public engine::Component {
     // drawn over its centre, and no text field holding the keys.
     [[nodiscard]] static bool CanReach(const engine::GameObject& object);
     [[nodiscard]] static bool TextFieldHasFocus();
+    // Whether a finger could reach any slot of the live stage now.
+    [[nodiscard]] static bool IsStageReachable();
 
     // The stage's slot `index`, or nullptr.
     [[nodiscard]] static SoundSlotTheme* Slot(int index);

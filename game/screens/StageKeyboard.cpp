@@ -72,6 +72,10 @@ void StageKeyboard::Update() {
     if (StageControls::TextFieldHasFocus()) {
         return;
     }
+    // A dialog that comes up over a pending Delete calls it off (its hint would sit on top).
+    if (_clearArmed && !StageControls::IsStageReachable()) {
+        DisarmClear();
+    }
     const bool shift = Input::GetKey("Shift");
     const bool alt = Input::GetKey("Alt");
     if (Input::GetKeyDown("F1") || Input::GetKeyDown("Question") ||
@@ -94,7 +98,7 @@ void StageKeyboard::Update() {
     if (Input::GetKeyDown("Delete")) {
         if (_clearArmed) {
             DisarmClear();
-        } else if (StageControls::SlotCount() > 0) {
+        } else if (StageControls::IsStageReachable()) {
             _clearArmed = true;
             ShowClearHint();
         }

@@ -26,6 +26,7 @@
 #include "game/screens/SettingPanel.h"
 #include "game/screens/StageControls.h"
 #include "game/screens/StageGamepad.h"
+#include "game/screens/StageKeyboard.h"
 #include "game/stage/SoundManager.h"
 #include "tests/game/stage/StageTestKit.h"
 
@@ -194,6 +195,9 @@ class StageKeysTest : public kivo::test::StageTest {
     static StageControls& Controls() {
         return *KivoPanel::GetPanel<GamePanel>().GetGameObject().GetComponent<StageControls>();
     }
+    static StageKeyboard& Keyboard() {
+        return *KivoPanel::GetPanel<GamePanel>().GetGameObject().GetComponent<StageKeyboard>();
+    }
     static KeyHelpOverlay& Help() {
         return *KivoPanel::GetPanel<GamePanel>()
                     .GetGameObject()
@@ -273,6 +277,28 @@ TEST_F(StageKeysTest, EscapeLetsAPickGoAndStaysOnTheStage) {
     Key("Escape");
     StepSeconds(1.0);
     EXPECT_EQ(GameManager::CurrentThemes.Get(), nullptr);
+}
+
+TEST_F(StageKeysTest, ADialogOverAPickLetsItGoAndKeepsEscapeForItself) {
+    ThemeManager& stage = Play(ModePlay::Normal, NormalTheme);
+    Key("1");
+    Key("1");
+    Key("Space");
+    StepSeconds(1.0);
+    ASSERT_TRUE(recorder->IsRecording());
+    Key("3");
+    ASSERT_EQ(Controls().PickedId(), 2);
+    Key("Space");  // too short: the dialog comes up over the pick
+    StepSeconds(0.5);
+    MixSoundManager& record = MixSoundManager::Instance();
+    ASSERT_TRUE(record.MessageToShot->ActiveSelf());
+    EXPECT_EQ(Controls().PickedId(), -1);
+    EXPECT_TRUE(stage.soundButtonUIs[2]->IsOn());
+    EXPECT_FALSE(Controls()._gbPickHint->ActiveSelf());
+    Key("Escape");  // the dialog's own: resume
+    StepSeconds(0.5);
+    EXPECT_FALSE(record.MessageToShot->ActiveSelf());
+    EXPECT_TRUE(recorder->IsRecording());
 }
 
 TEST_F(StageKeysTest, TheEighthDjPadIsRefusedByKeyWithAShakeAndAPulse) {
@@ -402,9 +428,13 @@ TEST_F(StageKeysTest, KeysDoNothingUnderADialogAPanelOrTheKeyList) {
         Key("Delete");
         Key("1");
         StepSeconds(1.0);
+        Key("Delete");
         EXPECT_EQ(Snapshot(), before);
         EXPECT_FALSE(recorder->IsRecording());
         EXPECT_TRUE(stage.slots[0]->IsActive());
+        // No pending Delete, and no caption of one over the dialog.
+        EXPECT_FALSE(Keyboard().IsClearArmed());
+        EXPECT_FALSE(Controls()._gbPickHint->ActiveSelf());
         KivoPanel::GetPanel<SettingPanel>().Hide(false);
         MixSoundManager::Instance().MessageRecord->SetActive(false);
         MixSoundManager::Instance().DeleteRecordWhenOut();
