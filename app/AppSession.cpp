@@ -17,6 +17,7 @@
 #include "engine/time/Clock.h"
 #include "engine/ui/Screen.h"
 #include "engine/ui/UiSystem.h"
+#include "game/recording/OrphanBeatRecovery.h"
 #include "services/ads/AdSimulation.h"
 #include "services/remote_config/RemoteConfigService.h"
 
@@ -46,6 +47,8 @@ void AppSession::LockDataFolder(const std::filesystem::path& folder) {
         engine::Debug::Log("Removed a temporary file left by an interrupted save: " +
                            leftover.string());
     }
+    // Before any screen reads the catalogue: beats whose save or delete a crash cut short.
+    (void)OrphanBeatRecovery::Run(folder);
 }
 
 AppSession::AppSession(const Options& options, bool headless) {
