@@ -128,8 +128,8 @@ OrphanBeatRecovery::Report OrphanBeatRecovery::Run(const std::filesystem::path& 
         const std::string name = RecoveredName + std::to_string(++lastNumber);
         catalogue.playerList.push_back({id, name, 0, info.Value().Duration()});
         report.recovered.push_back(id);
-        engine::Debug::Log("Recovered beat " + std::to_string(id) + " from " + path.string() +
-                           ", which had no record; it is listed as \"" + name + "\"");
+        engine::Debug::Log("Beat " + std::to_string(id) + " (" + path.string() +
+                           ") had no record; it is listed again as \"" + name + "\"");
     }
     if (report.recovered.empty() && !report.catalogueKeptAside) {
         return report;

@@ -92,7 +92,7 @@ TEST_F(OrphanBeatRecoveryTest, WavFilesWithoutRecordsAreListedAgainInIdOrderAfte
                                            {5, "Recovered beat 5", 0, 500ms},
                                            {9, "Recovered beat 6", 0, 1500ms}};
     EXPECT_EQ(catalogue.playerList, expected);
-    EXPECT_TRUE(capture.Contains(LogLevel::Log, "Recovered beat 9"));
+    EXPECT_TRUE(capture.Contains(LogLevel::Log, "listed again as \"Recovered beat 6\""));
     EXPECT_TRUE(capture.Contains(LogLevel::Error, "Beat 7 was not recovered"));
     // The corrupt file's id stays taken; the folder is consistent apart from the file aside.
     EXPECT_EQ(BeatIds::Next(Folder()), 10);
