@@ -47,8 +47,11 @@ void AppSession::LockDataFolder(const std::filesystem::path& folder) {
         engine::Debug::Log("Removed a temporary file left by an interrupted save: " +
                            leftover.string());
     }
-    // Before any screen reads the catalogue: beats whose save or delete a crash cut short.
-    (void)OrphanBeatRecovery::Run(folder);
+    // Before any screen reads the catalogue: beats whose save or delete a crash cut short. Only
+    // under the lock: an unseen second copy may be between a beat's WAV file and its record.
+    if (_folderLock) {
+        (void)OrphanBeatRecovery::Run(folder);
+    }
 }
 
 AppSession::AppSession(const Options& options, bool headless) {
