@@ -17,6 +17,7 @@
 #include "engine/time/Clock.h"
 #include "engine/ui/Screen.h"
 #include "engine/ui/UiSystem.h"
+#include "game/recording/OrphanBeatRecovery.h"
 #include "services/ads/AdSimulation.h"
 #include "services/remote_config/RemoteConfigService.h"
 
@@ -45,6 +46,11 @@ void AppSession::LockDataFolder(const std::filesystem::path& folder) {
          engine::FileSystem::RemoveStaleTemporaries(folder)) {
         engine::Debug::Log("Removed a temporary file left by an interrupted save: " +
                            leftover.string());
+    }
+    // Before any screen reads the catalogue: beats whose save or delete a crash cut short. Only
+    // under the lock: an unseen second copy may be between a beat's WAV file and its record.
+    if (_folderLock) {
+        (void)OrphanBeatRecovery::Run(folder);
     }
 }
 

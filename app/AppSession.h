@@ -64,7 +64,8 @@ class AppSession {
 
   private:
     // Locks the folder (throws AppSessionError when another copy holds it), then removes the
-    // temporaries that interrupted saves of earlier runs left there.
+    // temporaries that interrupted saves of earlier runs left there and, when locked, puts
+    // right the beats a crash caught half way (OrphanBeatRecovery).
     void LockDataFolder(const std::filesystem::path& folder);
 
     std::unique_ptr<engine::DataFolderLock> _folderLock;

@@ -35,4 +35,7 @@ namespace engine::file_steps {
 void CloseQuietly(int fd);
 void RemoveQuietly(const std::filesystem::path& path);
 
+// Tests (PowerLoss): a new run tag, so this run's temporaries look left by an earlier run.
+void BeginNewRun();
+
 }  // namespace engine::file_steps

@@ -1,6 +1,7 @@
 #include "engine/platform/FileSystem.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,6 +18,7 @@
 
 #include "engine/platform/Debug.h"
 #include "engine/platform/FileSteps.h"
+#include "engine/platform/PowerLoss.h"
 
 namespace engine {
 
@@ -59,19 +61,32 @@ std::string UtcStamp() {
     return text;
 }
 
+std::string NewRunTag() {
+    std::random_device device;
+    const std::uint64_t mixed =
+        (static_cast<std::uint64_t>(device()) << 32) ^ device() ^
+        static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(mixed));
+    return std::string(text);
+}
+
+struct RunTagState {
+    std::mutex mutex;
+    std::string tag = NewRunTag();
+};
+
+RunTagState& RunTags() {
+    static RunTagState state;
+    return state;
+}
+
 // A random part of this run's temporary names: the pid alone repeats from run to run (always
 // the same one in a container), so a leftover of an earlier run could block a save.
-const std::string& RunTag() {
-    static const std::string tag = [] {
-        std::random_device device;
-        const std::uint64_t mixed =
-            (static_cast<std::uint64_t>(device()) << 32) ^ device() ^
-            static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-        char text[17];
-        std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(mixed));
-        return std::string(text);
-    }();
-    return tag;
+std::string RunTag() {
+    RunTagState& state = RunTags();
+    std::lock_guard lock(state.mutex);
+    return state.tag;
 }
 
 timespec Now() {
@@ -94,6 +109,32 @@ bool IsBefore(const timespec& a, const timespec& b) {
 }
 
 constexpr std::string_view TemporaryMark = ".tmp-";
+
+// The pid in a temporary's name ".<name>.tmp-<pid>-<run>-<n>".
+std::optional<pid_t> TemporaryOwner(const std::string& name) {
+    const std::size_t mark = name.rfind(TemporaryMark);
+    if (mark == std::string::npos) {
+        return std::nullopt;
+    }
+    const std::size_t first = mark + TemporaryMark.size();
+    const std::size_t dash = name.find('-', first);
+    if (dash == std::string::npos || dash == first || dash - first > 9) {
+        return std::nullopt;
+    }
+    pid_t pid = 0;
+    for (std::size_t i = first; i < dash; ++i) {
+        if (name[i] < '0' || name[i] > '9') {
+            return std::nullopt;
+        }
+        pid = pid * 10 + (name[i] - '0');
+    }
+    return pid > 0 ? std::optional<pid_t>(pid) : std::nullopt;
+}
+
+bool ProcessIsRunning(pid_t pid) {
+    // EPERM: it runs, under another user.
+    return ::kill(pid, 0) == 0 || errno == EPERM;
+}
 
 std::string DescribeSize(std::uint64_t bytes) {
     std::string text = std::to_string(bytes) + " bytes";
@@ -139,6 +180,9 @@ int Count(FileStep step, const std::filesystem::path& path) {
     FaultState& state = Faults();
     std::lock_guard lock(state.mutex);
     const std::uint64_t number = ++state.steps;
+    if (PowerLoss::IsOut(path)) {
+        return EIO;
+    }
     for (const FaultState::Fault& fault : state.faults) {
         if (number == fault.step || (fault.sticky && number > fault.step)) {
             return fault.errorNumber;
@@ -168,8 +212,14 @@ FileResult<int> Open(const std::filesystem::path& path, int flags, int mode) {
         if (const int injected = Count(FileStep::Open, path)) {
             return Fail(Error(FileStep::Open, injected, path, true));
         }
+        const std::optional<PowerLoss::OpenNote> note =
+            (flags & (O_WRONLY | O_RDWR)) != 0 ? PowerLoss::BeforeOpenForWrite(path)
+                                               : std::nullopt;
         const int fd = ::open(path.c_str(), flags | O_CLOEXEC, mode);
         if (fd >= 0) {
+            if (note) {
+                PowerLoss::Opened(*note);
+            }
             return fd;
         }
         if (errno != EINTR) {
@@ -201,9 +251,13 @@ FileStatus Sync(int fd, const std::filesystem::path& path, bool dataOnly) {
     if (const int injected = Count(FileStep::Sync, path)) {
         return Fail(Error(FileStep::Sync, injected, path, true));
     }
+    if (PowerLoss::StrikesAt(path)) {
+        return Fail(Error(FileStep::Sync, EIO, path, true));
+    }
     if ((dataOnly ? ::fdatasync(fd) : ::fsync(fd)) != 0) {
         return Fail(Error(FileStep::Sync, errno, path, false));
     }
+    PowerLoss::Synced(path);
     return {};
 }
 
@@ -223,9 +277,14 @@ FileStatus Rename(const std::filesystem::path& from, const std::filesystem::path
     if (const int injected = Count(FileStep::Rename, to)) {
         return Fail(Error(FileStep::Rename, injected, to, true));
     }
+    if (PowerLoss::StrikesAt(to)) {
+        return Fail(Error(FileStep::Rename, EIO, to, true));
+    }
+    const std::optional<PowerLoss::OpenNote> replaced = PowerLoss::BeforeReplace(to);
     if (::rename(from.c_str(), to.c_str()) != 0) {
         return Fail(Error(FileStep::Rename, errno, to, false));
     }
+    PowerLoss::Renamed(from, replaced);
     return {};
 }
 
@@ -233,9 +292,14 @@ FileStatus RenameNoReplace(const std::filesystem::path& from, const std::filesys
     if (const int injected = Count(FileStep::Rename, to)) {
         return Fail(Error(FileStep::Rename, injected, to, true));
     }
+    if (PowerLoss::StrikesAt(to)) {
+        return Fail(Error(FileStep::Rename, EIO, to, true));
+    }
+    const std::optional<PowerLoss::OpenNote> replaced = PowerLoss::BeforeReplace(to);
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0) {
         return Fail(Error(FileStep::Rename, errno, to, false));
     }
+    PowerLoss::Renamed(from, replaced);
     return {};
 }
 
@@ -248,9 +312,13 @@ FileStatus SyncFolder(const std::filesystem::path& folder) {
         if (const int injected = Count(FileStep::SyncFolder, folder)) {
             return Fail(Error(FileStep::SyncFolder, injected, folder, true));
         }
+        if (PowerLoss::StrikesAt(folder)) {
+            return Fail(Error(FileStep::SyncFolder, EIO, folder, true));
+        }
         if (::fsync(fd.Value()) != 0) {
             return Fail(Error(FileStep::SyncFolder, errno, folder, false));
         }
+        PowerLoss::FolderSynced(folder);
         return {};
     }();
     if (!synced) {
@@ -267,10 +335,24 @@ void CloseQuietly(int fd) {
 }
 
 void RemoveQuietly(const std::filesystem::path& path) {
-    if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
-        Debug::LogWarning("Could not remove the temporary file " + path.string() + ": " +
-                          std::strerror(errno));
+    if (PowerLoss::IsOut(path)) {
+        return;  // a machine that is off cleans nothing up
     }
+    const std::optional<PowerLoss::OpenNote> removed = PowerLoss::BeforeReplace(path);
+    if (::unlink(path.c_str()) != 0) {
+        if (errno != ENOENT) {
+            Debug::LogWarning("Could not remove the temporary file " + path.string() + ": " +
+                              std::strerror(errno));
+        }
+        return;
+    }
+    PowerLoss::Removed(removed);
+}
+
+void BeginNewRun() {
+    RunTagState& state = RunTags();
+    std::lock_guard lock(state.mutex);
+    state.tag = NewRunTag();
 }
 
 }  // namespace file_steps
@@ -427,9 +509,16 @@ std::vector<std::filesystem::path> FileSystem::RemoveStaleTemporaries(
             continue;
         }
         struct stat info {};
-        if (::lstat(entry.path().c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
-            !IsBefore(info.st_mtim, RunStart)) {
+        if (::lstat(entry.path().c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
             continue;
+        }
+        // A young temporary may be a save in progress of another copy, unless its process is
+        // gone (killed a moment ago) or is this one (a pid that came round again).
+        if (!IsBefore(info.st_mtim, RunStart)) {
+            const std::optional<pid_t> owner = TemporaryOwner(name);
+            if (!owner || (*owner != ::getpid() && ProcessIsRunning(*owner))) {
+                continue;
+            }
         }
         if (FileStatus gone = Remove(entry.path()); !gone) {
             Debug::LogWarning("A leftover temporary file could not be removed: " +
@@ -457,10 +546,22 @@ FileStatus FileSystem::Remove(const std::filesystem::path& path) {
     if (const int injected = fs::Count(FileStep::Remove, path)) {
         return Fail(fs::Error(FileStep::Remove, injected, path, true));
     }
-    if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
-        return Fail(fs::Error(FileStep::Remove, errno, path, false));
+    const std::optional<PowerLoss::OpenNote> removed = PowerLoss::BeforeReplace(path);
+    if (::unlink(path.c_str()) != 0) {
+        if (errno != ENOENT) {
+            return Fail(fs::Error(FileStep::Remove, errno, path, false));
+        }
+        return {};
     }
+    PowerLoss::Removed(removed);
     return {};
+}
+
+FileStatus FileSystem::RemoveDurably(const std::filesystem::path& path) {
+    if (FileStatus removed = Remove(path); !removed) {
+        return removed;
+    }
+    return fs::SyncFolder(FolderOf(path));
 }
 
 FileStatus FileSystem::Rename(const std::filesystem::path& from, const std::filesystem::path& to) {

@@ -21,7 +21,8 @@ namespace engine {
 // it; InjectFaultFrom(n, EIO) makes that step and every later one fail (a disk that stays full or
 // broken). ResetFaults() removes all faults and sets the counter back to zero. Cleanup after a
 // failure (closing and removing a temporary) is neither counted nor injected. Run an operation
-// once after ResetFaults() and read StepCount() to learn how many steps it takes.
+// once after ResetFaults() and read StepCount() to learn how many steps it takes. PowerLoss.h
+// simulates a power cut at a chosen sync or rename.
 class FileSystem {
   public:
     // The whole file as bytes in a string. A missing file is an error with IsNotFound(); a
@@ -52,7 +53,7 @@ class FileSystem {
 
     // Removes the temporaries that saves of earlier runs left in `folder` (a crash or power cut
     // between the temporary's creation and its rename) and returns their paths. Temporaries of
-    // this run, and any made after it started, are kept.
+    // this run are kept, and so are those made since it started by a process still running.
     [[nodiscard]] static std::vector<std::filesystem::path> RemoveStaleTemporaries(
         const std::filesystem::path& folder);
 
@@ -62,6 +63,9 @@ class FileSystem {
 
     // Removes a file; a file that is already gone counts as removed.
     [[nodiscard]] static FileStatus Remove(const std::filesystem::path& path);
+    // Removes and then syncs the folder, so the removal survives a power cut (a step that must
+    // be done before the next one is).
+    [[nodiscard]] static FileStatus RemoveDurably(const std::filesystem::path& path);
     // Renames (replacing `to` if it exists) and syncs the folder of `to`.
     [[nodiscard]] static FileStatus Rename(const std::filesystem::path& from,
                                            const std::filesystem::path& to);

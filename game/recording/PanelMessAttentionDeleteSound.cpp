@@ -1,8 +1,7 @@
 #include "game/recording/PanelMessAttentionDeleteSound.h"
 
-#include "engine/platform/Debug.h"
-#include "game/recording/DataJson.h"
-#include "game/recording/InGameAudioRecorder.h"
+#include "engine/platform/DataFolder.h"
+#include "game/recording/BeatDeletion.h"
 #include "game/recording/PanelListMyBeat.h"
 #include "game/recording/RecordDialogAds.h"
 #include "game/stage/GameManager.h"
@@ -47,13 +46,8 @@ void PanelMessAttentionDeleteSound::Hide(bool isDestroy) {
 void PanelMessAttentionDeleteSound::OnClickDelete() {
     SoundManager::Instance().PlaySFXButtonUI();
     const int id = idOfSoundWantDelete;
-    if (DataJson().RemovePlayer(id)) {
-        InGameAudioRecorder::Instance().DeleteFile(id);
-    } else {
-        // The record may still be in the unreadable file: its audio stays with it.
-        engine::Debug::LogError("The beat " + std::to_string(id) +
-                                " was not deleted because the catalogue could not be read");
-    }
+    // Marker, record, file, marker: a crash half way is finished at the next start.
+    (void)BeatDeletion::Delete(engine::DataFolder::Path(), id);
     auto& list = GetPanel<PanelListMyBeat>();
     list.Hide(false);
     list.Show();

@@ -27,7 +27,70 @@ void PutInt16(std::string& stream, std::int32_t value) {
     stream.push_back(static_cast<char>((bits >> 8) & 0xFFu));
 }
 
+std::uint32_t GetUint32(const std::string& bytes, std::size_t at) {
+    std::uint32_t value = 0;
+    for (int i = 3; i >= 0; --i) {
+        value = (value << 8) | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
+    }
+    return value;
+}
+
+std::uint16_t GetUint16(const std::string& bytes, std::size_t at) {
+    return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[at]) |
+                                      (static_cast<unsigned char>(bytes[at + 1]) << 8));
+}
+
+constexpr std::size_t HeaderBytes = 44;
+
 }  // namespace
+
+std::chrono::duration<std::int64_t, std::ratio<1, 10'000'000>> WavConverter::WavInfo::Duration()
+    const {
+    const std::int64_t bytesPerSecond = static_cast<std::int64_t>(sampleRate) * channels * 2;
+    if (bytesPerSecond <= 0) {
+        return {};
+    }
+    return std::chrono::duration<std::int64_t, std::ratio<1, 10'000'000>>(
+        static_cast<std::int64_t>(dataLength) * 10'000'000 / bytesPerSecond);
+}
+
+engine::Result<WavConverter::WavInfo, std::string> WavConverter::ReadInfo(
+    const std::string& wavPath) {
+    auto bytes = engine::FileSystem::ReadAll(wavPath, engine::FileLimits::Audio);
+    if (!bytes) {
+        return engine::Fail(bytes.Error().Message());
+    }
+    const std::string& file = bytes.Value();
+    auto bad = [&](const std::string& why) {
+        return engine::Fail(wavPath + " is not a WAV file of the game: " + why);
+    };
+    if (file.size() < HeaderBytes) {
+        return bad("it holds " + std::to_string(file.size()) + " bytes, less than a header");
+    }
+    if (file.compare(0, 4, "RIFF") != 0 || file.compare(8, 4, "WAVE") != 0 ||
+        file.compare(12, 4, "fmt ") != 0 || file.compare(36, 4, "data") != 0) {
+        return bad("the RIFF, WAVE, fmt or data mark is missing");
+    }
+    WavInfo info;
+    info.channels = GetUint16(file, 22);
+    info.sampleRate = static_cast<int>(GetUint32(file, 24));
+    info.dataLength = GetUint32(file, 40);
+    if (GetUint32(file, 16) != 16 || GetUint16(file, 20) != 1 || GetUint16(file, 34) != 16) {
+        return bad("it is not 16-bit integer PCM");
+    }
+    if (info.channels < 1 || info.channels > 8 || info.sampleRate < 1 ||
+        info.sampleRate > 384000 || GetUint16(file, 32) != info.channels * 2 ||
+        GetUint32(file, 28) != static_cast<std::uint32_t>(info.sampleRate) *
+                                   static_cast<std::uint32_t>(info.channels) * 2u) {
+        return bad("its channel count, sample rate or byte rate is impossible");
+    }
+    if (info.dataLength > file.size() - HeaderBytes ||
+        GetUint32(file, 4) != info.dataLength + 36u) {
+        return bad("its sizes do not match the file (" + std::to_string(file.size()) +
+                   " bytes)");
+    }
+    return info;
+}
 
 void WavConverter::WriteWavHeader(std::string& stream, int dataLength, int sampleRate,
                                   int channels) {

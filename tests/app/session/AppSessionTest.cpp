@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
 #include <fstream>
 #include <sstream>
@@ -161,7 +163,9 @@ TEST_F(AppSessionTest, ASecondSessionOnTheSameDataFolderStopsWithAClearError) {
 
 TEST_F(AppSessionTest, StartRemovesTemporariesThatInterruptedSavesOfEarlierRunsLeft) {
     const std::filesystem::path earlier = folder.Path() / ".prefs.json.tmp-7-0011223344556677-1";
-    const std::filesystem::path current = folder.Path() / ".playerData.json.tmp-7-8899aabb-2";
+    // Young and of a process that runs: maybe a save of a copy that could not take the lock.
+    const std::filesystem::path current =
+        folder.Path() / (".playerData.json.tmp-" + std::to_string(::getppid()) + "-8899aabb-2");
     for (const auto& path : {earlier, current}) {
         std::ofstream(path) << "half a save";
     }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -184,7 +185,19 @@ TEST_F(FileSystemTest, RemoveStaleTemporariesTakesOnlyLeftoversOfEarlierRuns) {
     const std::chrono::hours earlier{1};
     writeAged(".prefs.json.tmp-41-0123456789abcdef-2", earlier);  // an earlier run's
     writeAged(".playerData.json.tmp-41-7", earlier);              // an older version's naming
-    writeAged(".prefs.json.tmp-42-fedcba9876543210-1", std::chrono::seconds(0));  // this run's
+    // Young, of a process that still runs (the one that started this test): perhaps a save in
+    // progress of another copy.
+    const std::string running = ".prefs.json.tmp-" + std::to_string(::getppid()) + "-fedcba9876543210-1";
+    writeAged(running, std::chrono::seconds(0));
+    // Young, of a process that is gone: a save that a kill cut short a moment ago.
+    const pid_t gone = ::fork();
+    if (gone == 0) {
+        ::_exit(0);
+    }
+    ASSERT_GT(gone, 0);
+    ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+    const std::string killed = ".playerData.json.tmp-" + std::to_string(gone) + "-00aa00aa00aa00aa-3";
+    writeAged(killed, std::chrono::seconds(0));
     writeAged("prefs.json", earlier);                                             // not a temporary
     writeAged("prefs.json.corrupt-20261222T213000Z", earlier);  // kept aside on purpose
     std::filesystem::create_directory(folder / ".cache.tmp-1-a-1");
@@ -193,12 +206,14 @@ TEST_F(FileSystemTest, RemoveStaleTemporariesTakesOnlyLeftoversOfEarlierRuns) {
 
     std::vector<std::filesystem::path> removed = FileSystem::RemoveStaleTemporaries(folder.Path());
     std::sort(removed.begin(), removed.end());
-    EXPECT_EQ(removed, (std::vector<std::filesystem::path>{
-                           folder / ".playerData.json.tmp-41-7",
-                           folder / ".prefs.json.tmp-41-0123456789abcdef-2"}));
+    std::vector<std::filesystem::path> expected{folder / ".playerData.json.tmp-41-7",
+                                                folder / ".prefs.json.tmp-41-0123456789abcdef-2",
+                                                folder / killed};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(removed, expected);
     EXPECT_EQ(folder.Names(),
               (std::set<std::string>{".cache.tmp-1-a-1", "prefs.json.corrupt-20261222T213000Z",
-                                     ".prefs.json.tmp-42-fedcba9876543210-1", "prefs.json"}));
+                                     running, "prefs.json"}));
     EXPECT_TRUE(FileSystem::RemoveStaleTemporaries(folder.Path()).empty());
     EXPECT_TRUE(FileSystem::RemoveStaleTemporaries(folder / "absent").empty());
 }
