@@ -200,13 +200,15 @@ TEST_P(DjSongs, CopiesNoRecipeOfTheTwin) {
 TEST_P(DjSongs, FullStageSoundsAtLeastFourDecibelsAwayFromTheTwin) {
     const ThemeSoundBank mine = BuildThemeSounds(dj);
     const ThemeSoundBank theirs = BuildThemeSounds(twin);
-    // Each full stage as the stage level and the full-stage mix test take it.
+    // The twin's full stage is its first seven sounds. A DJ stage sounds seven pads at most:
+    // its first seven; the stage level and the full-stage mix test take every pad, so that too.
     const std::vector<float> twinStage = Heard(theirs, FullStageIds(theirs));
-    const Distance full = BandDistance(Heard(mine, FullStageIds(mine)), twinStage);
-    // Seven pads, the most a DJ stage sounds at once: the first seven, for comparison.
     const Distance seven = BandDistance(Heard(mine, {0, 1, 2, 3, 4, 5, 6}), twinStage);
-    std::printf("%-10s to %-8s %4.1f dB (level %+4.1f dB); first seven pads %4.1f dB (%+4.1f)\n",
-                dj.name.c_str(), twin.name.c_str(), full.rms, full.offset, seven.rms, seven.offset);
+    const Distance full = BandDistance(Heard(mine, FullStageIds(mine)), twinStage);
+    std::printf(
+        "%-10s to %-8s seven pads %4.1f dB (level %+4.1f dB), every pad %4.1f dB (%+4.1f)\n",
+        dj.name.c_str(), twin.name.c_str(), seven.rms, seven.offset, full.rms, full.offset);
+    EXPECT_GE(seven.rms, 4.0);
     EXPECT_GE(full.rms, 4.0);
 }
 
