@@ -174,11 +174,12 @@ void Kit(InstrumentContext& ctx, const NoteEvent& note) {
         case 'g':
             RenderGrain(ctx);
             return Emit(ctx, note, 0.45f, 0.8f);
+        // Toms a twelfth and an octave and a fifth above the kick: in key with it.
         case 'l':
-            RenderBlip(ctx, 2.0f * ctx.kickHz * 1.5f, 0.09f, 0.3f);
+            RenderBlip(ctx, 3.0f * ctx.kickHz, 0.09f, 0.3f);
             return Emit(ctx, note, -0.35f);
         case 'm':
-            RenderBlip(ctx, 3.0f * ctx.kickHz * 1.5f, 0.07f, 0.3f);
+            RenderBlip(ctx, 4.5f * ctx.kickHz, 0.07f, 0.3f);
             return Emit(ctx, note, 0.35f);
         case 'b':
             RenderBlip(ctx, 1900.0f, 0.02f, 0.2f);
