@@ -7,10 +7,12 @@
 #include <cstring>
 #include <numbers>
 
+#include "content/synth/ClubDrums.h"
 #include "content/synth/Envelope.h"
 #include "content/synth/Filters.h"
 #include "content/synth/KarplusStrong.h"
 #include "content/synth/Oscillator.h"
+#include "content/synth/Sweeps.h"
 
 // Pitched instruments, effects and voices. Each renders one note into the scratch buffer and
 // adds it to the clip; chord instruments render one note per tone with a little stereo spread.
@@ -560,7 +562,7 @@ void Shout(InstrumentContext& ctx, const NoteEvent& note) {
     Sing(ctx, note, s, 1, 0.3f);
 }
 
-constexpr std::array<InstrumentInfo, 41> Instruments{{
+constexpr std::array<InstrumentInfo, 46> Instruments{{
     {"kick", InstrumentKind::Tonal, false, false, drums::Kick},
     {"snare", InstrumentKind::Tonal, false, false, drums::Snare},
     {"clap", InstrumentKind::Tonal, false, false, drums::Clap},
@@ -602,6 +604,12 @@ constexpr std::array<InstrumentInfo, 41> Instruments{{
     {"falsetto", InstrumentKind::Tonal, true, true, Falsetto},
     {"chop", InstrumentKind::Tonal, false, true, Chop},
     {"shout", InstrumentKind::Tonal, false, true, Shout},
+    // The DJ remixes' own kit and sweeps.
+    {"clubkit", InstrumentKind::Kit, false, false, club::Kit},
+    {"noiseup", InstrumentKind::Tonal, false, false, sweeps::NoiseUp},
+    {"noisedown", InstrumentKind::Tonal, false, false, sweeps::NoiseDown},
+    {"subdrop", InstrumentKind::Tonal, false, true, sweeps::SubDrop},
+    {"reversecrash", InstrumentKind::Tonal, false, false, sweeps::ReverseCrash},
 }};
 
 }  // namespace

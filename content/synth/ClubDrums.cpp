@@ -1,0 +1,192 @@
+#include "content/synth/ClubDrums.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cmath>
+#include <numbers>
+
+#include "content/synth/Filters.h"
+
+// Club drums differ from the stage kit on purpose: the kick is longer and tuned lower with a
+// sharp click, hats are plain banded noise (no metallic squares), the clap has four bursts and
+// a room, the percussion is short sine blips. A DJ remix then never sounds like its twin's kit.
+
+namespace content::synth::club {
+
+namespace {
+
+constexpr float TwoPi = 2.0f * std::numbers::pi_v<float>;
+
+int Samples(const InstrumentContext& ctx, float seconds) {
+    return static_cast<int>(seconds * ctx.sampleRate);
+}
+
+// Softens the first samples and ends the hit on exact silence.
+void Edges(std::vector<float>& s) {
+    const int n = static_cast<int>(s.size());
+    for (int i = 0; i < std::min(n, 16); ++i) {
+        s[i] *= static_cast<float>(i + 1) / 16.0f;
+    }
+    for (int i = 0; i < std::min(n, 256); ++i) {
+        s[n - 1 - i] *= static_cast<float>(i) / 256.0f;
+    }
+}
+
+void Emit(InstrumentContext& ctx, const NoteEvent& note, float pan, float gain = 1.0f) {
+    Edges(ctx.scratch);
+    ctx.out.AddMono(note.startFrame, ctx.scratch, note.velocity * gain,
+                    std::clamp(ctx.recipe.pan + pan, -1.0f, 1.0f));
+}
+
+// Long sub body from a high, fast sweep, hard-clipped a little, with a bright click on top.
+void RenderKick(InstrumentContext& ctx, float punch, float decay) {
+    const int n = Samples(ctx, decay * 2.2f);
+    ctx.scratch.assign(n, 0.0f);
+    const float low = ctx.kickHz;
+    const float drive = 1.6f + 3.0f * punch;
+    StateVariableFilter click(2600.0f, 0.8f, ctx.sampleRate);
+    float phase = 0.0f;
+    for (int i = 0; i < n; ++i) {
+        const float t = static_cast<float>(i) / ctx.sampleRate;
+        const float freq = low + (240.0f + 120.0f * punch) * std::exp(-t / 0.018f) +
+                           low * 0.4f * std::exp(-t / 0.09f);
+        phase += freq / ctx.sampleRate;
+        phase -= std::floor(phase);
+        const float env = t < 0.05f ? 1.0f : std::exp(-(t - 0.05f) / decay);
+        const float body = std::tanh(drive * std::sin(TwoPi * phase) * env) / std::tanh(drive);
+        const float tick = click.Process(ctx.rng.Bipolar()).band * std::exp(-t / 0.004f);
+        ctx.scratch[i] = 0.9f * body + tick * (0.5f + 0.4f * punch);
+    }
+}
+
+// Four short bursts then a room tail, in two bands (the slap and the hands' ring).
+void RenderClap(InstrumentContext& ctx, float decay, float tone) {
+    const int n = Samples(ctx, 0.05f + decay * 3.0f);
+    ctx.scratch.assign(n, 0.0f);
+    StateVariableFilter slap(tone, 1.8f, ctx.sampleRate);
+    StateVariableFilter ring(tone * 2.1f, 3.0f, ctx.sampleRate);
+    for (int i = 0; i < n; ++i) {
+        const float t = static_cast<float>(i) / ctx.sampleRate;
+        float env = 0.0f;
+        for (float burst : {0.0f, 0.008f, 0.017f, 0.027f}) {
+            if (t >= burst) {
+                env = std::max(env, std::exp(-(t - burst) / 0.004f));
+            }
+        }
+        if (t > 0.03f) {
+            env = std::max(env, 0.6f * std::exp(-(t - 0.03f) / decay));
+        }
+        const float noise = ctx.rng.Bipolar();
+        ctx.scratch[i] = (slap.Process(noise).band * 1.4f + ring.Process(noise).band * 0.7f) * env;
+    }
+}
+
+// Plain noise banded to `centre` (high-passed, then a gentle low-pass): no metallic ring.
+// Nothing much above 12 kHz: up there a hat only costs headroom between samples.
+void RenderNoiseHat(InstrumentContext& ctx, float centre, float decay) {
+    const int n = Samples(ctx, decay * 3.5f + 0.005f);
+    ctx.scratch.assign(n, 0.0f);
+    StateVariableFilter hp(centre * 0.8f, 0.7f, ctx.sampleRate);
+    StateVariableFilter lp(std::min(centre * 1.3f, 12000.0f), 0.7f, ctx.sampleRate);
+    for (int i = 0; i < n; ++i) {
+        const float t = static_cast<float>(i) / ctx.sampleRate;
+        const float env = t < 0.001f ? t / 0.001f : std::exp(-(t - 0.001f) / decay);
+        ctx.scratch[i] = lp.Process(hp.Process(ctx.rng.Bipolar()).high).low * env * 1.3f;
+    }
+}
+
+// A ride: noise around 5 kHz ringing with two inharmonic sines.
+void RenderRide(InstrumentContext& ctx) {
+    const int n = Samples(ctx, 0.5f);
+    ctx.scratch.assign(n, 0.0f);
+    StateVariableFilter band(5200.0f, 1.5f, ctx.sampleRate);
+    for (int i = 0; i < n; ++i) {
+        const float t = static_cast<float>(i) / ctx.sampleRate;
+        const float ping = std::sin(TwoPi * 3150.0f * t) + 0.6f * std::sin(TwoPi * 4730.0f * t);
+        ctx.scratch[i] = (band.Process(ctx.rng.Bipolar()).band * 0.8f + ping * 0.15f) *
+                         (0.3f * std::exp(-t / 0.01f) + 0.7f * std::exp(-t / 0.16f));
+    }
+}
+
+// A sine blip falling from 1.5x its pitch, with a noise edge: ticks, toms, blocks.
+void RenderBlip(InstrumentContext& ctx, float freq, float decay, float noise) {
+    const int n = Samples(ctx, decay * 4.0f);
+    ctx.scratch.assign(n, 0.0f);
+    StateVariableFilter edge(freq * 3.0f, 1.0f, ctx.sampleRate);
+    float phase = 0.0f;
+    for (int i = 0; i < n; ++i) {
+        const float t = static_cast<float>(i) / ctx.sampleRate;
+        phase += freq * (1.0f + 0.5f * std::exp(-t / 0.006f)) / ctx.sampleRate;
+        phase -= std::floor(phase);
+        ctx.scratch[i] = std::sin(TwoPi * phase) * std::exp(-t / decay) +
+                         edge.Process(ctx.rng.Bipolar()).band * noise * std::exp(-t / 0.004f);
+    }
+}
+
+// A shaker grain that swells for a few milliseconds, as a shaken bead does.
+void RenderGrain(InstrumentContext& ctx) {
+    const int n = Samples(ctx, 0.09f);
+    ctx.scratch.assign(n, 0.0f);
+    StateVariableFilter band(8800.0f, 1.6f, ctx.sampleRate);
+    for (int i = 0; i < n; ++i) {
+        const float t = static_cast<float>(i) / ctx.sampleRate;
+        const float env = t < 0.015f ? t / 0.015f : std::exp(-(t - 0.015f) / 0.02f);
+        ctx.scratch[i] = band.Process(ctx.rng.Bipolar()).band * env * 1.2f;
+    }
+}
+
+}  // namespace
+
+void Kit(InstrumentContext& ctx, const NoteEvent& note) {
+    const SoundRecipe& r = ctx.recipe;
+    const float brightness = Param(r.brightness, 0.5f);
+    switch (std::tolower(static_cast<unsigned char>(note.symbol))) {
+        case 'k':
+            RenderKick(ctx, r.punch, Param(r.decay, 0.3f));
+            return Emit(ctx, note, 0.0f);
+        case 'c':
+            RenderClap(ctx, Param(r.decay, 0.14f), 1500.0f + 600.0f * brightness);
+            return Emit(ctx, note, 0.08f);
+        case 's':
+            RenderClap(ctx, 0.06f, 2200.0f + 600.0f * brightness);
+            {
+                // The snap's body: a short tuned knock under the hands.
+                for (std::size_t i = 0; i < ctx.scratch.size(); ++i) {
+                    const float t = static_cast<float>(i) / ctx.sampleRate;
+                    ctx.scratch[i] += 0.6f * std::sin(TwoPi * 210.0f * t) * std::exp(-t / 0.03f);
+                }
+            }
+            return Emit(ctx, note, -0.05f);
+        case 'h':
+            RenderNoiseHat(ctx, 7500.0f + 2000.0f * brightness,
+                           Param(r.decay, 0.018f) * (note.velocity < 0.8f ? 0.7f : 1.0f));
+            return Emit(ctx, note, note.hitIndex % 2 == 0 ? 0.35f : 0.25f, 0.9f);
+        case 'o':
+            RenderNoiseHat(ctx, 6500.0f + 2000.0f * brightness, Param(r.decay, 0.12f));
+            return Emit(ctx, note, -0.3f, 0.8f);
+        case 'r':
+            RenderRide(ctx);
+            return Emit(ctx, note, 0.4f, 0.6f);
+        case 'p':
+            RenderBlip(ctx, 1250.0f, 0.012f, 0.5f);
+            return Emit(ctx, note, -0.4f, 0.8f);
+        case 'g':
+            RenderGrain(ctx);
+            return Emit(ctx, note, 0.45f, 0.8f);
+        // Toms a twelfth and an octave and a fifth above the kick: in key with it.
+        case 'l':
+            RenderBlip(ctx, 3.0f * ctx.kickHz, 0.09f, 0.3f);
+            return Emit(ctx, note, -0.35f);
+        case 'm':
+            RenderBlip(ctx, 4.5f * ctx.kickHz, 0.07f, 0.3f);
+            return Emit(ctx, note, 0.35f);
+        case 'b':
+            RenderBlip(ctx, 1900.0f, 0.02f, 0.2f);
+            return Emit(ctx, note, 0.3f, 0.8f);
+        default:
+            return;
+    }
+}
+
+}  // namespace content::synth::club
