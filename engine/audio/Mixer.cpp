@@ -7,6 +7,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace engine {
 
 namespace {
@@ -96,6 +100,36 @@ void AddGliding(const float* __restrict in, float* __restrict out, int frames, i
                 }
             }
         }
+    }
+}
+
+// out[i] + in[0][i] * gain[0] + in[1][i] * gain[1] + ... summed left to right: the same sums
+// as N calls of AddScaled, with one pass over `out` instead of N.
+template <int N>
+void AddScaledGroup(const std::array<const float*, Mixer::GroupSize>& in,
+                    const std::array<float, Mixer::GroupSize>& gain, float* out, int samples) {
+    int i = 0;
+#if defined(__SSE2__)
+    __m128 gains[N];  // NOLINT: a std::array of __m128 drops its alignment attribute
+    for (int k = 0; k < N; ++k) {
+        gains[k] = _mm_set1_ps(gain[static_cast<std::size_t>(k)]);
+    }
+    for (; i + 4 <= samples; i += 4) {
+        __m128 sum = _mm_loadu_ps(out + i);
+        for (int k = 0; k < N; ++k) {
+            const auto kk = static_cast<std::size_t>(k);
+            sum = _mm_add_ps(sum, _mm_mul_ps(_mm_loadu_ps(in[kk] + i), gains[k]));
+        }
+        _mm_storeu_ps(out + i, sum);
+    }
+#endif
+    for (; i < samples; ++i) {
+        float sum = out[i];
+        for (int k = 0; k < N; ++k) {
+            const auto kk = static_cast<std::size_t>(k);
+            sum += in[kk][i] * gain[kk];
+        }
+        out[i] = sum;
     }
 }
 
@@ -330,7 +364,59 @@ bool Mixer::Skip(Sound& sound, double clipFrames) {
     return true;
 }
 
-bool Mixer::MixSound(Sound& sound, Ramp& ramp, float* out, int frames) const {
+bool Mixer::TryGroup(Sound& sound, const Ramp& ramp, float* out, int frames) {
+    if (!_groupVoices || ramp.left != 0 || sound.step != 1.0 || sound.channels != _channels ||
+        !(sound.position < static_cast<double>(sound.frames)) ||
+        sound.position != std::floor(sound.position)) {
+        return false;
+    }
+    const auto start = static_cast<std::int64_t>(sound.position);
+    if (start + frames > sound.frames) {
+        return false;  // its loop seam falls in this buffer: MixSound wraps it
+    }
+    if (ramp.gain == 0.0f) {
+        sound.position += frames;  // silent: it only moves on, and the group goes on too
+        return true;
+    }
+    const int samples = frames * _channels;
+    if (_group.count > 0 && (_group.out != out || _group.samples != samples)) {
+        FlushGroup();
+    }
+    _group.out = out;
+    _group.samples = samples;
+    _group.in[static_cast<std::size_t>(_group.count)] = sound.samples + start * _channels;
+    _group.gain[static_cast<std::size_t>(_group.count)] = ramp.gain;
+    if (++_group.count == GroupSize) {
+        FlushGroup();
+    }
+    sound.position += frames;  // as MixSound moves it
+    return true;
+}
+
+void Mixer::FlushGroup() {
+    switch (_group.count) {
+        case 1:
+            AddScaledGroup<1>(_group.in, _group.gain, _group.out, _group.samples);
+            break;
+        case 2:
+            AddScaledGroup<2>(_group.in, _group.gain, _group.out, _group.samples);
+            break;
+        case 3:
+            AddScaledGroup<3>(_group.in, _group.gain, _group.out, _group.samples);
+            break;
+        case 4:
+            AddScaledGroup<4>(_group.in, _group.gain, _group.out, _group.samples);
+            break;
+        default:
+            break;
+    }
+    _group.count = 0;
+}
+
+bool Mixer::MixSound(Sound& sound, Ramp& ramp, float* out, int frames) {
+    if (_group.count > 0) {
+        FlushGroup();
+    }
     const int outChannels = _channels;
     const int inChannels = sound.channels;
     const double length = static_cast<double>(sound.frames);
@@ -424,8 +510,11 @@ void Mixer::RenderVoice(int index, float* out, int frames, std::int64_t bufferSt
     } else {
         Glide(voice.ramp, target);
     }
-    if (!MixSound(voice.sound, voice.ramp, out + static_cast<long>(offset) * _channels,
-                  frames - offset)) {
+    float* at = out + static_cast<long>(offset) * _channels;
+    if (TryGroup(voice.sound, voice.ramp, at, frames - offset)) {
+        return;
+    }
+    if (!MixSound(voice.sound, voice.ramp, at, frames - offset)) {
         voice.active = false;
         voice.sound.position = 0.0;
     }
@@ -478,6 +567,7 @@ void Mixer::Render(float* out, int frames) {
         RenderVoice(i, out, frames, bufferStart);
     }
 
+    FlushGroup();
     _compressor.Process(out, frames, _channels);
     _limiter.Process(out, frames, _channels);
     if (TapList* taps = _taps.load(std::memory_order_seq_cst)) {
