@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -218,7 +219,12 @@ void Mixer::FadeOut(Voice& voice) {
     voice.fade.active = true;
 }
 
+void Mixer::MarkBusy(int index) {
+    _busy[static_cast<std::size_t>(index) / 64] |= std::uint64_t{1} << (index % 64);
+}
+
 void Mixer::StopVoice(int index) {
+    MarkBusy(index);
     Voice& voice = _voices[static_cast<std::size_t>(index)];
     FadeOut(voice);
     voice.active = false;
@@ -229,6 +235,7 @@ void Mixer::StopVoice(int index) {
 }
 
 void Mixer::PauseVoice(int index) {
+    MarkBusy(index);
     Voice& voice = _voices[static_cast<std::size_t>(index)];
     if (!voice.active) {
         voice.paused = false;
@@ -250,6 +257,7 @@ void Mixer::PauseVoice(int index) {
 }
 
 void Mixer::UnPauseVoice(int index) {
+    MarkBusy(index);
     _voices[static_cast<std::size_t>(index)].paused = false;
 }
 
@@ -262,6 +270,7 @@ void Mixer::Apply(const MixerCommand& command) {
         return;
     }
     int index = static_cast<int>(command.voice);
+    MarkBusy(index);
     Voice& voice = _voices[command.voice];
     switch (command.type) {
         case MixerCommand::Type::Play: {
@@ -520,6 +529,61 @@ void Mixer::RenderVoice(int index, float* out, int frames, std::int64_t bufferSt
     }
 }
 
+void Mixer::RenderBusyVoice(int i, float* out, int frames, std::int64_t bufferStart) {
+    Voice& voice = _voices[static_cast<std::size_t>(i)];
+    if (voice.fade.active) {
+        const bool more = MixSound(voice.fade.sound, voice.fade.ramp, out,
+                                   std::min(frames, voice.fade.ramp.left));
+        voice.fade.active = more && voice.fade.ramp.left > 0;
+    }
+    const bool ownerHolds =
+        voice.owner >= 0 && _voices[static_cast<std::size_t>(voice.owner)].paused;
+    if (voice.paused || ownerHolds) {
+        // Held: its scheduled starts wait with it, so it resumes in step with itself.
+        if (voice.startAt >= 0) {
+            voice.startAt += frames;
+        }
+        if (voice.hasNext) {
+            voice.next.startAt += frames;
+        }
+        return;
+    }
+    if (voice.hasNext) {
+        const std::int64_t switchAt = voice.next.startAt - bufferStart;
+        if (switchAt >= frames) {
+            RenderVoice(i, out, frames, bufferStart);
+            return;
+        }
+        if (switchAt > 0) {
+            RenderVoice(i, out, static_cast<int>(switchAt), bufferStart);
+        }
+        // The gain carries over: the clips meet on the sample, at one level.
+        Install(voice, voice.next);
+    }
+    RenderVoice(i, out, frames, bufferStart);
+}
+
+void Mixer::PublishStatus(int i) {
+    const Voice& voice = _voices[static_cast<std::size_t>(i)];
+    VoiceState state = !voice.active  ? VoiceState::Stopped
+                       : voice.paused ? VoiceState::Paused
+                                      : VoiceState::Playing;
+    std::uint64_t oldest = NoPlay;
+    if (voice.active) {
+        oldest = voice.sound.play;
+    }
+    if (voice.hasNext) {
+        oldest = std::min(oldest, voice.next.sound.play);
+    }
+    if (voice.fade.active) {
+        oldest = std::min(oldest, voice.fade.sound.play);
+    }
+    Status& status = _status[static_cast<std::size_t>(i)];
+    status.position.store(voice.sound.position, std::memory_order_relaxed);
+    status.state.store(static_cast<std::uint8_t>(state), std::memory_order_relaxed);
+    status.oldestPlay.store(oldest, std::memory_order_relaxed);
+}
+
 void Mixer::Render(float* out, int frames) {
     _renderEpoch.Enter();
     const std::int64_t bufferStart = _renderedFrames.load(std::memory_order_relaxed);
@@ -533,38 +597,12 @@ void Mixer::Render(float* out, int frames) {
     _readIndex.store(read, std::memory_order_release);
 
     std::memset(out, 0, sizeof(float) * static_cast<std::size_t>(frames) * _channels);
-    for (int i = 0; i < MaxVoices; ++i) {
-        Voice& voice = _voices[static_cast<std::size_t>(i)];
-        if (voice.fade.active) {
-            const bool more = MixSound(voice.fade.sound, voice.fade.ramp, out,
-                                       std::min(frames, voice.fade.ramp.left));
-            voice.fade.active = more && voice.fade.ramp.left > 0;
+    // Busy voices only, in index order (the order of the sums).
+    for (std::size_t word = 0; word < _busy.size(); ++word) {
+        for (std::uint64_t bits = _busy[word]; bits != 0; bits &= bits - 1) {
+            RenderBusyVoice(static_cast<int>(word * 64) + std::countr_zero(bits), out, frames,
+                            bufferStart);
         }
-        const bool ownerHolds =
-            voice.owner >= 0 && _voices[static_cast<std::size_t>(voice.owner)].paused;
-        if (voice.paused || ownerHolds) {
-            // Held: its scheduled starts wait with it, so it resumes in step with itself.
-            if (voice.startAt >= 0) {
-                voice.startAt += frames;
-            }
-            if (voice.hasNext) {
-                voice.next.startAt += frames;
-            }
-            continue;
-        }
-        if (voice.hasNext) {
-            const std::int64_t switchAt = voice.next.startAt - bufferStart;
-            if (switchAt >= frames) {
-                RenderVoice(i, out, frames, bufferStart);
-                continue;
-            }
-            if (switchAt > 0) {
-                RenderVoice(i, out, static_cast<int>(switchAt), bufferStart);
-            }
-            // The gain carries over: the clips meet on the sample, at one level.
-            Install(voice, voice.next);
-        }
-        RenderVoice(i, out, frames, bufferStart);
     }
 
     FlushGroup();
@@ -577,25 +615,17 @@ void Mixer::Render(float* out, int frames) {
         }
     }
 
-    for (int i = 0; i < MaxVoices; ++i) {
-        const Voice& voice = _voices[static_cast<std::size_t>(i)];
-        VoiceState state = !voice.active  ? VoiceState::Stopped
-                           : voice.paused ? VoiceState::Paused
-                                          : VoiceState::Playing;
-        std::uint64_t oldest = NoPlay;
-        if (voice.active) {
-            oldest = voice.sound.play;
+    // Busy voices only, in index order; one that is idle once its state is out needs no visit
+    // until a command names it.
+    for (std::size_t word = 0; word < _busy.size(); ++word) {
+        for (std::uint64_t bits = _busy[word]; bits != 0; bits &= bits - 1) {
+            const int i = static_cast<int>(word * 64) + std::countr_zero(bits);
+            const Voice& voice = _voices[static_cast<std::size_t>(i)];
+            PublishStatus(i);
+            if (!voice.active && !voice.fade.active && !voice.hasNext) {
+                _busy[word] &= ~(std::uint64_t{1} << (i % 64));
+            }
         }
-        if (voice.hasNext) {
-            oldest = std::min(oldest, voice.next.sound.play);
-        }
-        if (voice.fade.active) {
-            oldest = std::min(oldest, voice.fade.sound.play);
-        }
-        Status& status = _status[static_cast<std::size_t>(i)];
-        status.position.store(voice.sound.position, std::memory_order_relaxed);
-        status.state.store(static_cast<std::uint8_t>(state), std::memory_order_relaxed);
-        status.oldestPlay.store(oldest, std::memory_order_relaxed);
     }
     _renderedFrames.store(bufferStart + frames, std::memory_order_release);
     _appliedBatch.store(_pendingApplied, std::memory_order_release);

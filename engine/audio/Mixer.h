@@ -32,7 +32,7 @@ namespace engine {
 // offline device). Render never locks, allocates or makes system calls.
 class Mixer {
   public:
-    static constexpr int MaxVoices = 256;
+    static constexpr int MaxVoices = 256;  // a multiple of 64 (the busy-voice bits)
     static constexpr std::size_t CommandCapacity = 8192;
     static constexpr int MaxTaps = 16;
     // Length of every gain glide; 5 ms is short enough to feel instant.
@@ -185,6 +185,11 @@ class Mixer {
     };
 
     void Apply(const MixerCommand& command);
+    // Render visits only voices marked busy: those a command named since they were last idle,
+    // and those sounding, fading or waiting for a hand-over.
+    void MarkBusy(int index);
+    void RenderBusyVoice(int index, float* out, int frames, std::int64_t bufferStart);
+    void PublishStatus(int index);
     void StopVoice(int index);
     // Sends what the voice sounds into its fade, unless nothing of it is heard.
     void FadeOut(Voice& voice);
@@ -224,6 +229,7 @@ class Mixer {
     RenderEpoch _renderEpoch;  // a pass is one Render
     Group _group;
     bool _groupVoices = true;
+    std::array<std::uint64_t, MaxVoices / 64> _busy{};  // one bit a voice
     BusCompressor _compressor;
     PeakLimiter _limiter;
 };
