@@ -5,11 +5,11 @@
 // empty_frame_ns is the same pipeline with nothing on it, timed before and after the stage (one
 // engine exists at a time) and averaged: ratio_vs_empty = stage frame / empty frame. "Offline"
 // mixes the frame's audio on the calling thread (so the mix is in the cost); "Null" mixes on the
-// device's own thread; "NullNoUi" also leaves out the UI system (its per-frame render list of the
-// stage's ~400 UI objects is most of the cost with it). Loop seams: 100 loops of a stage of four
-// impulse performers captured from the final mix. seam_max_samples is the largest distance between
-// a loop boundary and a performer's restart (boundary n = first restart + n * loop length);
-// mix_mismatch_samples counts samples that differ from the clips laid end to end on those
+// device's own thread; "NullNoUi" also leaves out the UI system (input and pointer routing; the
+// render list is only built for frames that are drawn, and none is here). Loop seams: 100 loops of
+// a stage of four impulse performers captured from the final mix. seam_max_samples is the largest
+// distance between a loop boundary and a performer's restart (boundary n = first restart + n * loop
+// length); mix_mismatch_samples counts samples that differ from the clips laid end to end on those
 // boundaries; late_starts and worst_late_samples are the mixer's own count of starts that arrived
 // after their sample (they start in phase, that far into the clip). Goal: 0 offline; under 1 ms (48
 // samples) on the real-time null device, where the frames come from the real clock, and no late
