@@ -1,6 +1,8 @@
 #include "app/HeadlessRunner.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <string>
 
 #include "app/AppSession.h"
 #include "app/FrameComposer.h"
@@ -24,10 +26,12 @@ int HeadlessRunner::Run(ScriptRunner* script, int frames) {
     // One frame first, so every object has started before the script looks at it.
     engine.Tick();
     _framesRun = 1;
+    int exitCode = 0;
     for (int frame = 0; !_session.QuitRequested(); ++frame) {
         if (script != nullptr) {
-            if (const std::optional<int> exitCode = script->StepForExit()) {
-                return *exitCode;
+            if (const std::optional<int> ended = script->StepForExit()) {
+                exitCode = *ended;
+                break;
             }
         } else if (frame >= frames) {
             break;
@@ -35,7 +39,12 @@ int HeadlessRunner::Run(ScriptRunner* script, int frames) {
         engine.Tick();
         ++_framesRun;
     }
-    return 0;
+    // The run's length on the game's clock, for comparing it with the time it took.
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%.3f", engine.GetTime().realtime);
+    engine::Debug::Log("Headless run: " + std::to_string(_framesRun) + " frames, " + seconds +
+                       " s on the game's clock");
+    return exitCode;
 }
 
 void HeadlessRunner::SaveScreenshot(const std::filesystem::path& file) {

@@ -2,7 +2,11 @@
 // How to read: ratio_vs_copy is (time of the real work) / (time of copying its input bytes);
 // copy_ns is that baseline per iteration.
 //   BM_Mix25StereoVoices     mixing 25 playing stereo voices into one 1024-frame buffer
-//                            (limiter included) against memcpy of the 25 voices' input floats.
+//                            (the game's final mix: compressor and limiter) against memcpy of
+//                            the 25 voices' input floats, timed alternately. ...Gliding: every
+//                            voice's gain moving; ...Plain: no compressor; ...PlainOneAtATime:
+//                            the voices mixed one at a time, the reference the grouped pass
+//                            must match bit for bit.
 //   BM_CaptureConversion     the recorder's float -> 16-bit conversion, in samples per second,
 //                            against memcpy of the same float bytes, both over a buffer larger
 //                            than the caches and timed alternately.
@@ -12,9 +16,9 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
-#include <cmath>
-
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <random>
@@ -30,15 +34,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-template <class F>
-double NanosPerCall(int calls, F&& work) {
-    const auto start = Clock::now();
-    for (int i = 0; i < calls; ++i) {
-        work();
-    }
-    return std::chrono::duration<double, std::nano>(Clock::now() - start).count() / calls;
-}
 
 std::vector<engine::AudioClipPtr> StereoClips(int count, int frames) {
     std::mt19937 random(7);
@@ -56,12 +51,22 @@ std::vector<engine::AudioClipPtr> StereoClips(int count, int frames) {
 
 // 25 looping stereo voices into one 1024-frame buffer. With `gliding`, every voice's volume
 // changes before every buffer, so a quarter of each buffer mixes on the gain glide: the worst
-// case of mutes and volume changes.
-void MixVoices(benchmark::State& state, bool gliding) {
+// case of mutes and volume changes. Every iteration times one buffer of the mix and one copy of
+// the bytes it read (the same 25 spans of the clips) back to back, so a busy machine slows both
+// alike.
+void MixVoices(benchmark::State& state, bool gliding, engine::FinalMix finalMix, bool grouped) {
     constexpr int Frames = 1024;
     constexpr int Voices = 25;
-    auto clips = StereoClips(Voices, 48000);
-    engine::Mixer mixer(48000, 2);
+    constexpr int ClipFrames = 48000;
+    auto clips = StereoClips(Voices, ClipFrames);
+    // The copy reads its own twin of every clip, so it streams from memory as the mix does
+    // instead of finding the bytes the mix has just brought into the caches.
+    std::vector<std::vector<float>> twins;
+    for (const auto& clip : clips) {
+        twins.emplace_back(clip->Data().begin(), clip->Data().end());
+    }
+    engine::Mixer mixer(48000, 2, finalMix);
+    mixer.SetVoiceGrouping(grouped);
     std::vector<engine::MixerCommand> batch;
     for (int v = 0; v < Voices; ++v) {
         engine::MixerCommand play;
@@ -79,20 +84,14 @@ void MixVoices(benchmark::State& state, bool gliding) {
     batch.push_back(end);
     (void)mixer.Submit(batch);
     std::vector<float> out(Frames * 2);
+    std::vector<float> copy(Frames * 2);
 
-    long offset = 0;
-    const double copyNs = NanosPerCall(2000, [&] {
-        for (int v = 0; v < Voices; ++v) {
-            const float* in = clips[static_cast<std::size_t>(v)]->Data().data() + offset;
-            std::memcpy(out.data(), in, sizeof(float) * Frames * 2);
-            benchmark::DoNotOptimize(out.data());
-        }
-        offset = (offset + Frames * 2) % (46000 * 2);
-    });
     std::vector<engine::MixerCommand> change;
     change.reserve(Voices + 1);
     std::uint64_t batchNumber = 2;
-    const auto start = Clock::now();
+    long offset = 0;  // frames into the clips, where the mixer reads
+    double mixNs = 0.0;
+    double copyNs = 0.0;
     for (auto _ : state) {
         if (gliding) {
             change.clear();
@@ -109,25 +108,53 @@ void MixVoices(benchmark::State& state, bool gliding) {
             change.push_back(close);
             (void)mixer.Submit(change);
         }
+        const auto mixStart = Clock::now();
         mixer.Render(out.data(), Frames);
         benchmark::DoNotOptimize(out.data());
+        const auto copyStart = Clock::now();
+        const long run = std::min<long>(Frames, ClipFrames - offset);
+        for (int v = 0; v < Voices; ++v) {
+            const float* twin = twins[static_cast<std::size_t>(v)].data();
+            std::memcpy(copy.data(), twin + offset * 2,
+                        sizeof(float) * static_cast<std::size_t>(run) * 2);
+            if (run < Frames) {
+                std::memcpy(copy.data() + run * 2, twin,
+                            sizeof(float) * static_cast<std::size_t>(Frames - run) * 2);
+            }
+            benchmark::DoNotOptimize(copy.data());
+        }
+        const auto copyEnd = Clock::now();
+        offset = (offset + Frames) % ClipFrames;
+        mixNs += std::chrono::duration<double, std::nano>(copyStart - mixStart).count();
+        copyNs += std::chrono::duration<double, std::nano>(copyEnd - copyStart).count();
     }
-    const double mixNs = std::chrono::duration<double, std::nano>(Clock::now() - start).count() /
-                         static_cast<double>(state.iterations());
-    state.counters["copy_ns"] = copyNs;
+    const auto iterations = static_cast<double>(state.iterations());
+    state.counters["mix_ns"] = mixNs / iterations;
+    state.counters["copy_ns"] = copyNs / iterations;
     state.counters["ratio_vs_copy"] = mixNs / copyNs;
-    state.counters["buffer_budget_ratio"] = mixNs / (1e9 * Frames / 48000.0);
+    state.counters["buffer_budget_ratio"] = mixNs / iterations / (1e9 * Frames / 48000.0);
 }
 
 void BM_Mix25StereoVoices(benchmark::State& state) {
-    MixVoices(state, false);
+    MixVoices(state, false, engine::FinalMix::Game, true);
 }
 BENCHMARK(BM_Mix25StereoVoices);
 
 void BM_Mix25StereoVoicesGliding(benchmark::State& state) {
-    MixVoices(state, true);
+    MixVoices(state, true, engine::FinalMix::Game, true);
 }
 BENCHMARK(BM_Mix25StereoVoicesGliding);
+
+// The voices alone: no bus compressor (a plain final mix), grouped and one voice at a time.
+void BM_Mix25StereoVoicesPlain(benchmark::State& state) {
+    MixVoices(state, false, engine::FinalMix::Plain, true);
+}
+BENCHMARK(BM_Mix25StereoVoicesPlain);
+
+void BM_Mix25StereoVoicesPlainOneAtATime(benchmark::State& state) {
+    MixVoices(state, false, engine::FinalMix::Plain, false);
+}
+BENCHMARK(BM_Mix25StereoVoicesPlainOneAtATime);
 
 void BM_CaptureConversion(benchmark::State& state) {
     // 64 MiB of floats, twice the last-level cache, so both the copy and the conversion stream

@@ -21,6 +21,14 @@ constexpr int BaselineFrames = 2000;
 
 class RoutineHolder : public engine::Component {};
 
+// Most components of a big screen do nothing each frame; a few update.
+class Idle : public engine::Component {};
+class Ticker : public engine::Component {
+  public:
+    void Update() override { ++count; }
+    int count = 0;
+};
+
 engine::Routine WaitLong() {
     co_await engine::WaitForSeconds{1.0e9f};
 }
@@ -88,5 +96,23 @@ void BM_Frame_10000WaitingRoutines(benchmark::State& state) {
     RunLoaded(state, *engine, emptyNs);
 }
 BENCHMARK(BM_Frame_10000WaitingRoutines);
+
+// A tree of 10,000 objects with a component that has no Update, and 100 that update: the frame
+// visits the hundred, not the tree.
+void BM_Frame_10000IdleObjects100Updating(benchmark::State& state) {
+    auto engine = MakeEngine();
+    engine->Tick();
+    const double emptyNs = TimeFrames(*engine, BaselineFrames);
+    engine::GameObject& root = engine::GameObject::Create("Root");
+    for (int i = 0; i < Load; ++i) {
+        engine::GameObject& row = root.CreateChild("Row");
+        row.AddComponent<Idle>();
+        if (i % 100 == 0) {
+            row.AddComponent<Ticker>();
+        }
+    }
+    RunLoaded(state, *engine, emptyNs);
+}
+BENCHMARK(BM_Frame_10000IdleObjects100Updating);
 
 }  // namespace

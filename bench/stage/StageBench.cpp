@@ -1,24 +1,26 @@
 // The stage in numbers.
 // Frame cost: one engine frame (update, tweens, UI routing, audio publish; no drawing) of a
-// stage with 25 placed performers, against the same pipeline with nothing on it, both timed in
-// this run: ratio_vs_empty = stage frame / empty frame. "Offline" mixes the frame's audio on
-// the calling thread (so the mix is in the cost); "Null" mixes on the device's own thread;
-// "NullNoUi" also leaves out the UI system (its per-frame render list of the stage's ~400 UI
-// objects is most of the cost with it).
-// Loop seams: 100 loops of a stage of four impulse performers captured from the final mix.
-// seam_max_samples is the largest distance between a loop boundary and a performer's restart
-// (boundary n = first restart + n * loop length); mix_mismatch_samples counts samples that
-// differ from the clips laid end to end on those boundaries; late_starts and
-// worst_late_samples are the mixer's own count of starts that arrived after their sample (they
-// start in phase, that far into the clip). Goal: 0 offline; under 1 ms (48 samples) on the
-// real-time null device, where the frames come from the real clock, and no late starts there
-// while the main thread is less than the hand-over lead late.
+// stage with 25 placed performers. stage_frame_ns is its mean; every frame is followed by a
+// 64 KiB memcpy (copy_ns), so ratio_vs_copy = stage frame / copy holds on a busy machine too.
+// empty_frame_ns is the same pipeline with nothing on it, timed before and after the stage (one
+// engine exists at a time) and averaged: ratio_vs_empty = stage frame / empty frame. "Offline"
+// mixes the frame's audio on the calling thread (so the mix is in the cost); "Null" mixes on the
+// device's own thread; "NullNoUi" also leaves out the UI system (input and pointer routing; the
+// render list is only built for frames that are drawn, and none is here). Loop seams: 100 loops of
+// a stage of four impulse performers captured from the final mix. seam_max_samples is the largest
+// distance between a loop boundary and a performer's restart (boundary n = first restart + n * loop
+// length); mix_mismatch_samples counts samples that differ from the clips laid end to end on those
+// boundaries; late_starts and worst_late_samples are the mixer's own count of starts that arrived
+// after their sample (they start in phase, that far into the clip). Goal: 0 offline; under 1 ms (48
+// samples) on the real-time null device, where the frames come from the real clock, and no late
+// starts there while the main thread is less than the hand-over lead late.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <thread>
@@ -45,6 +47,8 @@
 namespace {
 
 constexpr int Rate = 48000;
+// The frame's baseline: a copy of this many bytes, from and to buffers that stay in the caches.
+constexpr std::size_t CopyBytes = 64 * 1024;
 
 class Capture final : public engine::AudioFilter {
   public:
@@ -136,8 +140,9 @@ struct DataDir {
 
 void StageFrame(benchmark::State& state, engine::AudioDeviceKind device, bool withUi) {
     DataDir data;
-    double emptyNs = 0.0;
-    {
+    // One engine exists at a time, so the empty pipeline is timed before the stage and again
+    // after it; the copy baseline runs beside every stage frame.
+    auto timeEmpty = [&] {
         Rig empty(false, device, 0, withUi);
         FixtureStage::Setup setup;
         setup.slotCount = 0;
@@ -145,23 +150,41 @@ void StageFrame(benchmark::State& state, engine::AudioDeviceKind device, bool wi
         setup.withNativeAd = false;
         empty.Build(setup);
         empty.TimeFrames(60);
-        emptyNs = empty.TimeFrames(600);
+        return empty.TimeFrames(600);
+    };
+    const double emptyBeforeNs = timeEmpty();
+    std::vector<char> source(CopyBytes, 1);
+    std::vector<char> target(CopyBytes, 0);
+    double stageNs = 0.0;
+    double copyNs = 0.0;
+    {
+        Rig rig(false, device, 0, withUi);
+        FixtureStage::Setup setup;
+        setup.slotCount = 25;
+        setup.performers = FixtureStage::DefaultPerformers(25, 0.5f);
+        rig.Build(setup);
+        UserData::SetIsDoneTutorial(true);
+        rig.PlaceAll();
+        rig.TimeFrames(60);
+        for (auto _ : state) {
+            const auto frameStart = std::chrono::steady_clock::now();
+            rig.engine->Tick();
+            const auto copyStart = std::chrono::steady_clock::now();
+            std::memcpy(target.data(), source.data(), CopyBytes);
+            benchmark::DoNotOptimize(target.data());
+            const auto copyEnd = std::chrono::steady_clock::now();
+            stageNs += std::chrono::duration<double, std::nano>(copyStart - frameStart).count();
+            copyNs += std::chrono::duration<double, std::nano>(copyEnd - copyStart).count();
+        }
     }
-    Rig rig(false, device, 0, withUi);
-    FixtureStage::Setup setup;
-    setup.slotCount = 25;
-    setup.performers = FixtureStage::DefaultPerformers(25, 0.5f);
-    rig.Build(setup);
-    UserData::SetIsDoneTutorial(true);
-    rig.PlaceAll();
-    rig.TimeFrames(60);
-    for (auto _ : state) {
-        rig.engine->Tick();
-    }
-    const double stageNs = rig.TimeFrames(600);
+    const double emptyAfterNs = timeEmpty();
+    const auto iterations = static_cast<double>(state.iterations());
+    const double emptyNs = (emptyBeforeNs + emptyAfterNs) / 2.0;
+    state.counters["stage_frame_ns"] = stageNs / iterations;
+    state.counters["copy_ns"] = copyNs / iterations;
+    state.counters["ratio_vs_copy"] = stageNs / copyNs;
     state.counters["empty_frame_ns"] = emptyNs;
-    state.counters["stage_frame_ns"] = stageNs;
-    state.counters["ratio_vs_empty"] = stageNs / emptyNs;
+    state.counters["ratio_vs_empty"] = stageNs / iterations / emptyNs;
 }
 
 // Four performers: performer k's clip is one loop long with a single impulse at k * 1000.

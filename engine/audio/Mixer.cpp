@@ -4,8 +4,13 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace engine {
 
@@ -99,6 +104,36 @@ void AddGliding(const float* __restrict in, float* __restrict out, int frames, i
     }
 }
 
+// out[i] + in[0][i] * gain[0] + in[1][i] * gain[1] + ... summed left to right: the same sums
+// as N calls of AddScaled, with one pass over `out` instead of N.
+template <int N>
+void AddScaledGroup(const std::array<const float*, Mixer::GroupSize>& in,
+                    const std::array<float, Mixer::GroupSize>& gain, float* out, int samples) {
+    int i = 0;
+#if defined(__SSE2__)
+    __m128 gains[N];  // NOLINT: a std::array of __m128 drops its alignment attribute
+    for (int k = 0; k < N; ++k) {
+        gains[k] = _mm_set1_ps(gain[static_cast<std::size_t>(k)]);
+    }
+    for (; i + 4 <= samples; i += 4) {
+        __m128 sum = _mm_loadu_ps(out + i);
+        for (int k = 0; k < N; ++k) {
+            const auto kk = static_cast<std::size_t>(k);
+            sum = _mm_add_ps(sum, _mm_mul_ps(_mm_loadu_ps(in[kk] + i), gains[k]));
+        }
+        _mm_storeu_ps(out + i, sum);
+    }
+#endif
+    for (; i < samples; ++i) {
+        float sum = out[i];
+        for (int k = 0; k < N; ++k) {
+            const auto kk = static_cast<std::size_t>(k);
+            sum += in[kk][i] * gain[kk];
+        }
+        out[i] = sum;
+    }
+}
+
 }  // namespace
 
 Mixer::Mixer(int sampleRate, int channels, FinalMix finalMix)
@@ -184,7 +219,12 @@ void Mixer::FadeOut(Voice& voice) {
     voice.fade.active = true;
 }
 
+void Mixer::MarkBusy(int index) {
+    _busy[static_cast<std::size_t>(index) / 64] |= std::uint64_t{1} << (index % 64);
+}
+
 void Mixer::StopVoice(int index) {
+    MarkBusy(index);
     Voice& voice = _voices[static_cast<std::size_t>(index)];
     FadeOut(voice);
     voice.active = false;
@@ -195,6 +235,7 @@ void Mixer::StopVoice(int index) {
 }
 
 void Mixer::PauseVoice(int index) {
+    MarkBusy(index);
     Voice& voice = _voices[static_cast<std::size_t>(index)];
     if (!voice.active) {
         voice.paused = false;
@@ -216,6 +257,7 @@ void Mixer::PauseVoice(int index) {
 }
 
 void Mixer::UnPauseVoice(int index) {
+    MarkBusy(index);
     _voices[static_cast<std::size_t>(index)].paused = false;
 }
 
@@ -228,6 +270,7 @@ void Mixer::Apply(const MixerCommand& command) {
         return;
     }
     int index = static_cast<int>(command.voice);
+    MarkBusy(index);
     Voice& voice = _voices[command.voice];
     switch (command.type) {
         case MixerCommand::Type::Play: {
@@ -330,7 +373,59 @@ bool Mixer::Skip(Sound& sound, double clipFrames) {
     return true;
 }
 
-bool Mixer::MixSound(Sound& sound, Ramp& ramp, float* out, int frames) const {
+bool Mixer::TryGroup(Sound& sound, const Ramp& ramp, float* out, int frames) {
+    if (!_groupVoices || ramp.left != 0 || sound.step != 1.0 || sound.channels != _channels ||
+        !(sound.position < static_cast<double>(sound.frames)) ||
+        sound.position != std::floor(sound.position)) {
+        return false;
+    }
+    const auto start = static_cast<std::int64_t>(sound.position);
+    if (start + frames > sound.frames) {
+        return false;  // its loop seam falls in this buffer: MixSound wraps it
+    }
+    if (ramp.gain == 0.0f) {
+        sound.position += frames;  // silent: it only moves on, and the group goes on too
+        return true;
+    }
+    const int samples = frames * _channels;
+    if (_group.count > 0 && (_group.out != out || _group.samples != samples)) {
+        FlushGroup();
+    }
+    _group.out = out;
+    _group.samples = samples;
+    _group.in[static_cast<std::size_t>(_group.count)] = sound.samples + start * _channels;
+    _group.gain[static_cast<std::size_t>(_group.count)] = ramp.gain;
+    if (++_group.count == GroupSize) {
+        FlushGroup();
+    }
+    sound.position += frames;  // as MixSound moves it
+    return true;
+}
+
+void Mixer::FlushGroup() {
+    switch (_group.count) {
+        case 1:
+            AddScaledGroup<1>(_group.in, _group.gain, _group.out, _group.samples);
+            break;
+        case 2:
+            AddScaledGroup<2>(_group.in, _group.gain, _group.out, _group.samples);
+            break;
+        case 3:
+            AddScaledGroup<3>(_group.in, _group.gain, _group.out, _group.samples);
+            break;
+        case 4:
+            AddScaledGroup<4>(_group.in, _group.gain, _group.out, _group.samples);
+            break;
+        default:
+            break;
+    }
+    _group.count = 0;
+}
+
+bool Mixer::MixSound(Sound& sound, Ramp& ramp, float* out, int frames) {
+    if (_group.count > 0) {
+        FlushGroup();
+    }
     const int outChannels = _channels;
     const int inChannels = sound.channels;
     const double length = static_cast<double>(sound.frames);
@@ -424,11 +519,69 @@ void Mixer::RenderVoice(int index, float* out, int frames, std::int64_t bufferSt
     } else {
         Glide(voice.ramp, target);
     }
-    if (!MixSound(voice.sound, voice.ramp, out + static_cast<long>(offset) * _channels,
-                  frames - offset)) {
+    float* at = out + static_cast<long>(offset) * _channels;
+    if (TryGroup(voice.sound, voice.ramp, at, frames - offset)) {
+        return;
+    }
+    if (!MixSound(voice.sound, voice.ramp, at, frames - offset)) {
         voice.active = false;
         voice.sound.position = 0.0;
     }
+}
+
+void Mixer::RenderBusyVoice(int i, float* out, int frames, std::int64_t bufferStart) {
+    Voice& voice = _voices[static_cast<std::size_t>(i)];
+    if (voice.fade.active) {
+        const bool more = MixSound(voice.fade.sound, voice.fade.ramp, out,
+                                   std::min(frames, voice.fade.ramp.left));
+        voice.fade.active = more && voice.fade.ramp.left > 0;
+    }
+    const bool ownerHolds =
+        voice.owner >= 0 && _voices[static_cast<std::size_t>(voice.owner)].paused;
+    if (voice.paused || ownerHolds) {
+        // Held: its scheduled starts wait with it, so it resumes in step with itself.
+        if (voice.startAt >= 0) {
+            voice.startAt += frames;
+        }
+        if (voice.hasNext) {
+            voice.next.startAt += frames;
+        }
+        return;
+    }
+    if (voice.hasNext) {
+        const std::int64_t switchAt = voice.next.startAt - bufferStart;
+        if (switchAt >= frames) {
+            RenderVoice(i, out, frames, bufferStart);
+            return;
+        }
+        if (switchAt > 0) {
+            RenderVoice(i, out, static_cast<int>(switchAt), bufferStart);
+        }
+        // The gain carries over: the clips meet on the sample, at one level.
+        Install(voice, voice.next);
+    }
+    RenderVoice(i, out, frames, bufferStart);
+}
+
+void Mixer::PublishStatus(int i) {
+    const Voice& voice = _voices[static_cast<std::size_t>(i)];
+    VoiceState state = !voice.active  ? VoiceState::Stopped
+                       : voice.paused ? VoiceState::Paused
+                                      : VoiceState::Playing;
+    std::uint64_t oldest = NoPlay;
+    if (voice.active) {
+        oldest = voice.sound.play;
+    }
+    if (voice.hasNext) {
+        oldest = std::min(oldest, voice.next.sound.play);
+    }
+    if (voice.fade.active) {
+        oldest = std::min(oldest, voice.fade.sound.play);
+    }
+    Status& status = _status[static_cast<std::size_t>(i)];
+    status.position.store(voice.sound.position, std::memory_order_relaxed);
+    status.state.store(static_cast<std::uint8_t>(state), std::memory_order_relaxed);
+    status.oldestPlay.store(oldest, std::memory_order_relaxed);
 }
 
 void Mixer::Render(float* out, int frames) {
@@ -444,40 +597,15 @@ void Mixer::Render(float* out, int frames) {
     _readIndex.store(read, std::memory_order_release);
 
     std::memset(out, 0, sizeof(float) * static_cast<std::size_t>(frames) * _channels);
-    for (int i = 0; i < MaxVoices; ++i) {
-        Voice& voice = _voices[static_cast<std::size_t>(i)];
-        if (voice.fade.active) {
-            const bool more = MixSound(voice.fade.sound, voice.fade.ramp, out,
-                                       std::min(frames, voice.fade.ramp.left));
-            voice.fade.active = more && voice.fade.ramp.left > 0;
+    // Busy voices only, in index order (the order of the sums).
+    for (std::size_t word = 0; word < _busy.size(); ++word) {
+        for (std::uint64_t bits = _busy[word]; bits != 0; bits &= bits - 1) {
+            RenderBusyVoice(static_cast<int>(word * 64) + std::countr_zero(bits), out, frames,
+                            bufferStart);
         }
-        const bool ownerHolds =
-            voice.owner >= 0 && _voices[static_cast<std::size_t>(voice.owner)].paused;
-        if (voice.paused || ownerHolds) {
-            // Held: its scheduled starts wait with it, so it resumes in step with itself.
-            if (voice.startAt >= 0) {
-                voice.startAt += frames;
-            }
-            if (voice.hasNext) {
-                voice.next.startAt += frames;
-            }
-            continue;
-        }
-        if (voice.hasNext) {
-            const std::int64_t switchAt = voice.next.startAt - bufferStart;
-            if (switchAt >= frames) {
-                RenderVoice(i, out, frames, bufferStart);
-                continue;
-            }
-            if (switchAt > 0) {
-                RenderVoice(i, out, static_cast<int>(switchAt), bufferStart);
-            }
-            // The gain carries over: the clips meet on the sample, at one level.
-            Install(voice, voice.next);
-        }
-        RenderVoice(i, out, frames, bufferStart);
     }
 
+    FlushGroup();
     _compressor.Process(out, frames, _channels);
     _limiter.Process(out, frames, _channels);
     if (TapList* taps = _taps.load(std::memory_order_seq_cst)) {
@@ -487,25 +615,17 @@ void Mixer::Render(float* out, int frames) {
         }
     }
 
-    for (int i = 0; i < MaxVoices; ++i) {
-        const Voice& voice = _voices[static_cast<std::size_t>(i)];
-        VoiceState state = !voice.active  ? VoiceState::Stopped
-                           : voice.paused ? VoiceState::Paused
-                                          : VoiceState::Playing;
-        std::uint64_t oldest = NoPlay;
-        if (voice.active) {
-            oldest = voice.sound.play;
+    // Busy voices only, in index order; one that is idle once its state is out needs no visit
+    // until a command names it.
+    for (std::size_t word = 0; word < _busy.size(); ++word) {
+        for (std::uint64_t bits = _busy[word]; bits != 0; bits &= bits - 1) {
+            const int i = static_cast<int>(word * 64) + std::countr_zero(bits);
+            const Voice& voice = _voices[static_cast<std::size_t>(i)];
+            PublishStatus(i);
+            if (!voice.active && !voice.fade.active && !voice.hasNext) {
+                _busy[word] &= ~(std::uint64_t{1} << (i % 64));
+            }
         }
-        if (voice.hasNext) {
-            oldest = std::min(oldest, voice.next.sound.play);
-        }
-        if (voice.fade.active) {
-            oldest = std::min(oldest, voice.fade.sound.play);
-        }
-        Status& status = _status[static_cast<std::size_t>(i)];
-        status.position.store(voice.sound.position, std::memory_order_relaxed);
-        status.state.store(static_cast<std::uint8_t>(state), std::memory_order_relaxed);
-        status.oldestPlay.store(oldest, std::memory_order_relaxed);
     }
     _renderedFrames.store(bufferStart + frames, std::memory_order_release);
     _appliedBatch.store(_pendingApplied, std::memory_order_release);

@@ -32,7 +32,7 @@ namespace engine {
 // offline device). Render never locks, allocates or makes system calls.
 class Mixer {
   public:
-    static constexpr int MaxVoices = 256;
+    static constexpr int MaxVoices = 256;  // a multiple of 64 (the busy-voice bits)
     static constexpr std::size_t CommandCapacity = 8192;
     static constexpr int MaxTaps = 16;
     // Length of every gain glide; 5 ms is short enough to feel instant.
@@ -105,6 +105,12 @@ class Mixer {
     // interleaved), compresses, limits, and hands the result to the taps.
     void Render(float* out, int frames);
 
+    // Steady voices are mixed up to GroupSize at a time, in one pass over the buffer, with the
+    // same sums in the same order as one at a time. Off mixes every voice on its own: the
+    // reference that tests and benches hold the grouped pass to. Set it before the first Render.
+    static constexpr int GroupSize = 4;
+    void SetVoiceGrouping(bool grouped) { _groupVoices = grouped; }
+
   private:
     // A clip being read: where, how fast, and which play started it.
     struct Sound {
@@ -169,8 +175,21 @@ class Mixer {
         int count = 0;
         std::array<FinalMixTap*, MaxTaps> taps{};
     };
+    // Steady sounds waiting to be added to the same run of the buffer in one pass.
+    struct Group {
+        std::array<const float*, GroupSize> in{};
+        std::array<float, GroupSize> gain{};
+        int count = 0;
+        float* out = nullptr;
+        int samples = 0;
+    };
 
     void Apply(const MixerCommand& command);
+    // Render visits only voices marked busy: those a command named since they were last idle,
+    // and those sounding, fading or waiting for a hand-over.
+    void MarkBusy(int index);
+    void RenderBusyVoice(int index, float* out, int frames, std::int64_t bufferStart);
+    void PublishStatus(int index);
     void StopVoice(int index);
     // Sends what the voice sounds into its fade, unless nothing of it is heard.
     void FadeOut(Voice& voice);
@@ -179,8 +198,13 @@ class Mixer {
     // Moves a sound on by `clipFrames` without mixing; false when a one-shot clip ends.
     static bool Skip(Sound& sound, double clipFrames);
     // Mixes `frames` frames of the sound into `out` at the ramp's gain; false when a one-shot
-    // clip ends.
-    bool MixSound(Sound& sound, Ramp& ramp, float* out, int frames) const;
+    // clip ends. Whatever the group holds is added first, so the order of the sums stays.
+    bool MixSound(Sound& sound, Ramp& ramp, float* out, int frames);
+    // Puts a sound at a steady gain, at the output's rate and channels, that does not reach its
+    // clip's end in these frames into the group instead of mixing it now; false when it is not
+    // such a sound (nothing changed then).
+    bool TryGroup(Sound& sound, const Ramp& ramp, float* out, int frames);
+    void FlushGroup();
     // Mixes voice `index` into the first `frames` frames of a buffer that begins at output
     // sample `bufferStart`.
     void RenderVoice(int index, float* out, int frames, std::int64_t bufferStart);
@@ -203,6 +227,9 @@ class Mixer {
     std::uint64_t _pendingApplied = 0;
     std::atomic<TapList*> _taps{nullptr};
     RenderEpoch _renderEpoch;  // a pass is one Render
+    Group _group;
+    bool _groupVoices = true;
+    std::array<std::uint64_t, MaxVoices / 64> _busy{};  // one bit a voice
     BusCompressor _compressor;
     PeakLimiter _limiter;
 };

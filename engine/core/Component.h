@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -82,6 +83,27 @@ class Component : public Object {
     friend class GameObject;
     friend class Engine;
 
+    // Whether T may have an Update (or LateUpdate) of its own, found when it is added so the
+    // frame loop visits only components that do something there. `&T::Update` names the empty
+    // one of Component unless T or a class between declares one; an override that cannot be
+    // named from here (private or protected) counts as one.
+    template <class T>
+    static constexpr bool MayUpdate() {
+        if constexpr (requires { &T::Update; }) {
+            return !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
+        } else {
+            return true;
+        }
+    }
+    template <class T>
+    static constexpr bool MayLateUpdate() {
+        if constexpr (requires { &T::LateUpdate; }) {
+            return !std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>;
+        } else {
+            return true;
+        }
+    }
+
     // Brings the lifecycle state in line with enabled/active (Awake, OnEnable, OnDisable).
     void RefreshLifecycle();
     // OnDisable (if live), OnDestroy, routines ended, refs invalidated. The owner frees it.
@@ -95,6 +117,8 @@ class Component : public Object {
     bool _started = false;
     bool _startQueued = false;
     bool _tornDown = false;
+    bool _updates = false;      // MayUpdate of its type
+    bool _lateUpdates = false;  // MayLateUpdate of its type
 };
 
 }  // namespace engine

@@ -132,13 +132,66 @@ void Engine::RunPendingStarts() {
             continue;
         }
         component->_started = true;
+        if (component->_updates || component->_lateUpdates) {
+            ++_internals->updateOrder;
+        }
         detail::CallGuarded([component] { component->Start(); });
     }
 }
 
+void Engine::CollectUpdaters(const GameObject& object, Internals& internals) {
+    for (std::size_t i = 0; i < object.ComponentCount(); ++i) {
+        Component& component = object.GetComponentAt(i);
+        if (component._tornDown || !component._started) {
+            continue;
+        }
+        if (component._updates) {
+            internals.updaters.emplace_back(component);
+        }
+        if (component._lateUpdates) {
+            internals.lateUpdaters.emplace_back(component);
+        }
+    }
+    for (std::size_t i = 0; i < object.ChildCount(); ++i) {
+        CollectUpdaters(object.GetChild(i), internals);
+    }
+}
+
+void Engine::GatherUpdaters() {
+    Internals& internals = *_internals;
+    // The loaded scenes as GetLoadedScenes lists them, compared without making the list.
+    const SceneManager::State& scenes = internals.scenes;
+    const std::size_t sceneCount = scenes.loaded.size() + (scenes.survivors ? 1 : 0);
+    bool sameScenes = internals.updaterScenes.size() == sceneCount;
+    for (std::size_t i = 0; sameScenes && i < scenes.loaded.size(); ++i) {
+        sameScenes = internals.updaterScenes[i] == scenes.loaded[i].get();
+    }
+    if (sameScenes && scenes.survivors) {
+        sameScenes = internals.updaterScenes.back() == scenes.survivors.get();
+    }
+    if (sameScenes && internals.updatersOrder == internals.updateOrder) {
+        return;
+    }
+    internals.updatersOrder = internals.updateOrder;
+    internals.updaterScenes = SceneManager::GetLoadedScenes();
+    internals.updaters.clear();
+    internals.lateUpdaters.clear();
+    for (Scene* scene : internals.updaterScenes) {
+        for (GameObject* root : scene->GetRootGameObjects()) {
+            CollectUpdaters(*root, internals);
+        }
+    }
+}
+
 void Engine::RunUpdates(bool late) {
-    for (const auto& handle : AllComponents()) {
-        Component* component = handle.Get();
+    GatherUpdaters();
+    // The list is a snapshot for this pass: only GatherUpdaters changes it, and what the calls
+    // change (a move, a component added) shows from the next pass on.
+    const std::vector<Ref<Component>>& list =
+        late ? _internals->lateUpdaters : _internals->updaters;
+    const std::size_t count = list.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* component = list[i].Get();
         if (!component || !component->_live || !component->_started) {
             continue;
         }

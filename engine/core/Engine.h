@@ -13,6 +13,7 @@ class MainThreadQueue;
 class RoutineScheduler;
 class Object;
 class Component;
+class GameObject;
 
 // Points of a frame where other engine parts plug in (see Engine::Tick).
 enum class FramePhase {
@@ -77,6 +78,9 @@ class Engine {
   private:
     void RunHooks(FramePhase phase);
     void RunPendingStarts();
+    // Gathers the components to update again when their order may have changed.
+    void GatherUpdaters();
+    static void CollectUpdaters(const GameObject& object, Internals& internals);
     void RunUpdates(bool late);
     void RunDeferredDestruction();
     void Broadcast(const std::function<void(Component&)>& call);

@@ -73,6 +73,14 @@ struct Engine::Internals {
     std::vector<std::unique_ptr<DataAsset>> assets;
     std::vector<PendingDestroy> pendingDestroy;
     std::vector<Ref<Component>> pendingStarts;
+    // The started components that may have an Update or a LateUpdate, in hierarchy order. They
+    // are gathered again only when that order may have changed: a Start ran, an object moved
+    // in the tree or the loaded scenes changed (updateOrder moves on).
+    std::vector<Ref<Component>> updaters;
+    std::vector<Ref<Component>> lateUpdaters;
+    std::vector<Scene*> updaterScenes;
+    std::uint64_t updateOrder = 1;
+    std::uint64_t updatersOrder = 0;
     std::vector<Hook> hooks;
     PhaseHookId nextHookId = 1;
     bool inFrame = false;

@@ -234,6 +234,9 @@ void GameObject::MoveTo(GameObject* newParent, Scene* rootScene, std::size_t ind
     _parent = newParent;
     _scene = newParent ? nullptr : rootScene;
     to.insert(to.begin() + static_cast<std::ptrdiff_t>(index), std::move(self));
+    if (Engine* engine = Engine::TryCurrent()) {
+        ++engine->GetInternals().updateOrder;  // the frame loop visits objects in tree order
+    }
 }
 
 void GameObject::RemoveComponent(Component& component) {

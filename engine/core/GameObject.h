@@ -145,7 +145,10 @@ requires std::derived_from<TransformT, Transform> GameObject& GameObject::Create
     std::unique_ptr<GameObject> object(new GameObject(std::move(name)));
     {
         detail::ComponentConstructionScope scope(*object);
-        object->InstallTransform(std::make_unique<TransformT>());
+        auto transform = std::make_unique<TransformT>();
+        transform->_updates = Component::MayUpdate<TransformT>();
+        transform->_lateUpdates = Component::MayLateUpdate<TransformT>();
+        object->InstallTransform(std::move(transform));
     }
     return Adopt(std::move(object), parent);
 }
@@ -164,6 +167,8 @@ requires std::derived_from<T, Component> T& GameObject::AddComponent(Args&&... a
         component = std::make_unique<T>(std::forward<Args>(args)...);
     }
     T& result = *component;
+    result._updates = Component::MayUpdate<T>();
+    result._lateUpdates = Component::MayLateUpdate<T>();
     AttachComponent(std::move(component));
     return result;
 }

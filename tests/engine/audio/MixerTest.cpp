@@ -4,9 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "engine/audio/PeakLimiter.h"
 #include "tests/engine/audio/AudioTestKit.h"
 
 namespace {
@@ -366,6 +369,110 @@ TEST(MixerLimiter, LoudStageNeverClipsAndQuietMixPassesBitForBit) {
     for (long i = 0; i < 2000; ++i) {
         ASSERT_EQ(out[static_cast<std::size_t>(i)], ramp->Data()[static_cast<std::size_t>(i)]);
     }
+}
+
+// Grouped voices must give the very samples of mixing each voice alone: random clips (mono and
+// stereo, short and long, other rates), gains and glides, scheduled starts inside buffers,
+// fractional seeks, pauses and stops, over buffers of many sizes, in both final mixes.
+TEST(MixerGrouping, GroupedVoicesMixBitForBitAsEachVoiceAlone) {
+    std::mt19937 random(20261225);
+    auto pick = [&random](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(random);
+    };
+    std::vector<engine::AudioClipPtr> clips;
+    for (int c = 0; c < 12; ++c) {
+        const int channels = c % 4 == 3 ? 1 : 2;
+        const int frames = c % 3 == 0 ? pick(50, 700) : pick(3000, 20000);
+        std::vector<float> data(static_cast<std::size_t>(frames * channels));
+        std::uniform_real_distribution<float> noise(-0.3f, 0.3f);
+        for (float& sample : data) {
+            sample = noise(random);
+        }
+        const int rate = c % 5 == 4 ? 44100 : 48000;
+        clips.push_back(engine::AudioClip::Create("noise", std::move(data), channels, rate));
+    }
+    for (const engine::FinalMix finalMix : {engine::FinalMix::Plain, engine::FinalMix::Game}) {
+        Mixer grouped(48000, 2, finalMix);
+        Mixer alone(48000, 2, finalMix);
+        alone.SetVoiceGrouping(false);
+        std::vector<float> a(2048 * 2);
+        std::vector<float> b(2048 * 2);
+        std::int64_t rendered = 0;
+        for (std::uint64_t batch = 1; batch <= 400; ++batch) {
+            std::vector<MixerCommand> commands;
+            for (int n = pick(0, batch == 1 ? 30 : 4); n > 0; --n) {
+                const int voice = pick(0, 29);
+                switch (pick(0, 9)) {
+                    case 0:
+                    case 1:
+                    case 2: {
+                        const auto& clip = clips[static_cast<std::size_t>(pick(0, 11))];
+                        const std::int64_t startAt = pick(0, 2) == 0 ? -1 : rendered + pick(0, 900);
+                        MixerCommand play = PlayOf(voice, clip, startAt, pick(0, 3) != 0);
+                        play.volume = static_cast<float>(pick(0, 100)) / 100.0f;
+                        commands.push_back(play);
+                        break;
+                    }
+                    case 3:
+                    case 4:
+                        commands.push_back(CommandOf(MixerCommand::Type::SetVolume, voice,
+                                                     static_cast<float>(pick(0, 100)) / 100.0f));
+                        break;
+                    case 5:
+                        commands.push_back(
+                            CommandOf(MixerCommand::Type::SetMute, voice, 1.0f, pick(0, 1) == 0));
+                        break;
+                    case 6: {
+                        MixerCommand seek = CommandOf(MixerCommand::Type::Seek, voice);
+                        seek.position = pick(0, 1) == 0 ? pick(0, 2000) : pick(0, 2000) + 0.5;
+                        commands.push_back(seek);
+                        break;
+                    }
+                    case 7:
+                        commands.push_back(CommandOf(MixerCommand::Type::Stop, voice));
+                        break;
+                    case 8:
+                        commands.push_back(CommandOf(MixerCommand::Type::Pause, voice));
+                        break;
+                    default:
+                        commands.push_back(CommandOf(MixerCommand::Type::UnPause, voice));
+                        break;
+                }
+            }
+            SubmitBatch(grouped, commands, batch);
+            SubmitBatch(alone, commands, batch);
+            const int frames = std::array{64, 256, 333, 512, 1024, 2048}[batch % 6];
+            grouped.Render(a.data(), frames);
+            alone.Render(b.data(), frames);
+            rendered += frames;
+            ASSERT_EQ(std::memcmp(a.data(), b.data(), sizeof(float) * frames * 2), 0)
+                << "buffer " << batch << " of " << frames << " frames";
+        }
+    }
+}
+
+// The limiter's scan must find a peak wherever it lies in the buffer (in the blocks it scans
+// four at a time and in the tail) and pass quiet buffers, NaNs included, bit for bit.
+TEST(MixerLimiter, PeakIsFoundAnywhereAndQuietBuffersPassUntouched) {
+    for (int count = 1; count <= 21; ++count) {
+        for (int at = 0; at < count; ++at) {
+            engine::PeakLimiter limiter;
+            limiter.Configure(48000, 0.5f);
+            std::vector<float> data(static_cast<std::size_t>(count), -0.25f);
+            data[static_cast<std::size_t>(at)] = -2.0f;
+            limiter.Process(data.data(), count, 1);
+            EXPECT_LE(std::fabs(data[static_cast<std::size_t>(at)]), 0.5f)
+                << count << " samples, peak at " << at;
+        }
+    }
+    engine::PeakLimiter limiter;
+    limiter.Configure(48000, 0.5f);
+    std::vector<float> quiet = {0.1f,  -0.5f, NAN, 0.2f, -0.0f, 0.49f, NAN,   0.3f, -0.1f,
+                                0.05f, 0.4f,  NAN, 0.0f, -0.2f, 0.5f,  0.25f, -0.3f};
+    std::vector<float> before = quiet;
+    limiter.Process(quiet.data(), static_cast<int>(quiet.size()), 1);
+    EXPECT_EQ(std::memcmp(quiet.data(), before.data(), sizeof(float) * quiet.size()), 0);
+    EXPECT_EQ(limiter.Gain(), 1.0f);
 }
 
 TEST(MixerRates, ClipAtHalfTheOutputRateLastsTwiceAsLong) {

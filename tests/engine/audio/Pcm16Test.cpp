@@ -27,6 +27,8 @@ TEST(Pcm16Test, SamplesMapToTruncatedSaturatedValues) {
         {-0.0f, 0},
         {1.0f, 32767},
         {-1.0f, -32767},
+        {1.0001f, 32767},
+        {-1.0001f, -32768},
         {1.5f, 32767},
         {-1.5f, -32768},
         {Inf, 32767},

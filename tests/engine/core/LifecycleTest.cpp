@@ -108,6 +108,38 @@ TEST_F(LifecycleTest, ComponentAddedDuringUpdateStartsNextFrame) {
               (Log{"late:Awake", "late:OnEnable", "late:Start", "late:Update", "late:LateUpdate"}));
 }
 
+// The frame loop skips components that cannot have an Update of their own; every way of
+// declaring one must still be called.
+TEST_F(LifecycleTest, EveryWayOfDeclaringUpdateIsCalled) {
+    static Log* calls = nullptr;
+    calls = &log;
+    class PublicBase : public Component {
+      public:
+        void Update() override { calls->push_back("public base"); }
+    };
+    class FromPublicBase : public PublicBase {};
+    class ProtectedBase : public Component {
+      protected:
+        void Update() override { calls->push_back("protected base"); }
+    };
+    class FromProtectedBase : public ProtectedBase {};
+    class PrivateOwn : public Component {
+        void Update() override { calls->push_back("private own"); }
+    };
+    class LateOnly : public Component {
+      public:
+        void LateUpdate() override { calls->push_back("late only"); }
+    };
+    GameObject& object = GameObject::Create("a");
+    object.AddComponent<FromPublicBase>();
+    object.AddComponent<FromProtectedBase>();
+    object.AddComponent<PrivateOwn>();
+    object.AddComponent<LateOnly>();
+    StepFrames(1);
+    EXPECT_EQ(log, (Log{"public base", "protected base", "private own", "late only"}));
+    calls = nullptr;
+}
+
 TEST_F(LifecycleTest, ExceptionInUpdateIsLoggedAndOtherComponentsStillRun) {
     class Thrower : public Component {
         void Update() override { throw std::runtime_error("boom in update"); }
