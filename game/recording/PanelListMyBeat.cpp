@@ -27,10 +27,11 @@ void PanelListMyBeat::Show() {
     KivoPanel::Show();
     SoundManager::Instance().PlayMusic();
     _listenGb.clear();
-    BuildRows();
+    // Found before the rows are made: the search would otherwise walk every row.
     if (GameManager* game = engine::FindObjectOfType<GameManager>()) {
         game->ClearTheme();
     }
+    BuildRows();
     // The screens sit above recording: reached by name.
     GetPanel("GamePanel").Hide(false);
 }
