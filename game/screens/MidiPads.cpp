@@ -229,7 +229,9 @@ std::set<int> MidiPads::SoundingNotes() const {
     const auto& slots = stage->SoundSlots();
     for (std::size_t pad = 0; pad < slots.size() && pad < _notes.size(); ++pad) {
         const SoundSlotTheme* slot = slots[pad].Get();
-        if (slot && slot->CurrentSound() && !slot->IsMute()) {
+        // A DJ pad switched on waits for the next loop start: it lights when it sounds.
+        const SoundBase* sound = slot ? slot->CurrentSound() : nullptr;
+        if (sound && sound->isStartSound && !slot->IsMute()) {
             notes.insert(_notes[pad]);
         }
     }

@@ -19,13 +19,14 @@ class SoundSlotTheme;
 // and only where a finger would reach the slot, so dialogs, veils and ads take it as they take
 // touches:
 // - DJ mode: the slot's own tap (switches sound i on at the next loop start; the seven-slot
-//   limit, locks and ads as for a touch); shift clears a pad that is on.
+//   limit, locks and ads as for a touch; on a pad that is on it shows the pad's controls);
+//   shift clears a pad that is on.
 // - normal mode: slots are filled by dragging, so a note on an empty slot does nothing; on a
 //   filled one it mutes or unmutes it (its mute control); shift clears it (its clear control).
 // While learning (the settings' "MIDI learn") the next note-on becomes the chosen pad's note
 // instead; the map is kept in the preferences (NotesKey). Each controller with an output gets a
-// note-on (LightVelocity) for every pad that sounds and a note-off when it falls silent, so a
-// grid lights like the stage. One in the game scene; main thread only.
+// note-on (LightVelocity) for every pad that sounds (from the loop start it joins at) and a
+// note-off when it falls silent, so a grid lights like the stage. One in the game scene; main thread only.
 class MidiPads : public engine::Component {
   public:
     static constexpr int FirstNote = 36;

@@ -162,8 +162,12 @@ TEST_F(MidiTest, PadLightsFollowWhatSoundsOnEveryControllerWithAnOutput) {
     const int noLights = midi.Plug("Keys without lights", false);
     ThemeManager& stage = MakeDjStage();
     Note(36);
+    StepSeconds(0.1);
     Note(39);
-    EXPECT_EQ(midi.LastVelocity(grid, 36), MidiPads::LightVelocity);
+    EXPECT_EQ(midi.LastVelocity(grid, 36), MidiPads::LightVelocity)
+        << "the first pad starts the loop";
+    EXPECT_EQ(midi.LastVelocity(grid, 39), -1) << "a pad that waits for the loop start is dark";
+    StepSeconds(0.5);
     EXPECT_EQ(midi.LastVelocity(grid, 39), MidiPads::LightVelocity);
     EXPECT_EQ(midi.LastVelocity(grid, 37), -1);
     Slot(stage, 0).Mute();
