@@ -1,6 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <RtMidi.h>
+
+#include <chrono>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "content/layouts/SettingsLayout.h"
@@ -8,6 +15,7 @@
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/Debug.h"
 #include "engine/platform/MidiMemoryInput.h"
+#include "engine/platform/MidiSystemInput.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/ui/Text.h"
 #include "game/recording/InGameAudioRecorder.h"
@@ -118,6 +126,31 @@ TEST_F(MidiTest, InDjModeANoteTapsItsPadAndTheShiftedNoteClearsIt) {
         GameManager::CurrentThemes.Reset();
         StepFrames(1);
     }
+}
+
+TEST_F(MidiTest, AVirtualControllerThroughTheSequencerTapsAndClearsPads) {
+    if (access("/dev/snd/seq", R_OK | W_OK) != 0) {
+        GTEST_SKIP() << "no ALSA sequencer here (no sound system or a container); the in-memory "
+                        "controller covers the pads";
+    }
+    auto system = engine::MakeSystemMidiInput("Kivo Test");
+    ASSERT_TRUE(system->IsAvailable());
+    auto virtualPads = std::make_unique<RtMidiOut>(RtMidi::LINUX_ALSA, "Virtual Pads");
+    virtualPads->openVirtualPort("Grid");
+    ThemeManager& stage = MakeDjStage();
+    StepSeconds(1.1);  // the port list is read again
+    ASSERT_EQ(system->Devices().size(), 1u);
+    auto send = [&](std::vector<unsigned char> message) {
+        virtualPads->sendMessage(&message);
+        for (int i = 0; i < 20; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            StepFrames(1);
+        }
+    };
+    send({0x90, 36, 100});
+    EXPECT_TRUE(Slot(stage, 0).IsActive());
+    send({0x90, 36 + 12, 100});
+    EXPECT_FALSE(Slot(stage, 0).IsActive());
 }
 
 TEST_F(MidiTest, PadsKeepTheStagesRulesTheSevenSlotLimitAndTheDialogsOverIt) {
