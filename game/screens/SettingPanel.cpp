@@ -7,7 +7,6 @@
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/platform/MidiInput.h"
-
 #include "game/ads/AdsManager.h"
 #include "game/data/GlobalData.h"
 #include "game/recording/MixSoundManager.h"
@@ -55,11 +54,6 @@ void SettingPanel::SettingsOrPause(bool value) {
     OpenMidiLearn(false);
     SetActive(_contanierSettings, value);
     SetActive(_contanierPause, !value);
-}
-
-bool SettingPanel::IsLearning() const {
-    const MidiPads* pads = MidiPads::instance.Get();
-    return _learnOpen && pads && pads->LearningPad() >= 0;
 }
 
 void SettingPanel::Start() {

@@ -71,7 +71,6 @@ class SettingPanel : public Kivo::Runtime::KivoPanel {
     // true: the settings layout; false: the pause layout. Call before Show().
     void SettingsOrPause(bool value);
     [[nodiscard]] bool IsSettingsLayout() const { return _intoSettingsOrPause; }
-    [[nodiscard]] bool IsLearning() const;
 
     using KivoPanel::Show;
     void Show() override;
