@@ -183,9 +183,11 @@ void MidiLearnBlock(GameObject& body, SettingPanel& panel) {
                                                 {x, y}, {150.0f, 150.0f}, 38.0f, caption));
         panel._lstTxtMidiPad.push_back(caption);
     }
+    panel._btnMidiShift = TextTile(learn, "_btnMidiShift", {0.0f, -300.0f}, {700.0f, 90.0f}, 36.0f,
+                                   panel._txtMidiShift);
     panel._btnMidiLearnDone =
-        ActionButton(learn, "_btnMidiLearnDone", "Done", Art().resume, -410.0f);
-    Rect(panel._btnMidiLearnDone->GetGameObject()).SetSizeDelta({620.0f, 130.0f});
+        ActionButton(learn, "_btnMidiLearnDone", "Done", Art().resume, -420.0f);
+    Rect(panel._btnMidiLearnDone->GetGameObject()).SetSizeDelta({620.0f, 120.0f});
     menu::Label(learn, "Note", "Pads play the stage's slots in order", {0.0f, -580.0f},
                 {780.0f, 60.0f}, 36.0f, Color::White().WithAlpha(0.6f));
     learn.SetActive(false);

@@ -101,7 +101,21 @@ int MidiPads::PadOfNote(int note) const {
 }
 
 void MidiPads::BeginLearn(int pad) {
+    _learnShift = false;
     _learnPad = pad >= 0 && pad < MaxPads ? pad : -1;
+}
+
+void MidiPads::BeginLearnShift() {
+    _learnPad = -1;
+    _learnShift = true;
+}
+
+void MidiPads::UseOctaveShift() {
+    _learnShift = false;
+    _shiftController = -1;
+    _shiftHeld.clear();
+    engine::PlayerPrefs::SetInt(ShiftKey, -1);
+    engine::PlayerPrefs::Save();
 }
 
 void MidiPads::ResetNotes() {
@@ -141,6 +155,14 @@ void MidiPads::Update() {
 }
 
 void MidiPads::Handle(const engine::MidiMessage& message) {
+    if (_learnShift && message.IsControlChange()) {
+        _learnShift = false;
+        _shiftController = message.Controller();
+        _shiftHeld.clear();
+        engine::PlayerPrefs::SetInt(ShiftKey, _shiftController);
+        engine::PlayerPrefs::Save();
+        return;
+    }
     if (message.IsControlChange() && message.Controller() == _shiftController) {
         if (message.Value() >= ShiftHeldValue) {
             _shiftHeld.insert(message.device);

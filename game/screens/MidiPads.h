@@ -24,9 +24,11 @@ class SoundSlotTheme;
 // - normal mode: slots are filled by dragging, so a note on an empty slot does nothing; on a
 //   filled one it mutes or unmutes it (its mute control); shift clears it (its clear control).
 // While learning (the settings' "MIDI learn") the next note-on becomes the chosen pad's note
-// instead; the map is kept in the preferences (NotesKey). Each controller with an output gets a
+// instead, or the next control change the shift controller; both are kept in the preferences
+// (NotesKey, ShiftKey). Each controller with an output gets a
 // note-on (LightVelocity) for every pad that sounds (from the loop start it joins at) and a
-// note-off when it falls silent, so a grid lights like the stage. One in the game scene; main thread only.
+// note-off when it falls silent, so a grid lights like the stage. One in the game scene; main
+// thread only.
 class MidiPads : public engine::Component {
   public:
     static constexpr int FirstNote = 36;
@@ -48,8 +50,16 @@ class MidiPads : public engine::Component {
     // The next note-on goes to `pad` (0 to MaxPads - 1); a note another pad had goes to that
     // pad's old note in exchange, so no two pads share a note.
     void BeginLearn(int pad);
-    void CancelLearn() { _learnPad = -1; }
+    void CancelLearn() {
+        _learnPad = -1;
+        _learnShift = false;
+    }
     [[nodiscard]] int LearningPad() const { return _learnPad; }
+    // The next control change names the controller that works as shift (kept in ShiftKey).
+    void BeginLearnShift();
+    [[nodiscard]] bool IsLearningShift() const { return _learnShift; }
+    // Shift is the octave above again.
+    void UseOctaveShift();
     // Told the pad that has just learned a note.
     engine::Event<int> PadLearned;
     // Back to FirstNote + i for every pad.
@@ -75,6 +85,7 @@ class MidiPads : public engine::Component {
     std::vector<int> _notes;
     int _shiftController = -1;
     int _learnPad = -1;
+    bool _learnShift = false;
     std::set<int> _shiftHeld;  // controllers whose shift is down
     std::vector<engine::MidiMessage> _messages;
     std::map<int, std::set<int>> _lit;  // controller -> notes lit on it

@@ -85,6 +85,8 @@ void SettingPanel::Start() {
                                         SoundManager::Instance().PlaySFXButtonUI();
                                         self.OpenMidiLearn(false);
                                     });
+    ScreenSteps::Wire<SettingPanel>(
+        *this, _btnMidiShift, [](SettingPanel& self, engine::Button&) { self.OnClickMidiShift(); });
     for (std::size_t i = 0; i < _lstMidiPad.size(); ++i) {
         ScreenSteps::Wire<SettingPanel>(
             *this, _lstMidiPad[i],
@@ -112,6 +114,11 @@ void SettingPanel::Update() {
             SetText(_txtMidiLearn, "Pad " + std::to_string(_learnedPad + 1) + " plays note " +
                                        std::to_string(pads->NoteOfPad(_learnedPad)));
             _learnedPad = -1;
+            ShowMidiPads();
+        }
+        if (pads && _learningShift && !pads->IsLearningShift()) {
+            _learningShift = false;
+            SetText(_txtMidiLearn, LearnHintText);
             ShowMidiPads();
         }
     }
@@ -301,6 +308,7 @@ void SettingPanel::OpenMidiLearn(bool open) {
     }
     _learnOpen = open && _intoSettingsOrPause;
     _learnedPad = -1;
+    _learningShift = false;
     SetActive(_contanierMidiLearn, _learnOpen);
     if (_intoSettingsOrPause) {
         SetActive(_contanierSettings, !_learnOpen);
@@ -320,6 +328,7 @@ void SettingPanel::OnClickMidiPad(int pad) {
     }
     pads->BeginLearn(pad);
     _learnedPad = pad;
+    _learningShift = false;
     SetText(_txtMidiLearn, "Press a note for pad " + std::to_string(pad + 1));
     ShowMidiPads();
 }
@@ -331,8 +340,36 @@ void SettingPanel::ShowMidiPads() {
         SetText(_lstTxtMidiPad[i], std::to_string(i + 1) + "\n" +
                                        (note >= 0 ? std::to_string(note) : std::string("-")));
     }
+    if (pads && pads->IsLearningShift()) {
+        SetText(_txtMidiShift, "Shift: press the controller's shift button");
+    } else if (pads && pads->ShiftController() >= 0) {
+        SetText(_txtMidiShift,
+                "Shift: controller " + std::to_string(pads->ShiftController()) + " held");
+    } else {
+        SetText(_txtMidiShift, "Shift: the note an octave up");
+    }
+    SetFace(_btnMidiShift, pads && pads->IsLearningShift() ? _padLearning : _padNormal);
     const int learning = pads ? pads->LearningPad() : -1;
     for (std::size_t i = 0; i < _lstMidiPad.size(); ++i) {
         SetFace(_lstMidiPad[i], static_cast<int>(i) == learning ? _padLearning : _padNormal);
     }
+}
+
+void SettingPanel::OnClickMidiShift() {
+    SoundManager::Instance().PlaySFXButtonUI();
+    MidiPads* pads = MidiPads::instance.Get();
+    if (!pads) {
+        return;
+    }
+    // A learned controller goes back to the octave; the octave learns a controller.
+    if (pads->ShiftController() >= 0 || pads->IsLearningShift()) {
+        pads->UseOctaveShift();
+        _learningShift = false;
+    } else {
+        pads->BeginLearnShift();
+        _learningShift = true;
+    }
+    _learnedPad = -1;
+    SetText(_txtMidiLearn, LearnHintText);
+    ShowMidiPads();
 }

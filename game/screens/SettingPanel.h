@@ -59,6 +59,9 @@ class SettingPanel : public Kivo::Runtime::KivoPanel {
     std::vector<engine::Ref<engine::Button>> _lstMidiPad;
     std::vector<engine::Ref<engine::Text>> _lstTxtMidiPad;
     engine::Ref<engine::Text> _txtMidiLearn;
+    // Shift: the octave above, or a controller learned by a tap here and its button pressed.
+    engine::Ref<engine::Button> _btnMidiShift;
+    engine::Ref<engine::Text> _txtMidiShift;
     engine::Ref<engine::Button> _btnMidiLearnDone;
     // Face colours of a pad or buffer button, and of the one learning or chosen.
     engine::Color _padNormal = engine::Color::White().WithAlpha(0.1f);
@@ -94,9 +97,11 @@ class SettingPanel : public Kivo::Runtime::KivoPanel {
     void ShowMidiDevices();
     void OpenMidiLearn(bool open);
     void OnClickMidiPad(int pad);
+    void OnClickMidiShift();
     void ShowMidiPads();
 
     bool _intoSettingsOrPause = true;
     bool _learnOpen = false;
     int _learnedPad = -1;
+    bool _learningShift = false;
 };

@@ -73,7 +73,7 @@ class MidiTest : public kivo::test::StageTest {
     }
     void Control(int controller, int value) {
         midi.Feed(engine::MidiMessage::ControlChange(grid, controller, value));
-        StepFrames(1);
+        StepFrames(2);
     }
     static SettingPanel& Settings() { return KivoPanel::GetPanel<SettingPanel>(); }
     void OpenSettings() {
@@ -251,6 +251,23 @@ TEST_F(MidiTest, ALearnedNoteIsKeptAcrossARestartAndPlaysItsPad) {
     EXPECT_EQ(stage.ActiveSlotCount(), 0) << "38 is no pad of this stage now";
     Note(60);
     EXPECT_TRUE(Slot(stage, 2).IsActive());
+}
+
+TEST_F(MidiTest, TheShiftControllerIsLearnedFromItsButtonAndATapGoesBackToTheOctave) {
+    const std::string learn = std::string(Body) + "_contanierMidiLearn/";
+    OpenSettings();
+    driver.Tap(std::string(Rows) + "_btnMidiLearn");
+    EXPECT_EQ(TextAt(learn + "_btnMidiShift/Caption"), "Shift: the note an octave up");
+    driver.Tap(learn + "_btnMidiShift");
+    Control(20, 127);
+    EXPECT_EQ(pads->ShiftController(), 20);
+    EXPECT_EQ(TextAt(learn + "_btnMidiShift/Caption"), "Shift: controller 20 held");
+    engine::PlayerPrefs::Discard();
+    EXPECT_EQ(engine::PlayerPrefs::GetInt(MidiPads::ShiftKey, -1), 20) << "saved";
+    driver.Tap(learn + "_btnMidiShift");
+    EXPECT_EQ(pads->ShiftController(), -1);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt(MidiPads::ShiftKey, 0), -1);
+    EXPECT_EQ(TextAt(learn + "_btnMidiShift/Caption"), "Shift: the note an octave up");
 }
 
 TEST_F(MidiTest, AStoredMapThatIsNotAListOfNotesIsReportedAndTheUsualNotesPlay) {
