@@ -12,12 +12,15 @@
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/Debug.h"
 #include "engine/platform/FileSystem.h"
+#include "engine/platform/MidiMemoryInput.h"
+#include "engine/platform/MidiSystemInput.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/platform/Random.h"
 #include "engine/time/Clock.h"
 #include "engine/ui/Screen.h"
 #include "engine/ui/UiSystem.h"
 #include "game/recording/OrphanBeatRecovery.h"
+#include "game/screens/AudioOutputChoice.h"
 #include "services/ads/AdSimulation.h"
 #include "services/remote_config/RemoteConfigService.h"
 
@@ -87,7 +90,25 @@ AppSession::AppSession(const Options& options, bool headless) {
     engine::AudioSettings audio;
     audio.device = options.audio.value_or(headless ? engine::AudioDeviceKind::Offline
                                                    : engine::AudioDeviceKind::Auto);
+    // The output and buffer size chosen in the settings of an earlier run.
+    const int frames = engine::PlayerPrefs::GetInt(AudioOutputChoice::BufferKey, 0);
+    if (frames >= engine::MinBufferFrames && frames <= engine::MaxBufferFrames &&
+        (frames & (frames - 1)) == 0) {
+        audio.bufferFrames = frames;
+    }
+    if (audio.device == engine::AudioDeviceKind::Auto ||
+        audio.device == engine::AudioDeviceKind::Sdl) {
+        audio.deviceName = engine::PlayerPrefs::GetString(AudioOutputChoice::DeviceKey, "");
+    }
     _audio = std::make_unique<engine::AudioEngine>(audio);
+
+    if (options.midi == MidiMode::System) {
+        _midi = engine::MakeSystemMidiInput("Kivo Beats");
+    } else if (options.midi == MidiMode::Memory) {
+        auto memory = std::make_unique<engine::MidiMemoryInput>();
+        (void)memory->Plug("Script pads");
+        _midi = std::move(memory);
+    }
 
     // Loading now reports a damaged preferences file at start rather than at the first read.
     (void)engine::PlayerPrefs::Store();
@@ -97,6 +118,7 @@ AppSession::~AppSession() {
     Shutdown();
     // The scenes go with the engine; their audio sources still find the audio engine then.
     _engine.reset();
+    _midi.reset();
     _audio.reset();
     _ui.reset();
 }

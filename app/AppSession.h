@@ -12,6 +12,7 @@
 namespace engine {
 class AudioEngine;
 class Engine;
+class MidiInput;
 class RenderList;
 class UiSystem;
 class VirtualClock;
@@ -27,7 +28,7 @@ class AppSessionError : public std::runtime_error {
 
 // One run of the game, the same for the window and headless: the data folder and its log, the
 // random seed, network reachability, the engine on its clock, the UI and the audio output, and
-// the first scene. Made once the run knows whether it is headless (which picks the defaults of
+// MIDI controllers, the first scene. Made once the run knows whether it is headless (which picks the defaults of
 // clock and audio). Main thread. The data folder is locked for the session's life: a second
 // session on the same folder, in this or another process, throws AppSessionError.
 class AppSession {
@@ -73,6 +74,7 @@ class AppSession {
     std::unique_ptr<engine::Engine> _engine;
     std::unique_ptr<engine::UiSystem> _ui;
     std::unique_ptr<engine::AudioEngine> _audio;
+    std::unique_ptr<engine::MidiInput> _midi;
     bool _shutDown = false;
 };
 

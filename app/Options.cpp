@@ -60,6 +60,7 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& opti
     std::string network = "auto";
     std::string onboarding = "auto";
     std::string audio = "auto";
+    std::string midi = "system";
     std::string clock;
     std::string remoteConfig;
     std::string adSettings;
@@ -105,6 +106,11 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& opti
     auto* audioOption =
         cli.add_option("--audio", audio, "Sound output (default: auto, offline when headless)")
             ->check(CLI::IsMember({"auto", "sdl", "null", "offline"}));
+    cli.add_option("--midi", midi,
+                   "MIDI controllers: the system's, one in memory for the script's midi "
+                   "command, or none")
+        ->capture_default_str()
+        ->check(CLI::IsMember({"system", "memory", "off"}));
     cli.add_option("--clock", clock, "Time source (default: real, virtual when headless)")
         ->check(CLI::IsMember({"real", "virtual"}));
     cli.add_option("--remote-config", remoteConfig,
@@ -199,6 +205,9 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& opti
     if (*audioOption) {
         options.audio = engine::ParseAudioDeviceKind(audio);
     }
+    options.midi = midi == "memory" ? MidiMode::Memory
+                   : midi == "off"  ? MidiMode::Off
+                                    : MidiMode::System;
     if (*modeOption) {
         options.mode = mode == "dj" ? PlayMode::Dj : PlayMode::Normal;
     }

@@ -17,6 +17,9 @@ enum class PlayMode { Normal, Dj };
 // Auto: the first launch on a data folder opens the onboarding over the mode screen; skip: the
 // run goes straight to the mode screen, as a later launch does (the folder is not marked).
 enum class OnboardingMode { Auto, Skip };
+// MIDI controllers: the system's (ALSA), an in-memory controller that scripts play with the
+// `midi` command, or none.
+enum class MidiMode { System, Memory, Off };
 
 // What the command line asked for. Unset optionals are decided later, once it is known whether
 // the run is headless (headless runs default to the virtual clock and the offline audio device).
@@ -33,6 +36,7 @@ struct Options {
     engine::NetworkMode network = engine::NetworkMode::Auto;
     OnboardingMode onboarding = OnboardingMode::Auto;
     std::optional<engine::AudioDeviceKind> audio;
+    MidiMode midi = MidiMode::System;
     std::optional<ClockKind> clock;
     // Template of the simulated remote configuration; empty: remote_config.json in the data
     // folder when present.

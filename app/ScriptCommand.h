@@ -18,6 +18,7 @@ namespace app {
 //   Tree: target (empty: every loaded scene)
 //   Background: seconds    Network: flag (on)
 //   Ads: text ("" prints the ad inspector, "show" / "hide" its overlay)
+//   Midi: text ("note" or "cc"), point.x the note or controller, point.y the value
 struct ScriptCommand {
     enum class Kind {
         Tap,
@@ -34,6 +35,7 @@ struct ScriptCommand {
         Network,
         Tree,
         Ads,
+        Midi,
         Quit
     };
     enum class State { Visible, Hidden, Enabled, Disabled, Text, Inside, Playing, Paused };

@@ -286,6 +286,28 @@ ScriptCommand ParseLine(std::string_view content, int line) {
             throw ScriptError(line, "expected on or off, not '" + mode + "'");
         }
         command.flag = mode == "on";
+    } else if (name == "midi") {
+        command.kind = Kind::Midi;
+        command.text = words.Required("note or cc");
+        if (command.text != "note" && command.text != "cc") {
+            throw ScriptError(line,
+                              "midi: expected note N or cc N VALUE, not '" + command.text + "'");
+        }
+        auto number = [&](const char* what) {
+            const std::string word = words.Required(what);
+            int value = -1;
+            const auto [end, error] =
+                std::from_chars(word.data(), word.data() + word.size(), value);
+            if (error != std::errc() || end != word.data() + word.size() || value < 0 ||
+                value > 127) {
+                throw ScriptError(
+                    line, std::string("midi: ") + what + " must be 0 to 127, not '" + word + "'");
+            }
+            return static_cast<float>(value);
+        };
+        command.point.x = number(command.text == "note" ? "note" : "controller");
+        command.point.y = command.text == "cc" ? number("value") : 100.0f;
+        words.ExpectEnd();
     } else if (name == "tree") {
         command.kind = Kind::Tree;
         if (auto target = words.Next()) {

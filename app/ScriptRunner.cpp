@@ -14,6 +14,7 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/Debug.h"
 #include "engine/platform/FileSystem.h"
+#include "engine/platform/MidiMemoryInput.h"
 #include "engine/time/Time.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
@@ -280,11 +281,28 @@ bool ScriptRunner::Advance(const ScriptCommand& command) {
             engine::Application::SetNetworkMode(command.flag ? engine::NetworkMode::On
                                                              : engine::NetworkMode::Off);
             return true;
+        case Kind::Midi:
+            Midi(command);
+            return true;
         case Kind::Quit:
             _quit = true;
             return true;
     }
     return true;
+}
+
+void ScriptRunner::Midi(const ScriptCommand& command) {
+    auto* memory = dynamic_cast<engine::MidiMemoryInput*>(engine::MidiInput::TryCurrent());
+    if (memory == nullptr || memory->Devices().empty()) {
+        throw ScriptError(command.line,
+                          "midi needs the in-memory controller: run with --midi memory");
+    }
+    const int device = memory->Devices().front().id;
+    const int number = static_cast<int>(command.point.x);
+    const int value = static_cast<int>(command.point.y);
+    memory->Feed(command.text == "note"
+                     ? engine::MidiMessage::NoteOn(device, number, value)
+                     : engine::MidiMessage::ControlChange(device, number, value));
 }
 
 bool ScriptRunner::AdvanceWait(const ScriptCommand& command) {

@@ -72,6 +72,8 @@ class ScriptRunner {
     void PrintTree(const ScriptCommand& command) const;
     // Prints the ad inspector's report (to the log as well) or shows / hides its overlay.
     void Ads(const ScriptCommand& command) const;
+    // A note-on or control change from the in-memory controller (--midi memory).
+    static void Midi(const ScriptCommand& command);
     [[nodiscard]] engine::Vector2 ScreenshotOrigin() const;
 
     std::vector<ScriptCommand> _commands;

@@ -29,6 +29,7 @@
 #include "game/runtime/KivoPanel.h"
 #include "game/screens/EscapeKeyRouter.h"
 #include "game/screens/GamePanel.h"
+#include "game/screens/MidiPads.h"
 #include "game/screens/PanelTemplates.h"
 #include "game/screens/ScreenLayout.h"
 #include "game/stage/GameManager.h"
@@ -64,6 +65,7 @@ void BuildScene(engine::Scene& /*scene*/) {
     GameObject::Create("AudioListener").AddComponent<engine::AudioListener>();
     // Escape, a phone's back button, for every screen of the scene.
     GameObject::Create("EscapeKey").AddComponent<Kivo::Runtime::EscapeKeyRouter>();
+    GameObject::Create("MidiPads").AddComponent<MidiPads>();
 
     // Stage below, screens over it, native ads on top.
     GameObject& stageCanvas = MakeCanvas("CanvasStage", 0);

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/audio/FinalMix.h"
 
@@ -30,7 +31,19 @@ struct AudioSettings {
     int bufferFrames = 512;  // frames per mixed buffer (the offline device splits a tick's
                              // samples into buffers of at most this size)
     FinalMix finalMix = FinalMix::Game;
+    // The output to open by the name OutputDeviceNames gives; empty: the system's default.
+    std::string deviceName;
+    // false: the device must take the rate and channel count asked for (SDL converts), as a
+    // reopened device feeds a mixer that already runs at that rate.
+    bool allowFormatChange = true;
 };
+
+// Smallest and largest buffer the settings offer; every power of two in between.
+inline constexpr int MinBufferFrames = 128;
+inline constexpr int MaxBufferFrames = 2048;
+// Name a null or offline device reports for itself: the one output it has.
+inline constexpr const char* NullDeviceName = "Null device";
+inline constexpr const char* OfflineDeviceName = "Offline device";
 
 // One output backend. Open picks the format, Start begins calling Mixer::Render, Stop ends that
 // (after Stop returns Render is not running and will not run again). Main thread only.
@@ -51,5 +64,7 @@ class AudioDevice {
 
 [[nodiscard]] std::unique_ptr<AudioDevice> MakeSdlAudioDevice();
 [[nodiscard]] std::unique_ptr<AudioDevice> MakeNullAudioDevice();
+// The playback devices SDL knows (empty without a sound card). Main thread.
+[[nodiscard]] std::vector<std::string> SdlOutputDeviceNames();
 
 }  // namespace engine

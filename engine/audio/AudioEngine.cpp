@@ -46,25 +46,26 @@ AudioEngine::AudioEngine(AudioSettings settings) : _settings(settings) {
         throw std::logic_error("Only one engine::AudioEngine may exist at a time");
     }
     std::string error;
-    if (settings.device == AudioDeviceKind::Offline) {
-        auto offline = std::make_unique<OfflineAudioDevice>();
-        _offline = offline.get();
-        _device = std::move(offline);
-    } else if (settings.device == AudioDeviceKind::Null) {
-        _device = MakeNullAudioDevice();
-    } else {
-        _device = MakeSdlAudioDevice();
-    }
-    if (!_device->Open(settings, error)) {
-        if (_device->Kind() != AudioDeviceKind::Sdl) {
+    if (!OpenDevice(settings, error)) {
+        const bool sdl =
+            settings.device == AudioDeviceKind::Sdl || settings.device == AudioDeviceKind::Auto;
+        AudioSettings fallback = settings;
+        std::string ignored;
+        fallback.deviceName.clear();
+        if (!settings.deviceName.empty() && OpenDevice(fallback, ignored)) {
+            Debug::LogWarning("The sound device '" + settings.deviceName + "' did not open (" +
+                              error + "); the game plays through the default one");
+        } else if (!sdl) {
             throw std::invalid_argument("Audio device cannot open: " + error);
+        } else {
+            Debug::LogWarning("No usable sound device (" + error +
+                              "); the game plays on without sound through the null device");
+            fallback.device = AudioDeviceKind::Null;
+            if (!OpenDevice(fallback, error)) {
+                throw std::invalid_argument("Audio device cannot open: " + error);
+            }
         }
-        Debug::LogWarning("No usable sound device (" + error +
-                          "); the game plays on without sound through the null device");
-        _device = MakeNullAudioDevice();
-        if (!_device->Open(settings, error)) {
-            throw std::invalid_argument("Audio device cannot open: " + error);
-        }
+        _settings = fallback;
     }
     _mixer = std::make_unique<Mixer>(_device->SampleRate(), _device->Channels(), settings.finalMix);
     _voiceClips.resize(Mixer::MaxVoices);
@@ -85,6 +86,78 @@ AudioEngine::AudioEngine(AudioSettings settings) : _settings(settings) {
         _anchorGameTime = engine->GetTime().time;
     }
     _device->Start(*_mixer);
+}
+
+bool AudioEngine::OpenDevice(const AudioSettings& settings, std::string& error) {
+    std::unique_ptr<AudioDevice> device;
+    OfflineAudioDevice* offline = nullptr;
+    if (settings.device == AudioDeviceKind::Offline) {
+        auto made = std::make_unique<OfflineAudioDevice>();
+        offline = made.get();
+        device = std::move(made);
+    } else if (settings.device == AudioDeviceKind::Null) {
+        device = MakeNullAudioDevice();
+    } else {
+        device = MakeSdlAudioDevice();
+    }
+    if (!device->Open(settings, error)) {
+        return false;
+    }
+    if (_mixer && (device->SampleRate() != _mixer->SampleRate() ||
+                   device->Channels() != _mixer->Channels())) {
+        error = "the device plays " + std::to_string(device->SampleRate()) + " Hz, " +
+                std::to_string(device->Channels()) + " channels instead of " +
+                std::to_string(_mixer->SampleRate()) + " Hz, " + std::to_string(_mixer->Channels());
+        return false;
+    }
+    _device = std::move(device);
+    _offline = offline;
+    return true;
+}
+
+std::vector<std::string> AudioEngine::OutputDeviceNames() const {
+    switch (_device->Kind()) {
+        case AudioDeviceKind::Null:
+            return {NullDeviceName};
+        case AudioDeviceKind::Offline:
+            return {OfflineDeviceName};
+        default:
+            return SdlOutputDeviceNames();
+    }
+}
+
+bool AudioEngine::Reopen(const std::string& deviceName, int bufferFrames, std::string& error) {
+    AudioSettings wanted = _settings;
+    wanted.device = _device->Kind();  // an "auto" run stays on what it got
+    wanted.sampleRate = _mixer->SampleRate();
+    wanted.channels = _mixer->Channels();
+    wanted.allowFormatChange = false;
+    AudioSettings previous = wanted;
+    wanted.deviceName = deviceName;
+    wanted.bufferFrames = bufferFrames;
+
+    // The old output closes first: a sound card may take one client at a time.
+    _device->Stop();
+    _device.reset();
+    _offline = nullptr;
+    bool opened = OpenDevice(wanted, error);
+    if (opened) {
+        _settings = wanted;
+    } else {
+        std::string ignored;
+        if (!OpenDevice(previous, ignored)) {
+            previous.deviceName.clear();
+            if (!OpenDevice(previous, ignored)) {
+                previous.device = AudioDeviceKind::Null;
+                if (!OpenDevice(previous, ignored)) {
+                    throw std::logic_error("The null audio device did not open: " + ignored);
+                }
+            }
+        }
+        _settings = previous;
+    }
+    _device->Start(*_mixer);
+    return opened;
 }
 
 AudioEngine::~AudioEngine() {

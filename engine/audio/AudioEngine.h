@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -37,6 +38,20 @@ class AudioEngine {
         return SpeakerModeForChannels(_mixer->Channels());
     }
     [[nodiscard]] int BufferFrames() const { return _device->BufferFrames(); }
+    // The output asked for by name; empty: the system's default (a null or offline device
+    // has only its own, NullDeviceName or OfflineDeviceName).
+    [[nodiscard]] const std::string& DeviceName() const { return _settings.deviceName; }
+    // The outputs this kind of device can open: SDL's playback devices, or the null or offline
+    // device alone.
+    [[nodiscard]] std::vector<std::string> OutputDeviceNames() const;
+
+    // Closes the output and opens `deviceName` (empty: the default) with buffers of
+    // `bufferFrames` in its place, at the mixer's rate and channels. The mixer, its sample clock
+    // and every voice are left as they are, so loops play on in phase with no restart and no
+    // jump; a real-time device only misses the buffers it takes to reopen. When the new output
+    // does not open, the previous one comes back (failing that the default one, then the null
+    // device), `error` says why and the result is false.
+    bool Reopen(const std::string& deviceName, int bufferFrames, std::string& error);
 
     // Output sample (frame index since the device started) at which a moment of game time
     // sounds. The mapping is anchored once per frame: the current frame's game time maps to the
@@ -90,6 +105,9 @@ class AudioEngine {
 
   private:
     void Reclaim();
+    // Makes a device of settings.device and opens it; with a mixer it must take the mixer's
+    // format. On success it becomes _device (not started).
+    bool OpenDevice(const AudioSettings& settings, std::string& error);
 
     AudioSettings _settings;
     std::unique_ptr<AudioDevice> _device;

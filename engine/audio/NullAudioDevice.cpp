@@ -20,6 +20,10 @@ class NullAudioDevice final : public AudioDevice {
             error = "the null device needs a positive rate, channel count and buffer size";
             return false;
         }
+        if (!settings.deviceName.empty() && settings.deviceName != NullDeviceName) {
+            error = "the null device has no output '" + settings.deviceName + "'";
+            return false;
+        }
         _settings = settings;
         return true;
     }

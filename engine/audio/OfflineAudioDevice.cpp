@@ -11,6 +11,10 @@ bool OfflineAudioDevice::Open(const AudioSettings& settings, std::string& error)
         error = "the offline device needs a positive rate, channel count and buffer size";
         return false;
     }
+    if (!settings.deviceName.empty() && settings.deviceName != OfflineDeviceName) {
+        error = "the offline device has no output '" + settings.deviceName + "'";
+        return false;
+    }
     _settings = settings;
     _buffer.assign(static_cast<std::size_t>(settings.bufferFrames) * settings.channels, 0.0f);
     return true;

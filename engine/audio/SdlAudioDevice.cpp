@@ -35,11 +35,15 @@ class SdlAudioDevice final : public AudioDevice {
         wanted.callback = &SdlAudioDevice::Callback;
         wanted.userdata = this;
         SDL_AudioSpec obtained{};
-        _device =
-            SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained,
-                                SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
+        const int changes = settings.allowFormatChange
+                                ? SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE
+                                : 0;
+        const char* name = settings.deviceName.empty() ? nullptr : settings.deviceName.c_str();
+        _device = SDL_OpenAudioDevice(name, 0, &wanted, &obtained, changes);
         if (_device == 0) {
-            error = std::string("no usable SDL audio device: ") + SDL_GetError();
+            error = (name ? "the sound device '" + settings.deviceName + "' did not open: "
+                          : std::string("no usable SDL audio device: ")) +
+                    SDL_GetError();
             return false;
         }
         _sampleRate = obtained.freq;
@@ -95,6 +99,21 @@ class SdlAudioDevice final : public AudioDevice {
 
 std::unique_ptr<AudioDevice> MakeSdlAudioDevice() {
     return std::make_unique<SdlAudioDevice>();
+}
+
+std::vector<std::string> SdlOutputDeviceNames() {
+    std::vector<std::string> names;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        return names;
+    }
+    const int count = SDL_GetNumAudioDevices(0);
+    for (int i = 0; i < count; ++i) {
+        if (const char* name = SDL_GetAudioDeviceName(i, 0)) {
+            names.emplace_back(name);
+        }
+    }
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return names;
 }
 
 }  // namespace engine

@@ -17,6 +17,7 @@
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/platform/Random.h"
 #include "engine/time/Time.h"
+#include "game/screens/AudioOutputChoice.h"
 #include "services/ads/AdSimulation.h"
 #include "tests/support/TempDir.h"
 
@@ -74,6 +75,27 @@ TEST_F(AppSessionTest, HeadlessRunsDefaultToTheVirtualClockAndTheOfflineDevice) 
         EXPECT_EQ(engine::AudioEngine::Current().DeviceKind(), c.device);
         EXPECT_EQ(engine::DataFolder::Path(), folder.Path());
     }
+}
+
+TEST_F(AppSessionTest, TheBufferSizeChosenInAnEarlierRunOpensAtTheNextStart) {
+    struct Case {
+        int stored;  // 0: none stored
+        int opened;
+    };
+    for (const Case c : {Case{256, 256}, Case{2048, 2048}, Case{0, 512}, Case{300, 512},
+                         Case{4096, 512}, Case{-128, 512}}) {
+        SCOPED_TRACE(c.stored);
+        engine::DataFolder::Set(folder.Path());
+        engine::PlayerPrefs::DeleteAll();
+        if (c.stored != 0) {
+            engine::PlayerPrefs::SetInt(AudioOutputChoice::BufferKey, c.stored);
+        }
+        engine::PlayerPrefs::Save();
+        engine::PlayerPrefs::Discard();
+        AppSession session(options, true);
+        EXPECT_EQ(engine::AudioEngine::Current().BufferFrames(), c.opened);
+    }
+    engine::PlayerPrefs::Discard();
 }
 
 TEST_F(AppSessionTest, BackgroundPausesSavesPreferencesAndLetsTimePassBeforeResuming) {
