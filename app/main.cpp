@@ -14,9 +14,11 @@
 #include "app/ScriptRunner.h"
 #include "content/sounds/DemoClips.h"
 #include "content/sounds/SoundResources.h"
+#include "content/sounds/ThemeClips.h"
 #include "engine/core/SceneManager.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/Debug.h"
+#include "engine/platform/UserFolders.h"
 #include "engine/render/Renderer.h"
 #include "engine/time/Time.h"
 #include "game/recording/BeatExport.h"
@@ -116,6 +118,9 @@ int Run(const Options& options) {
 
     services::AnalyticsService::Instance().SetDebug(options.analyticsDebug);
     services::AttributionService::Instance().SetDebug(options.analyticsDebug);
+
+    content::sounds::SetThemeSoundCacheFolder(
+        app::SoundCacheFolder(options, engine::UserFolders::CacheFolder()));
 
     std::unique_ptr<DesktopRunner> window = options.headless ? nullptr : OpenWindow(options);
     AppSession session(options, window == nullptr);

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,6 +45,8 @@ struct ThemeClips {
     double loopSeconds = 0.0;
     // Already applied to the samples; kept for reference.
     float stageGain = 1.0f;
+    // Read from the sound cache on disk instead of synthesized.
+    bool fromDiskCache = false;
     std::vector<SoundClips> sounds;  // position = sound id
 
     // The sound with this id, or nullptr when the theme has none.
@@ -60,6 +63,12 @@ using ThemeClipsPtr = std::shared_ptr<const ThemeClips>;
 // warm the cache from its background step. Throws synth::ThemeDataError for an unknown index
 // or a broken theme file (nothing is cached then, so a later call tries again).
 ThemeClipsPtr ClipsForTheme(synth::ThemeMode mode, int index);
+
+// The folder where ClipsForTheme keeps synthesized themes between runs (synth::ThemeSoundCache);
+// empty, the default, keeps none, so tests and tools write nowhere unless they ask. The game
+// sets it once at start. A folder that cannot be written only costs the synthesis (logged once).
+// Any thread; builds already running keep the folder they started with.
+void SetThemeSoundCacheFolder(std::filesystem::path folder);
 
 // True when ClipsForTheme(mode, index) would answer without synthesizing. Any thread.
 [[nodiscard]] bool IsThemeCached(synth::ThemeMode mode, int index);
