@@ -72,9 +72,9 @@ std::shared_ptr<ThemeClips> MakeClips(synth::ThemeSoundBank&& bank) {
     return theme;
 }
 
-// The text of the built-in theme's data file; empty when there is none (the spec loader then
-// says why).
-std::string_view ThemeFileText(synth::ThemeMode mode, int index) {
+}  // namespace
+
+std::string_view BuiltInThemeFile(synth::ThemeMode mode, int index) {
     const std::vector<std::string>& names = synth::ThemeNames(mode);
     if (index < 0 || index >= static_cast<int>(names.size())) {
         return {};
@@ -88,31 +88,28 @@ std::string_view ThemeFileText(synth::ThemeMode mode, int index) {
     return {};
 }
 
-// The theme's bank from the disk cache when it holds a good entry, else synthesized (and then
-// stored for the next run).
-ThemeClipsPtr BuildClips(synth::ThemeMode mode, int index, const std::filesystem::path& folder) {
-    const std::string_view file = ThemeFileText(mode, index);
-    if (folder.empty() || file.empty()) {
-        return MakeThemeClips(
-            synth::BuildThemeSounds(synth::LoadBuiltInThemeSoundSpec(mode, index)));
+namespace {
+
+ThemeClipsPtr LoadOrBuild(const std::filesystem::path& folder, synth::ThemeMode mode,
+                          const std::string& entryName, std::uint64_t key,
+                          const std::function<synth::ThemeSoundBank()>& build) {
+    if (folder.empty()) {
+        return MakeClips(build());
     }
-    const std::string& name = synth::ThemeNames(mode)[static_cast<std::size_t>(index)];
     const synth::ThemeSoundCache disk(folder);
-    const std::uint64_t key = synth::ThemeSoundCache::KeyOf(mode, index, file);
-    synth::ThemeSoundCache::Loaded loaded = disk.Load(mode, name, key);
+    synth::ThemeSoundCache::Loaded loaded = disk.Load(mode, entryName, key);
     if (loaded.lookup == synth::ThemeSoundCache::Lookup::Hit) {
         std::shared_ptr<ThemeClips> clips = MakeClips(std::move(*loaded.bank));
         clips->fromDiskCache = true;
         return clips;
     }
     if (loaded.lookup != synth::ThemeSoundCache::Lookup::Missing) {
-        engine::Debug::LogWarning("The cached sounds of " + name + " (" +
-                                  disk.EntryPath(mode, name).string() +
+        engine::Debug::LogWarning("The cached sounds of " + entryName + " (" +
+                                  disk.EntryPath(mode, entryName).string() +
                                   ") are not used: " + loaded.reason + "; synthesizing them again");
     }
-    synth::ThemeSoundBank bank =
-        synth::BuildThemeSounds(synth::LoadBuiltInThemeSoundSpec(mode, index));
-    if (engine::FileStatus stored = disk.Store(bank, key); !stored) {
+    synth::ThemeSoundBank bank = build();
+    if (engine::FileStatus stored = disk.Store(bank, key, entryName); !stored) {
         // Once per folder: every theme would say the same.
         Cache& cache = TheCache();
         bool first = false;
@@ -127,7 +124,21 @@ ThemeClipsPtr BuildClips(synth::ThemeMode mode, int index, const std::filesystem
                                       "); themes are synthesized at every start");
         }
     }
-    return MakeThemeClips(std::move(bank));
+    return MakeClips(std::move(bank));
+}
+
+// The theme's clips from the disk cache when it holds a good entry, else synthesized (and then
+// stored for the next run).
+ThemeClipsPtr BuildClips(synth::ThemeMode mode, int index, const std::filesystem::path& folder) {
+    const std::string_view file = BuiltInThemeFile(mode, index);
+    auto build = [&] {
+        return synth::BuildThemeSounds(synth::LoadBuiltInThemeSoundSpec(mode, index));
+    };
+    if (file.empty()) {
+        return MakeClips(build());  // throws the loader's reason
+    }
+    return LoadOrBuild(folder, mode, synth::ThemeNames(mode)[static_cast<std::size_t>(index)],
+                       synth::ThemeSoundCache::KeyOf(mode, index, file), build);
 }
 
 }  // namespace
@@ -194,6 +205,17 @@ ThemeClipsPtr ClipsForTheme(synth::ThemeMode mode, int index) {
         }
     }
     return future.get();
+}
+
+ThemeClipsPtr CachedClips(synth::ThemeMode mode, const std::string& entryName, std::uint64_t key,
+                          const std::function<synth::ThemeSoundBank()>& build) {
+    std::filesystem::path folder;
+    {
+        Cache& cache = TheCache();
+        std::lock_guard guard(cache.lock);
+        folder = cache.diskFolder;
+    }
+    return LoadOrBuild(folder, mode, entryName, key, build);
 }
 
 bool IsThemeCached(synth::ThemeMode mode, int index) {

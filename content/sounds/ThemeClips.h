@@ -3,8 +3,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "content/synth/ThemeSoundBank.h"
@@ -69,6 +71,18 @@ ThemeClipsPtr ClipsForTheme(synth::ThemeMode mode, int index);
 // sets it once at start. A folder that cannot be written only costs the synthesis (logged once).
 // Any thread; builds already running keep the folder they started with.
 void SetThemeSoundCacheFolder(std::filesystem::path folder);
+
+// The clips of the sound cache's entry `entryName` of `mode` when it holds one for `key`, else
+// those of `build()`, stored there for the next run (see SetThemeSoundCacheFolder; without a
+// folder this is `build()` alone). For clips made from a theme apart from ClipsForTheme, such as
+// the onboarding demo's. Any thread.
+[[nodiscard]] ThemeClipsPtr CachedClips(synth::ThemeMode mode, const std::string& entryName,
+                                        std::uint64_t key,
+                                        const std::function<synth::ThemeSoundBank()>& build);
+
+// The bytes of the built-in theme's data file (what its cache key is made of); empty when there
+// is no such theme. Any thread.
+[[nodiscard]] std::string_view BuiltInThemeFile(synth::ThemeMode mode, int index);
 
 // True when ClipsForTheme(mode, index) would answer without synthesizing. Any thread.
 [[nodiscard]] bool IsThemeCached(synth::ThemeMode mode, int index);

@@ -296,12 +296,17 @@ ThemeSoundCache::Loaded Refuse(ThemeSoundCache::Lookup lookup, std::string reaso
 
 ThemeSoundCache::ThemeSoundCache(std::filesystem::path folder) : _folder(std::move(folder)) {}
 
-std::uint64_t ThemeSoundCache::KeyOf(ThemeMode mode, int index, std::string_view themeFile) {
+std::uint64_t ThemeSoundCache::KeyOf(ThemeMode mode, int index, std::string_view themeFile,
+                                     std::string_view variant) {
     Checksum key(FormatVersion);
     key.Add(SynthVersion.data(), SynthVersion.size());
     const std::int32_t place[2] = {static_cast<std::int32_t>(mode), index};
     key.Add(place, sizeof place);
+    // The file's length first, so the file's end and the variant cannot trade bytes.
+    const std::uint64_t fileBytes = themeFile.size();
+    key.Add(&fileBytes, sizeof fileBytes);
     key.Add(themeFile.data(), themeFile.size());
+    key.Add(variant.data(), variant.size());
     return key.Value();
 }
 
@@ -315,9 +320,9 @@ std::filesystem::path ThemeSoundCache::EntryPath(ThemeMode mode, std::string_vie
     return _folder / (name + ".sounds");
 }
 
-ThemeSoundCache::Loaded ThemeSoundCache::Load(ThemeMode mode, std::string_view themeName,
+ThemeSoundCache::Loaded ThemeSoundCache::Load(ThemeMode mode, std::string_view entryName,
                                               std::uint64_t key) const {
-    const std::filesystem::path path = EntryPath(mode, themeName);
+    const std::filesystem::path path = EntryPath(mode, entryName);
     if (engine::FileStatus readable =
             engine::FileSystem::CheckReadableFile(path, engine::FileLimits::Default);
         !readable) {
@@ -392,11 +397,13 @@ ThemeSoundCache::Loaded ThemeSoundCache::Load(ThemeMode mode, std::string_view t
     return {Lookup::Hit, std::move(bank), {}};
 }
 
-engine::FileStatus ThemeSoundCache::Store(const ThemeSoundBank& bank, std::uint64_t key) const {
+engine::FileStatus ThemeSoundCache::Store(const ThemeSoundBank& bank, std::uint64_t key,
+                                          std::string_view entryName) const {
     if (engine::FileStatus made = engine::FileSystem::CreateFolders(_folder); !made) {
         return made;
     }
-    const std::filesystem::path path = EntryPath(bank.mode, bank.themeName);
+    const std::filesystem::path path =
+        EntryPath(bank.mode, entryName.empty() ? std::string_view(bank.themeName) : entryName);
     RemoveOldTemporaries(path);
 
     const std::string meta = Describe(bank);

@@ -41,18 +41,22 @@ class ThemeSoundCache {
     [[nodiscard]] const std::filesystem::path& Folder() const { return _folder; }
 
     // The key of a theme's entry: its data file's bytes, its mode and index, the synthesis
-    // version and the entry format.
-    [[nodiscard]] static std::uint64_t KeyOf(ThemeMode mode, int index, std::string_view themeFile);
+    // version and the entry format; `variant` tells a part of the theme made on its own (the
+    // onboarding demo's few sounds) from the whole.
+    [[nodiscard]] static std::uint64_t KeyOf(ThemeMode mode, int index, std::string_view themeFile,
+                                             std::string_view variant = {});
     // Where the entry of a theme lives (the same file whatever the key, so a new synthesis
     // replaces the old entry instead of piling up next to it).
     [[nodiscard]] std::filesystem::path EntryPath(ThemeMode mode, std::string_view themeName) const;
 
-    // The stored bank for `key`. Reads the samples straight into the bank's clips. A refused
-    // entry is left for Store to replace.
-    [[nodiscard]] Loaded Load(ThemeMode mode, std::string_view themeName, std::uint64_t key) const;
-    // Writes the bank as the entry for `key`: a temporary in the folder (created if needed),
-    // synced, then renamed over the entry. On failure nothing half-written stays behind.
-    [[nodiscard]] engine::FileStatus Store(const ThemeSoundBank& bank, std::uint64_t key) const;
+    // The stored bank for `key` in the entry `entryName` of `mode`. Reads the samples straight
+    // into the bank's clips. A refused entry is left for Store to replace.
+    [[nodiscard]] Loaded Load(ThemeMode mode, std::string_view entryName, std::uint64_t key) const;
+    // Writes the bank as the entry `entryName` (empty: the bank's theme name) of its mode for
+    // `key`: a temporary in the folder (created if needed), synced, then renamed over the
+    // entry. On failure nothing half-written stays behind.
+    [[nodiscard]] engine::FileStatus Store(const ThemeSoundBank& bank, std::uint64_t key,
+                                           std::string_view entryName = {}) const;
 
   private:
     std::filesystem::path _folder;

@@ -229,6 +229,29 @@ TEST_F(ThemeClipsDiskCache, ADamagedEntryIsSynthesizedAgainSaidOnceAndReplaced) 
     EXPECT_EQ(log.CountAtLeast(engine::LogLevel::Warning), 1u);
 }
 
+// The path the interface sounds and the onboarding demo take: built once, then read back.
+TEST_F(ThemeClipsDiskCache, CachedClipsAreBuiltOnceAndThenReadFromTheEntry) {
+    int builds = 0;
+    const auto build = [&builds] {
+        ++builds;
+        synth::ThemeSoundBank bank;
+        bank.themeName = "extra";
+        synth::SynthSound& sound = bank.sounds.emplace_back();
+        sound.name = "blip";
+        sound.clips.push_back(synth::SynthClip{std::vector<float>{0.5f, -0.25f, 0.125f, 1.0f}});
+        return bank;
+    };
+    const ThemeClipsPtr first = CachedClips(ThemeMode::Normal, "extra", 7, build);
+    const ThemeClipsPtr second = CachedClips(ThemeMode::Normal, "extra", 7, build);
+    EXPECT_EQ(builds, 1);
+    EXPECT_FALSE(first->fromDiskCache);
+    EXPECT_TRUE(second->fromDiskCache);
+    EXPECT_EQ(second->sounds.at(0).clips.at(0)->Data(), first->sounds.at(0).clips.at(0)->Data());
+    // Another key (a new synthesis) builds again.
+    EXPECT_FALSE(CachedClips(ThemeMode::Normal, "extra", 8, build)->fromDiskCache);
+    EXPECT_EQ(builds, 2);
+}
+
 TEST_F(ThemeClipsDiskCache, AFolderThatCannotBeWrittenStillGivesClipsAndSaysSoOnce) {
     std::ofstream(_dir.Path() / "file") << "not a folder";
     SetThemeSoundCacheFolder(_dir.Path() / "file" / "cache");
