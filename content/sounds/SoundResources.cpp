@@ -2,6 +2,7 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <future>
 #include <string>
 #include <utility>
@@ -102,6 +103,11 @@ const std::shared_future<InterfaceClips>& InterfaceClipsBuild() {
 }
 
 }  // namespace
+
+bool AreInterfaceClipsReady() {
+    return BuildStarted &&
+           InterfaceClipsBuild().wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
 
 void PrepareInterfaceClips() {
     (void)InterfaceClipsBuild();
