@@ -12,6 +12,7 @@
 #include "app/Scenes.h"
 #include "app/ScriptError.h"
 #include "app/ScriptRunner.h"
+#include "content/art/FreedMemory.h"
 #include "content/sounds/DemoClips.h"
 #include "content/sounds/SoundResources.h"
 #include "content/sounds/ThemeClips.h"
@@ -169,6 +170,7 @@ int Run(const Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    content::art::ReturnLargeBlocksAtOnce();
     Options options;
     if (auto exitStatus = app::ParseOptions(argc, argv, options, std::cout, std::cerr)) {
         return *exitStatus;
