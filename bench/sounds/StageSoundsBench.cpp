@@ -17,7 +17,8 @@
 //                          frames with nothing playing; peak_bytes_playing is the heap peak while
 //                          it plays (clips included), play_overhead_bytes the part above the clips.
 //   BM_ArtForTheme         drawing a theme's art from its cached clips (once: the art is cached);
-//                          peak_above_clips is the heap peak while drawing, above the clips.
+//                          peak_above_clips is the heap peak while drawing, above the clips;
+//                          art_bytes what the finished art holds (the rest was scratch).
 
 #include <benchmark/benchmark.h>
 
@@ -165,16 +166,19 @@ void BM_ArtForTheme(benchmark::State& state) {
     const content::sounds::ThemeClipsPtr theme =
         content::sounds::ClipsForTheme(ModeOf(state), IndexOf(state));
     std::size_t peakAbove = 0;
+    std::size_t keptBytes = 0;
     for (auto _ : state) {
         const std::size_t before = kivo::bench::ResetHeapPeak();
         benchmark::DoNotOptimize(
             content::layouts::ArtForTheme(ModeOf(state), IndexOf(state), *theme));
         peakAbove = kivo::bench::HeapPeak() - before;
+        keptBytes = kivo::bench::HeapNow() - before;
     }
     content::sounds::DropThemeClips();
     state.SetLabel(theme->themeName);
     state.counters["clip_bytes"] = static_cast<double>(theme->Bytes());
     state.counters["peak_above_clips"] = static_cast<double>(peakAbove);
+    state.counters["art_bytes"] = static_cast<double>(keptBytes);
 }
 BENCHMARK(BM_ArtForTheme)
     ->ArgNames({"mode", "theme"})
