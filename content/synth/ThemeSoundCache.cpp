@@ -279,11 +279,14 @@ void RemoveOldTemporaries(const std::filesystem::path& entry) {
     const std::string prefix = "." + entry.filename().string() + ".tmp-";
     const auto before = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
     std::error_code error;
-    for (const auto& item : std::filesystem::directory_iterator(entry.parent_path(), error)) {
+    std::filesystem::directory_iterator items(entry.parent_path(), error);
+    // A folder that cannot be listed is left as it is; the store after this says what is wrong.
+    for (; !error && items != std::filesystem::directory_iterator(); items.increment(error)) {
         std::error_code timeError;
-        if (item.path().filename().string().starts_with(prefix) &&
-            item.last_write_time(timeError) < before && !timeError) {
-            (void)engine::FileSystem::Remove(item.path());
+        const std::filesystem::path& item = items->path();
+        if (item.filename().string().starts_with(prefix) &&
+            items->last_write_time(timeError) < before && !timeError) {
+            (void)engine::FileSystem::Remove(item);
         }
     }
 }

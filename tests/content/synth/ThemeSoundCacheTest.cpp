@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -194,6 +195,30 @@ TEST(ThemeSoundCache, ConcurrentStoresOfOneEntryLeaveAGoodEntry) {
     ASSERT_EQ(loaded.lookup, Lookup::Hit);
     ExpectSameBank(*loaded.bank, bank);
     EXPECT_EQ(FilesIn(dir.Path()), 1u);
+}
+
+// A run killed mid-write leaves its temporary; the next store sweeps it once it is clearly
+// nobody's (an hour old), and never one that another run may be writing right now.
+TEST(ThemeSoundCache, AStoreSweepsOldTemporariesOfItsEntryOnly) {
+    kivo::test::TempDir dir;
+    const ThemeSoundCache cache(dir.Path());
+    const ThemeSoundBank bank = SmallBank();
+    const std::string name = cache.EntryPath(bank.mode, bank.themeName).filename().string();
+    const fs::path old = dir.Path() / ("." + name + ".tmp-11-22-1");
+    const fs::path fresh = dir.Path() / ("." + name + ".tmp-33-44-1");
+    const fs::path otherEntry = dir.Path() / ".dj-Other.sounds.tmp-11-22-2";
+    for (const fs::path& path : {old, fresh, otherEntry}) {
+        WriteFile(path, "half an entry");
+    }
+    const auto twoHoursAgo = fs::file_time_type::clock::now() - std::chrono::hours(2);
+    fs::last_write_time(old, twoHoursAgo);
+    fs::last_write_time(otherEntry, twoHoursAgo);
+
+    ASSERT_TRUE(cache.Store(bank, Key));
+    EXPECT_FALSE(fs::exists(old));
+    EXPECT_TRUE(fs::exists(fresh));
+    EXPECT_TRUE(fs::exists(otherEntry));
+    EXPECT_EQ(cache.Load(bank.mode, bank.themeName, Key).lookup, Lookup::Hit);
 }
 
 TEST(ThemeSoundCache, AFolderThatCannotBeMadeFailsTheStoreAndLeavesNothing) {
