@@ -1,47 +1,16 @@
 #include "content/synth/StageLevel.h"
 
-#include <ebur128.h>
-
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <memory>
-#include <stdexcept>
 #include <vector>
 
+#include "content/synth/Loudness.h"
 #include "engine/audio/Mixer.h"
 
 namespace content::synth {
 
 namespace {
-
-// Integrated loudness only: true peak (four times oversampled) would cost more than the rest
-// of the pass and does not change the loudness.
-class IntegratedMeter {
-  public:
-    IntegratedMeter() : _state(ebur128_init(Channels, SampleRate, EBUR128_MODE_I)) {
-        if (_state == nullptr) {
-            throw std::runtime_error("the loudness meter could not start");
-        }
-    }
-    ~IntegratedMeter() { ebur128_destroy(&_state); }
-    IntegratedMeter(const IntegratedMeter&) = delete;
-    IntegratedMeter& operator=(const IntegratedMeter&) = delete;
-
-    void Add(const float* stereo, std::size_t frames) {
-        ebur128_add_frames_float(_state, stereo, frames);
-    }
-    [[nodiscard]] double Integrated() const {
-        double lufs = 0.0;
-        if (ebur128_loudness_global(_state, &lufs) != EBUR128_SUCCESS) {
-            return -std::numeric_limits<double>::infinity();
-        }
-        return lufs;
-    }
-
-  private:
-    ebur128_state* _state;
-};
 
 // The stage as MixStage plays it (one clip per loop in turn, a special loop on its own period,
 // a half clip across two loops), summed into `mix` in the same order of additions, so the
@@ -94,12 +63,12 @@ double LoudnessThroughFinalMix(const std::vector<float>& stereo) {
     end.batch = 1;
     const engine::MixerCommand batch[] = {play, end};
     (void)mixer->Submit(batch);
-    IntegratedMeter meter;
+    LoudnessMeter meter(LoudnessMeter::Measures::LoudnessOnly);
     std::vector<float> out(static_cast<std::size_t>(BufferFrames) * Channels);
     for (std::int64_t done = 0; done < frames; done += BufferFrames) {
         const int count = static_cast<int>(std::min<std::int64_t>(BufferFrames, frames - done));
         mixer->Render(out.data(), count);
-        meter.Add(out.data(), static_cast<std::size_t>(count));
+        meter.Add(std::span<const float>(out.data(), static_cast<std::size_t>(count) * Channels));
     }
     return meter.Integrated();
 }
@@ -110,8 +79,8 @@ double StageLevelGainDb(const ThemeSoundBank& bank, std::span<const int> ids, st
                         double targetLufs, double intoBusLu) {
     std::vector<float> mix(static_cast<std::size_t>(frames) * Channels);
     MixInto(bank, ids, mix);
-    IntegratedMeter plain;
-    plain.Add(mix.data(), static_cast<std::size_t>(frames));
+    LoudnessMeter plain(LoudnessMeter::Measures::LoudnessOnly);
+    plain.Add(mix);
     const double sumLufs = plain.Integrated();
     if (!std::isfinite(sumLufs)) {
         return 0.0;

@@ -356,7 +356,7 @@ SynthSound RenderSound(const ThemeSoundSpec& spec, const SoundRecipe& recipe,
         sound.clips.push_back(SynthClip{std::move(dry[c])});
     }
     // One gain for all clips of a sound keeps its variations at their relative levels.
-    LoudnessMeter meter;
+    LoudnessMeter meter(LoudnessMeter::Measures::LoudnessOnly);
     for (const SynthClip& clip : sound.clips) {
         meter.Add(clip.samples);
     }

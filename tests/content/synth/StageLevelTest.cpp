@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <span>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -52,6 +55,30 @@ TEST(StageLevel, MatchesTheWholeBufferRenderExactly) {
         EXPECT_EQ(StageLevelGainDb(bank, ids, frames, -14.0, 7.0),
                   WholeBufferGainDb(bank, ids, frames, -14.0, 7.0));
     }
+}
+
+// Levelling leaves true peak out for speed; the loudness it reads must not move, and a meter
+// without true peak must not answer a true-peak question with a made-up number.
+TEST(StageLevel, ALoudnessOnlyMeterReadsTheSameLoudnessAndRefusesTruePeak) {
+    std::vector<float> tone(48000 * 3 * 2);
+    for (std::size_t f = 0; f < tone.size() / 2; ++f) {
+        const double t = static_cast<double>(f) / 48000.0;
+        const auto s = static_cast<float>(0.3 * std::sin(2.0 * 3.14159265358979 * 440.0 * t) *
+                                          (0.5 + 0.5 * std::sin(2.0 * 3.14159265358979 * 0.7 * t)));
+        tone[f * 2] = s;
+        tone[f * 2 + 1] = 0.5f * s;
+    }
+    LoudnessMeter full;
+    LoudnessMeter only(LoudnessMeter::Measures::LoudnessOnly);
+    // In uneven pieces, as the levelling feeds it buffer by buffer.
+    full.Add(tone);
+    for (std::size_t at = 0; at < tone.size(); at += 2 * 777) {
+        only.Add(std::span<const float>(tone).subspan(
+            at, std::min<std::size_t>(2 * 777, tone.size() - at)));
+    }
+    EXPECT_EQ(only.Integrated(), full.Integrated());
+    EXPECT_GT(full.TruePeak(), 0.29);
+    EXPECT_THROW((void)only.TruePeak(), std::logic_error);
 }
 
 TEST(StageLevel, SilenceNeedsNoGain) {
