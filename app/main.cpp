@@ -170,7 +170,7 @@ int Run(const Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    content::art::ReturnLargeBlocksAtOnce();
+    content::art::KeepFreedMemoryReturnable();
     Options options;
     if (auto exitStatus = app::ParseOptions(argc, argv, options, std::cout, std::cerr)) {
         return *exitStatus;

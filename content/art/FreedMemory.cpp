@@ -16,11 +16,12 @@ void HandBackFreedMemory() {
 #endif
 }
 
-void ReturnLargeBlocksAtOnce() {
+void KeepFreedMemoryReturnable() {
 #if defined(__GLIBC__)
     // 256 KiB: a tenth of a second of a stereo clip; smaller blocks stay in the heap, where
     // they are cheap to reuse.
     mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+    mallopt(M_ARENA_MAX, 2);
 #endif
 }
 

@@ -95,11 +95,20 @@ std::string_view BuiltInThemeFile(synth::ThemeMode mode, int index) {
 
 namespace {
 
+// One synthesis at a time: each already spreads over its own workers, and two at once (a
+// stage's theme and the interface sounds, both at a cold launch) would hold both scratches.
+synth::ThemeSoundBank BuildAlone(const std::function<synth::ThemeSoundBank()>& build) {
+    // Never destroyed: a worker may still synthesize while the program ends.
+    static auto* running = new std::mutex;
+    std::lock_guard guard(*running);
+    return build();
+}
+
 ThemeClipsPtr LoadOrBuild(const std::filesystem::path& folder, synth::ThemeMode mode,
                           const std::string& entryName, std::uint64_t key,
                           const std::function<synth::ThemeSoundBank()>& build) {
     if (folder.empty()) {
-        return MakeClips(build());
+        return MakeClips(BuildAlone(build));
     }
     const synth::ThemeSoundCache disk(folder);
     synth::ThemeSoundCache::Loaded loaded = disk.Load(mode, entryName, key);
@@ -113,7 +122,7 @@ ThemeClipsPtr LoadOrBuild(const std::filesystem::path& folder, synth::ThemeMode 
                                   disk.EntryPath(mode, entryName).string() +
                                   ") are not used: " + loaded.reason + "; synthesizing them again");
     }
-    synth::ThemeSoundBank bank = build();
+    synth::ThemeSoundBank bank = BuildAlone(build);
     if (engine::FileStatus stored = disk.Store(bank, key, entryName); !stored) {
         // Once per folder: every theme would say the same.
         Cache& cache = TheCache();

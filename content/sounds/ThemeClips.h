@@ -61,9 +61,11 @@ using ThemeClipsPtr = std::shared_ptr<const ThemeClips>;
 
 // The clips of the built-in theme at `index` of `mode`'s list, synthesized on the first call
 // and cached afterwards (the same pointer until DropThemeClips). Any thread: concurrent calls
-// for one theme synthesize it once, different themes build in parallel, so a scene loader may
-// warm the cache from its background step. Throws synth::ThemeDataError for an unknown index
-// or a broken theme file (nothing is cached then, so a later call tries again).
+// for one theme synthesize it once; different themes read their disk entries in parallel but
+// synthesize one after the other (each synthesis has workers of its own, and one at a time
+// keeps the memory peak down), so a scene loader may warm the cache from its background step.
+// Throws synth::ThemeDataError for an unknown index or a broken theme file (nothing is cached then,
+// so a later call tries again).
 ThemeClipsPtr ClipsForTheme(synth::ThemeMode mode, int index);
 
 // The folder where ClipsForTheme keeps synthesized themes between runs (synth::ThemeSoundCache);
