@@ -19,13 +19,8 @@ namespace {
 
 using Key = std::pair<synth::ThemeMode, int>;
 
-// Each synthesis worker holds a few loops of scratch besides the sound it is making: with
-// eight, a cold start of the largest theme peaked some 30 MB higher, for little time on a
-// launch that shares the machine with the interface sounds, the art and the menus.
-constexpr int SynthesisThreads = 4;
-
 // Each theme has a future of its own, so a second caller waits for the first one's build
-// instead of starting another, and different themes do not wait for each other.
+// instead of starting another, and a theme read from disk never waits for another's build.
 struct Entry {
     std::shared_future<ThemeClipsPtr> clips;
     std::uint64_t serial = 0;  // tells a build's own entry from one made after a drop
@@ -146,8 +141,7 @@ ThemeClipsPtr LoadOrBuild(const std::filesystem::path& folder, synth::ThemeMode 
 ThemeClipsPtr BuildClips(synth::ThemeMode mode, int index, const std::filesystem::path& folder) {
     const std::string_view file = BuiltInThemeFile(mode, index);
     auto build = [&] {
-        return synth::BuildThemeSounds(synth::LoadBuiltInThemeSoundSpec(mode, index),
-                                       {.threads = SynthesisThreads});
+        return synth::BuildThemeSounds(synth::LoadBuiltInThemeSoundSpec(mode, index));
     };
     if (file.empty()) {
         return MakeClips(build());  // throws the loader's reason
