@@ -53,6 +53,7 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& opti
     cli.set_version_flag("--version", std::string("kivobeats ") + std::string(engine::Version()));
 
     std::string dataDir;
+    std::string cacheDir;
     std::string script;
     std::string size = std::to_string(options.width) + "x" + std::to_string(options.height);
     std::uint64_t seed = 0;
@@ -71,6 +72,10 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& opti
         cli.add_option("--data-dir", dataDir,
                        "Folder for preferences, recordings and the log (default: "
                        "$XDG_DATA_HOME/kivobeats, else ~/.local/share/kivobeats)");
+    auto* cacheDirOption = cli.add_option(
+        "--cache-dir", cacheDir,
+        "Folder for synthesized sounds kept between runs (default: the data folder's cache "
+        "folder with --data-dir, else $XDG_CACHE_HOME/kivobeats, else ~/.cache/kivobeats)");
     cli.add_flag("--headless", options.headless, "Run without a window, drawing offscreen");
     cli.add_option("--script", script, "Play the commands of this file, then quit")
         ->check(CLI::ExistingFile);
@@ -180,6 +185,12 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& opti
         err << "--data-dir: needs a folder name; leave the option out to use the default folder\n";
         return 2;
     }
+    if (*cacheDirOption && cacheDir.empty()) {
+        err << "--cache-dir: needs a folder name; leave the option out to use the default "
+               "folder\n";
+        return 2;
+    }
+    options.cacheDir = cacheDir;
     if (*toOption && exportFolder.empty()) {
         err << "--to: needs a folder name; leave the option out to use the music folder\n";
         return 2;
@@ -225,6 +236,18 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& opti
         options.clock = clock == "virtual" ? ClockKind::Virtual : ClockKind::Real;
     }
     return std::nullopt;
+}
+
+std::filesystem::path SoundCacheFolder(const Options& options,
+                                       const std::filesystem::path& userCacheFolder) {
+    if (!options.cacheDir.empty()) {
+        return options.cacheDir;
+    }
+    // A run on a folder of its own (tests, scripted demos) keeps its cache there too.
+    if (!options.dataDir.empty()) {
+        return options.dataDir / "cache";
+    }
+    return userCacheFolder;
 }
 
 }  // namespace app

@@ -24,7 +24,8 @@ enum class MidiMode { System, Memory, Off };
 // What the command line asked for. Unset optionals are decided later, once it is known whether
 // the run is headless (headless runs default to the virtual clock and the offline audio device).
 struct Options {
-    std::filesystem::path dataDir;  // empty: the environment's choice
+    std::filesystem::path dataDir;   // empty: the environment's choice
+    std::filesystem::path cacheDir;  // empty: see SoundCacheFolder
     bool headless = false;
     std::filesystem::path script;  // empty: no script
     int width = 540;               // window or offscreen size, pixels
@@ -65,5 +66,10 @@ struct Options {
 // printed to `out` and `err`).
 [[nodiscard]] std::optional<int> ParseOptions(int argc, const char* const* argv, Options& options,
                                               std::ostream& out, std::ostream& err);
+
+// Where synthesized sounds are kept between runs: --cache-dir, else "cache" in the --data-dir
+// folder, else the user's cache folder (engine::UserFolders::CacheFolder()).
+[[nodiscard]] std::filesystem::path SoundCacheFolder(const Options& options,
+                                                     const std::filesystem::path& userCacheFolder);
 
 }  // namespace app

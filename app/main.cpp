@@ -12,11 +12,14 @@
 #include "app/Scenes.h"
 #include "app/ScriptError.h"
 #include "app/ScriptRunner.h"
+#include "content/art/FreedMemory.h"
 #include "content/sounds/DemoClips.h"
 #include "content/sounds/SoundResources.h"
+#include "content/sounds/ThemeClips.h"
 #include "engine/core/SceneManager.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/Debug.h"
+#include "engine/platform/UserFolders.h"
 #include "engine/render/Renderer.h"
 #include "engine/time/Time.h"
 #include "game/recording/BeatExport.h"
@@ -117,6 +120,9 @@ int Run(const Options& options) {
     services::AnalyticsService::Instance().SetDebug(options.analyticsDebug);
     services::AttributionService::Instance().SetDebug(options.analyticsDebug);
 
+    content::sounds::SetThemeSoundCacheFolder(
+        app::SoundCacheFolder(options, engine::UserFolders::CacheFolder()));
+
     std::unique_ptr<DesktopRunner> window = options.headless ? nullptr : OpenWindow(options);
     AppSession session(options, window == nullptr);
     std::unique_ptr<HeadlessRunner> headless;
@@ -164,6 +170,7 @@ int Run(const Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    content::art::KeepFreedMemoryReturnable();
     Options options;
     if (auto exitStatus = app::ParseOptions(argc, argv, options, std::cout, std::cerr)) {
         return *exitStatus;

@@ -1,8 +1,10 @@
 // Launching the game as a cold process, straight onto the largest theme of each mode, until its
-// first stage frame is drawn and it quits (--headless --theme N --frames 1).
+// first stage frame is drawn and it quits (--headless --ads off --onboarding skip --theme N
+// --frames 1).
 // How to read:
-//   BM_Launch/cache:0   a fresh, empty synthesis cache every launch; cache:1 a cache warmed by
-//                       one launch before timing. Time is the wall time of the whole process.
+//   BM_Launch/cache:0   a fresh, empty sound cache (--cache-dir) every launch; cache:1 a cache
+//                       warmed by one launch before timing. Time is the wall time of the whole
+//                       process, the median of the launches in median_ms.
 //   peak_rss_mib        the largest resident set of the process (getrusage of the child).
 //   x_bare              launch time / the same executable answering --help in the same run:
 //                       the part that is the stage, not the process start.
@@ -102,10 +104,22 @@ void BM_Launch(benchmark::State& state) {
     const std::string theme = std::to_string(state.range(1));
     const bool warm = state.range(2) == 1;
     const fs::path data = FreshFolder("data");
-    fs::path cache = FreshFolder("cache");
-    const std::vector<std::string> args = {
-        "--headless", "--data-dir",         data.string(), "--theme", theme,
-        "--mode",     dj ? "dj" : "normal", "--frames",    "1"};
+    const fs::path cache = FreshFolder("cache");
+    const std::vector<std::string> args = {"--headless",
+                                           "--ads",
+                                           "off",
+                                           "--onboarding",
+                                           "skip",
+                                           "--data-dir",
+                                           data.string(),
+                                           "--cache-dir",
+                                           cache.string(),
+                                           "--theme",
+                                           theme,
+                                           "--mode",
+                                           dj ? "dj" : "normal",
+                                           "--frames",
+                                           "1"};
     if (warm) {
         Run(args, cache);
     }
@@ -114,8 +128,9 @@ void BM_Launch(benchmark::State& state) {
     double peak = 0.0;
     for (auto _ : state) {
         if (!warm) {
+            // The same path, emptied: the arguments name it.
             fs::remove_all(cache);
-            cache = FreshFolder("cache");
+            fs::create_directories(cache);
         }
         const Launch launch = Run(args, cache);
         state.SetIterationTime(launch.seconds);

@@ -8,19 +8,28 @@
 //                          needed at most while building.
 //   BM_ClipsForThemeReplay a second stage start of the same theme, x_cold = its time / a cold
 //                          build in the same run.
+//   BM_ClipsForThemeDisk   a stage start in a new run with the sound cache warm: the clips read
+//                          from the theme's entry on disk (page cache warm too, as on a second
+//                          launch). x_cold = its time / a cold synthesis in the same run;
+//                          peak_bytes the heap it needed at most, clip_bytes what it holds.
 //   BM_PlayFullStage       ten seconds of engine frames with the offline device while the most
 //                          sounds that can play at once loop; x_empty = time per frame / the same
 //                          frames with nothing playing; peak_bytes_playing is the heap peak while
 //                          it plays (clips included), play_overhead_bytes the part above the clips.
 //   BM_ArtForTheme         drawing a theme's art from its cached clips (once: the art is cached);
-//                          peak_above_clips is the heap peak while drawing, above the clips.
+//                          peak_above_clips is the heap peak while drawing, above the clips;
+//                          art_bytes what the finished art holds (the rest was scratch).
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "bench/support/HeapCounter.h"
 #include "content/layouts/ThemeStages.h"
@@ -105,20 +114,71 @@ void BM_ClipsForThemeReplay(benchmark::State& state) {
 }
 BENCHMARK(BM_ClipsForThemeReplay)->ArgNames({"mode", "theme"})->Args({0, 3});
 
+void BM_ClipsForThemeDisk(benchmark::State& state) {
+    namespace fs = std::filesystem;
+    const fs::path folder =
+        fs::temp_directory_path() / ("kivo-bench-sounds-" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    content::sounds::DropThemeClips();
+    auto start = Clock::now();
+    benchmark::DoNotOptimize(content::sounds::ClipsForTheme(ModeOf(state), IndexOf(state)));
+    const double cold = Seconds(start);
+    content::sounds::DropThemeClips();
+    content::sounds::SetThemeSoundCacheFolder(folder);
+    (void)content::sounds::ClipsForTheme(ModeOf(state), IndexOf(state));  // writes the entry
+    double warm = 0.0;
+    std::size_t peakBytes = 0;
+    std::size_t clipBytes = 0;
+    bool fromDisk = true;
+    for (auto _ : state) {
+        content::sounds::DropThemeClips();
+        const std::size_t before = kivo::bench::ResetHeapPeak();
+        start = Clock::now();
+        const content::sounds::ThemeClipsPtr theme =
+            content::sounds::ClipsForTheme(ModeOf(state), IndexOf(state));
+        const double seconds = Seconds(start);
+        warm += seconds;
+        state.SetIterationTime(seconds);
+        peakBytes = kivo::bench::HeapPeak() - before;
+        clipBytes = theme->Bytes();
+        fromDisk = fromDisk && theme->fromDiskCache;
+    }
+    content::sounds::DropThemeClips();
+    content::sounds::SetThemeSoundCacheFolder({});
+    fs::remove_all(folder);
+    if (!fromDisk) {
+        state.SkipWithError("the clips were synthesized, not read from the cache");
+        return;
+    }
+    state.counters["x_cold"] = warm / static_cast<double>(state.iterations()) / cold;
+    state.counters["peak_bytes"] = static_cast<double>(peakBytes);
+    state.counters["clip_bytes"] = static_cast<double>(clipBytes);
+}
+BENCHMARK(BM_ClipsForThemeDisk)
+    ->ArgNames({"mode", "theme"})
+    ->Args({0, 3})  // Lantern
+    ->Args({1, 2})  // DJ_Lantern
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(5);
+
 void BM_ArtForTheme(benchmark::State& state) {
     const content::sounds::ThemeClipsPtr theme =
         content::sounds::ClipsForTheme(ModeOf(state), IndexOf(state));
     std::size_t peakAbove = 0;
+    std::size_t keptBytes = 0;
     for (auto _ : state) {
         const std::size_t before = kivo::bench::ResetHeapPeak();
         benchmark::DoNotOptimize(
             content::layouts::ArtForTheme(ModeOf(state), IndexOf(state), *theme));
         peakAbove = kivo::bench::HeapPeak() - before;
+        keptBytes = kivo::bench::HeapNow() - before;
     }
     content::sounds::DropThemeClips();
     state.SetLabel(theme->themeName);
     state.counters["clip_bytes"] = static_cast<double>(theme->Bytes());
     state.counters["peak_above_clips"] = static_cast<double>(peakAbove);
+    state.counters["art_bytes"] = static_cast<double>(keptBytes);
 }
 BENCHMARK(BM_ArtForTheme)
     ->ArgNames({"mode", "theme"})

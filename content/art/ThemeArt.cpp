@@ -67,7 +67,8 @@ void AddDances(SoundArt& art, const SoundView& sound, double beatSeconds) {
 }
 
 std::shared_ptr<const ThemeArt> Build(const std::string& themeName, double bpm,
-                                      const std::vector<SoundView>& sounds);
+                                      const std::vector<SoundView>& sounds,
+                                      PerformerPictures pictures);
 
 }  // namespace
 
@@ -78,7 +79,8 @@ const SoundArt* ThemeArt::FindSound(int id) const {
     return &sounds[static_cast<std::size_t>(id)];
 }
 
-std::shared_ptr<const ThemeArt> BuildThemeArt(const synth::ThemeSoundBank& bank) {
+std::shared_ptr<const ThemeArt> BuildThemeArt(const synth::ThemeSoundBank& bank,
+                                              PerformerPictures pictures) {
     std::vector<SoundView> sounds;
     sounds.reserve(bank.sounds.size());
     for (const synth::SynthSound& sound : bank.sounds) {
@@ -88,10 +90,11 @@ std::shared_ptr<const ThemeArt> BuildThemeArt(const synth::ThemeSoundBank& bank)
             view.clips.push_back({clip.samples, clip.channels, clip.sampleRate});
         }
     }
-    return Build(bank.themeName, bank.bpm, sounds);
+    return Build(bank.themeName, bank.bpm, sounds, pictures);
 }
 
-std::shared_ptr<const ThemeArt> BuildThemeArt(const sounds::ThemeClips& clips) {
+std::shared_ptr<const ThemeArt> BuildThemeArt(const sounds::ThemeClips& clips,
+                                              PerformerPictures pictures) {
     std::vector<SoundView> sounds;
     sounds.reserve(clips.sounds.size());
     for (const sounds::SoundClips& sound : clips.sounds) {
@@ -101,7 +104,7 @@ std::shared_ptr<const ThemeArt> BuildThemeArt(const sounds::ThemeClips& clips) {
             view.clips.push_back({clip->Data(), clip->Channels(), clip->Frequency()});
         }
     }
-    return Build(clips.themeName, clips.bpm, sounds);
+    return Build(clips.themeName, clips.bpm, sounds, pictures);
 }
 
 namespace {
@@ -109,7 +112,8 @@ namespace {
 // One sound's icons, dances and performers. Reads only its clips and makes its own textures, so
 // sounds can be drawn on several threads at once.
 SoundArt BuildSound(const SoundView& sound, engine::Color color, bool soft, double beatSeconds,
-                    const std::string& prefix) {
+                    const std::string& prefix, PerformerPictures pictures) {
+    const bool all = pictures == PerformerPictures::All;
     SoundArt s;
     s.id = sound.id;
     s.name = sound.name;
@@ -120,16 +124,28 @@ SoundArt BuildSound(const SoundView& sound, engine::Color color, bool soft, doub
 
     s.icons = DrawSoundIcons(s.color, sound.family, name);
     CharacterLook look = CharacterLook::Performer(s.color, sound.family, soft);
-    CharacterSprites sprites = DrawCharacterSprites(look, name);
     std::vector<NamedDance> dances;
     for (std::size_t i = 0; i < s.dances.size(); ++i) {
         dances.push_back({s.animationNames[i], s.dances[i]});
     }
-    s.skeleton = BuildPerformerSkeleton(name + "performer", sprites, dances);
-    s.multiPart = BuildMultiPartCharacter(name + "parts", sprites, dances);
-    s.still = StillSprite(DrawCharacterStill(look), name + "still");
-    CharacterLook softLook = CharacterLook::Performer(s.color, sound.family, true);
-    s.animator = BuildAnimatorPerformer(DrawCharacterStill(softLook), name + "3d", dances);
+    const bool skeleton = all || pictures == PerformerPictures::Skeleton;
+    const bool multiPart = all || pictures == PerformerPictures::MultiPart;
+    if (skeleton || multiPart) {
+        CharacterSprites sprites = DrawCharacterSprites(look, name);
+        if (skeleton) {
+            s.skeleton = BuildPerformerSkeleton(name + "performer", sprites, dances);
+        }
+        if (multiPart) {
+            s.multiPart = BuildMultiPartCharacter(name + "parts", sprites, dances);
+        }
+    }
+    if (all || pictures == PerformerPictures::Still || pictures == PerformerPictures::Animator) {
+        s.still = StillSprite(DrawCharacterStill(look), name + "still");
+    }
+    if (all || pictures == PerformerPictures::Animator) {
+        CharacterLook softLook = CharacterLook::Performer(s.color, sound.family, true);
+        s.animator = BuildAnimatorPerformer(DrawCharacterStill(softLook), name + "3d", dances);
+    }
     return s;
 }
 
@@ -141,7 +157,8 @@ std::size_t HelperThreads(std::size_t jobs) {
 }
 
 std::shared_ptr<const ThemeArt> Build(const std::string& themeName, double bpm,
-                                      const std::vector<SoundView>& sounds) {
+                                      const std::vector<SoundView>& sounds,
+                                      PerformerPictures pictures) {
     auto art = std::make_shared<ThemeArt>();
     art->themeName = themeName;
     art->palette = PaletteForTheme(themeName);
@@ -163,7 +180,7 @@ std::shared_ptr<const ThemeArt> Build(const std::string& themeName, double bpm,
     auto work = [&] {
         for (std::size_t i = next.fetch_add(1); i < sounds.size(); i = next.fetch_add(1)) {
             try {
-                built[i] = BuildSound(sounds[i], colors[i], soft, beatSeconds, prefix);
+                built[i] = BuildSound(sounds[i], colors[i], soft, beatSeconds, prefix, pictures);
             } catch (...) {
                 errors[i] = std::current_exception();
             }
@@ -184,8 +201,9 @@ std::shared_ptr<const ThemeArt> Build(const std::string& themeName, double bpm,
             art->defaultCharacter = BuildDefaultCharacter(grey, white);
             art->defaultStill = StillSprite(DrawCharacterStill(CharacterLook::Default(false, soft)),
                                             prefix + "default_still");
-            art->defaultStillHighlight = StillSprite(
-                DrawCharacterStill(CharacterLook::Default(true, soft)), prefix + "default_still_white");
+            art->defaultStillHighlight =
+                StillSprite(DrawCharacterStill(CharacterLook::Default(true, soft)),
+                            prefix + "default_still_white");
             art->default3D = BuildAnimatorDefault(
                 DrawCharacterStill(CharacterLook::Default(true, true)), prefix + "default_3d");
             art->ui = DrawUiArt(palette, prefix);

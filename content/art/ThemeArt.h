@@ -54,8 +54,17 @@ struct ThemeArt {
 // before it returns. Deterministic. Throws std::invalid_argument for a sound without clips or
 // with an empty clip (the first such sound in order), synth::ThemeDataError for a theme without
 // a usable palette. Main thread.
-std::shared_ptr<const ThemeArt> BuildThemeArt(const synth::ThemeSoundBank& bank);
-std::shared_ptr<const ThemeArt> BuildThemeArt(const sounds::ThemeClips& clips);
+//
+// A stage shows its performers in one way only; `pictures` names it, and only what it needs is
+// drawn (All: every kind, for contact sheets and tests). The rest of a SoundArt is then left
+// empty: Skeleton leaves out `multiPart`, `still` and `animator` (two pictures of half a
+// megabyte a sound), MultiPart the skeleton and the pictures, Still the skeletons and the
+// animator, Animator the skeletons.
+enum class PerformerPictures { All, Skeleton, MultiPart, Still, Animator };
+std::shared_ptr<const ThemeArt> BuildThemeArt(const synth::ThemeSoundBank& bank,
+                                              PerformerPictures pictures = PerformerPictures::All);
+std::shared_ptr<const ThemeArt> BuildThemeArt(const sounds::ThemeClips& clips,
+                                              PerformerPictures pictures = PerformerPictures::All);
 
 // BuildThemeArt once per theme name; later calls return the same art. Main thread.
 std::shared_ptr<const ThemeArt> GetThemeArt(const synth::ThemeSoundBank& bank);

@@ -447,7 +447,23 @@ std::shared_ptr<const art::ThemeArt> ArtForTheme(synth::ThemeMode mode, int inde
     // The synthesis that made the clips has just freed its scratch; hand it back before the art
     // is drawn, and the art's own scratch after.
     art::HandBackFreedMemory();
-    auto built = art::BuildThemeArt(clips);
+    // Only the pictures this theme's stage shows its performers with.
+    art::PerformerPictures pictures = art::PerformerPictures::All;
+    switch (LoadBuiltInThemeStageSpec(mode, index).visual) {
+        case VisualKind::Skeleton:
+            pictures = art::PerformerPictures::Skeleton;
+            break;
+        case VisualKind::MultiPart:
+            pictures = art::PerformerPictures::MultiPart;
+            break;
+        case VisualKind::Image:
+            pictures = art::PerformerPictures::Still;
+            break;
+        case VisualKind::Animator:
+            pictures = art::PerformerPictures::Animator;
+            break;
+    }
+    auto built = art::BuildThemeArt(clips, pictures);
     art::HandBackFreedMemory();
     cache.emplace(key, built);
     return built;

@@ -8,6 +8,7 @@
 
 #include "content/sounds/ThemeClips.h"
 #include "content/synth/BuiltInThemes.h"
+#include "content/synth/ThemeSoundCache.h"
 #include "content/synth/ThemeSpecLoader.h"
 #include "content/synth/ThemeSynth.h"
 
@@ -37,7 +38,16 @@ std::vector<engine::AudioClipPtr> Synthesize() {
         picked.back().id = static_cast<int>(picked.size()) - 1;
     }
     spec.sounds = std::move(picked);
-    const ThemeClipsPtr clips = MakeThemeClips(synth::BuildThemeSounds(spec));
+    const int index = static_cast<int>(theme - names.begin());
+    std::string variant = "demo";
+    for (const char* name : DemoSoundNames) {
+        variant += std::string(":") + name;
+    }
+    const ThemeClipsPtr clips = CachedClips(
+        synth::ThemeMode::Normal, std::string(DemoTheme) + "-demo",
+        synth::ThemeSoundCache::KeyOf(synth::ThemeMode::Normal, index,
+                                      BuiltInThemeFile(synth::ThemeMode::Normal, index), variant),
+        [&] { return synth::BuildThemeSounds(spec); });
     std::vector<engine::AudioClipPtr> beats;
     for (const SoundClips& sound : clips->sounds) {
         beats.push_back(sound.clips.front());

@@ -1,11 +1,15 @@
 #include "content/sounds/SoundResources.h"
 
+#include <array>
 #include <atomic>
+#include <chrono>
 #include <future>
 #include <string>
 #include <utility>
 
+#include "content/sounds/ThemeClips.h"
 #include "content/synth/InterfaceSounds.h"
+#include "content/synth/ThemeSoundCache.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Resources.h"
@@ -13,11 +17,6 @@
 
 namespace content::sounds {
 namespace {
-
-engine::AudioClipPtr ToClip(std::string name, synth::SynthClip&& clip) {
-    return engine::AudioClip::Create(std::move(name), std::move(clip.samples), clip.channels,
-                                     clip.sampleRate);
-}
 
 engine::GameObject& BuildSoundManager(engine::Transform* parent) {
     const InterfaceClips& clips = GetInterfaceClips();
@@ -49,15 +48,46 @@ engine::GameObject& BuildSoundManager(engine::Transform* parent) {
     return root;
 }
 
+// The interface sounds in the shape the sound cache stores, one sound each, in the order of
+// InterfaceClipNames.
+constexpr std::array<const char*, 6> InterfaceClipNames{
+    "menuMusic", "sfxButtonUI", "sfxWin", "sfxLose", "sfxButtonPlay", "sfxMissNote"};
+
+synth::ThemeSoundBank InterfaceBank() {
+    synth::InterfaceSoundBank made = synth::BuildInterfaceSounds();
+    synth::SynthClip* clips[] = {&made.menuMusic, &made.click,      &made.win,
+                                 &made.lose,      &made.buttonPlay, &made.missNote};
+    synth::ThemeSoundBank bank;
+    bank.themeName = "interface";
+    for (std::size_t i = 0; i < InterfaceClipNames.size(); ++i) {
+        synth::SynthSound& sound = bank.sounds.emplace_back();
+        sound.id = static_cast<int>(i);
+        sound.name = InterfaceClipNames[i];
+        sound.clips.push_back(std::move(*clips[i]));
+    }
+    return bank;
+}
+
 InterfaceClips BuildInterfaceClips() {
-    synth::InterfaceSoundBank bank = synth::BuildInterfaceSounds();
+    // The menu's recipe is part of the synthesis sources, so the synthesis version keys it.
+    const ThemeClipsPtr cached =
+        CachedClips(synth::ThemeMode::Normal, "interface",
+                    synth::ThemeSoundCache::KeyOf(synth::ThemeMode::Normal, -1, {}, "interface"),
+                    InterfaceBank);
+    std::array<engine::AudioClipPtr, InterfaceClipNames.size()> clips;
+    for (std::size_t i = 0; i < clips.size(); ++i) {
+        // Under the names the sound manager has always used (2 MB in all: a copy is nothing).
+        const engine::AudioClip& clip = *cached->sounds.at(i).clips.at(0);
+        clips[i] = engine::AudioClip::Create(InterfaceClipNames[i], clip.Data(), clip.Channels(),
+                                             clip.Frequency());
+    }
     InterfaceClips made;
-    made.menuMusic = ToClip("menuMusic", std::move(bank.menuMusic));
-    made.click = ToClip("sfxButtonUI", std::move(bank.click));
-    made.win = ToClip("sfxWin", std::move(bank.win));
-    made.lose = ToClip("sfxLose", std::move(bank.lose));
-    made.buttonPlay = ToClip("sfxButtonPlay", std::move(bank.buttonPlay));
-    made.missNote = ToClip("sfxMissNote", std::move(bank.missNote));
+    made.menuMusic = clips[0];
+    made.click = clips[1];
+    made.win = clips[2];
+    made.lose = clips[3];
+    made.buttonPlay = clips[4];
+    made.missNote = clips[5];
     return made;
 }
 
@@ -73,6 +103,11 @@ const std::shared_future<InterfaceClips>& InterfaceClipsBuild() {
 }
 
 }  // namespace
+
+bool AreInterfaceClipsReady() {
+    return BuildStarted &&
+           InterfaceClipsBuild().wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
 
 void PrepareInterfaceClips() {
     (void)InterfaceClipsBuild();

@@ -20,6 +20,8 @@ struct InterfaceClips {
 void PrepareInterfaceClips();
 // Waits for the synthesis when it is still running.
 [[nodiscard]] const InterfaceClips& GetInterfaceClips();
+// True once the sounds are built (GetInterfaceClips would not wait). Any thread.
+[[nodiscard]] bool AreInterfaceClipsReady();
 // Waits for a synthesis that was started and may still be running; does nothing otherwise.
 // Call before the program ends: the worker must not outlive what it uses (a run can end
 // before anything asked for the sounds).

@@ -10,7 +10,9 @@
 #include <utility>
 
 #include "content/synth/BuiltInThemes.h"
+#include "content/synth/ThemeSoundCache.h"
 #include "content/synth/ThemeSynth.h"
+#include "engine/platform/Debug.h"
 
 namespace content::sounds {
 namespace {
@@ -18,7 +20,7 @@ namespace {
 using Key = std::pair<synth::ThemeMode, int>;
 
 // Each theme has a future of its own, so a second caller waits for the first one's build
-// instead of starting another, and different themes do not wait for each other.
+// instead of starting another, and a theme read from disk never waits for another's build.
 struct Entry {
     std::shared_future<ThemeClipsPtr> clips;
     std::uint64_t serial = 0;  // tells a build's own entry from one made after a drop
@@ -28,6 +30,8 @@ struct Cache {
     std::mutex lock;
     std::map<Key, Entry> themes;
     std::uint64_t serial = 0;
+    std::filesystem::path diskFolder;
+    bool toldUnwritable = false;  // the folder's write failure is logged once
 };
 
 Cache& TheCache() {
@@ -35,26 +39,7 @@ Cache& TheCache() {
     return cache;
 }
 
-}  // namespace
-
-const SoundClips* ThemeClips::Find(int id) const {
-    if (id < 0 || static_cast<std::size_t>(id) >= sounds.size()) {
-        return nullptr;
-    }
-    return &sounds[static_cast<std::size_t>(id)];
-}
-
-std::size_t ThemeClips::Bytes() const {
-    std::size_t bytes = 0;
-    for (const SoundClips& sound : sounds) {
-        for (const engine::AudioClipPtr& clip : sound.clips) {
-            bytes += clip->Data().size() * sizeof(float);
-        }
-    }
-    return bytes;
-}
-
-ThemeClipsPtr MakeThemeClips(synth::ThemeSoundBank&& bank) {
+std::shared_ptr<ThemeClips> MakeClips(synth::ThemeSoundBank&& bank) {
     auto theme = std::make_shared<ThemeClips>();
     theme->themeName = bank.themeName;
     theme->mode = bank.mode;
@@ -87,14 +72,124 @@ ThemeClipsPtr MakeThemeClips(synth::ThemeSoundBank&& bank) {
     return theme;
 }
 
+}  // namespace
+
+std::string_view BuiltInThemeFile(synth::ThemeMode mode, int index) {
+    const std::vector<std::string>& names = synth::ThemeNames(mode);
+    if (index < 0 || index >= static_cast<int>(names.size())) {
+        return {};
+    }
+    const std::string file = names[static_cast<std::size_t>(index)] + ".json";
+    for (const synth::EmbeddedFile& embedded : synth::EmbeddedThemeFiles()) {
+        if (embedded.name == file) {
+            return embedded.text;
+        }
+    }
+    return {};
+}
+
+namespace {
+
+// One synthesis at a time: each already spreads over its own workers, and two at once (a
+// stage's theme and the interface sounds, both at a cold launch) would hold both scratches.
+synth::ThemeSoundBank BuildAlone(const std::function<synth::ThemeSoundBank()>& build) {
+    // Never destroyed: a worker may still synthesize while the program ends.
+    static auto* running = new std::mutex;
+    std::lock_guard guard(*running);
+    return build();
+}
+
+ThemeClipsPtr LoadOrBuild(const std::filesystem::path& folder, synth::ThemeMode mode,
+                          const std::string& entryName, std::uint64_t key,
+                          const std::function<synth::ThemeSoundBank()>& build) {
+    if (folder.empty()) {
+        return MakeClips(BuildAlone(build));
+    }
+    const synth::ThemeSoundCache disk(folder);
+    synth::ThemeSoundCache::Loaded loaded = disk.Load(mode, entryName, key);
+    if (loaded.lookup == synth::ThemeSoundCache::Lookup::Hit) {
+        std::shared_ptr<ThemeClips> clips = MakeClips(std::move(*loaded.bank));
+        clips->fromDiskCache = true;
+        return clips;
+    }
+    if (loaded.lookup != synth::ThemeSoundCache::Lookup::Missing) {
+        engine::Debug::LogWarning("The cached sounds of " + entryName + " (" +
+                                  disk.EntryPath(mode, entryName).string() +
+                                  ") are not used: " + loaded.reason + "; synthesizing them again");
+    }
+    synth::ThemeSoundBank bank = BuildAlone(build);
+    if (engine::FileStatus stored = disk.Store(bank, key, entryName); !stored) {
+        // Once per folder: every theme would say the same.
+        Cache& cache = TheCache();
+        bool first = false;
+        {
+            std::lock_guard guard(cache.lock);
+            first = !cache.toldUnwritable;
+            cache.toldUnwritable = true;
+        }
+        if (first) {
+            engine::Debug::LogWarning("The sound cache cannot be written (" +
+                                      stored.Error().Message() +
+                                      "); themes are synthesized at every start");
+        }
+    }
+    return MakeClips(std::move(bank));
+}
+
+// The theme's clips from the disk cache when it holds a good entry, else synthesized (and then
+// stored for the next run).
+ThemeClipsPtr BuildClips(synth::ThemeMode mode, int index, const std::filesystem::path& folder) {
+    const std::string_view file = BuiltInThemeFile(mode, index);
+    auto build = [&] {
+        return synth::BuildThemeSounds(synth::LoadBuiltInThemeSoundSpec(mode, index));
+    };
+    if (file.empty()) {
+        return MakeClips(build());  // throws the loader's reason
+    }
+    return LoadOrBuild(folder, mode, synth::ThemeNames(mode)[static_cast<std::size_t>(index)],
+                       synth::ThemeSoundCache::KeyOf(mode, index, file), build);
+}
+
+}  // namespace
+
+void SetThemeSoundCacheFolder(std::filesystem::path folder) {
+    Cache& cache = TheCache();
+    std::lock_guard guard(cache.lock);
+    cache.diskFolder = std::move(folder);
+    cache.toldUnwritable = false;
+}
+
+const SoundClips* ThemeClips::Find(int id) const {
+    if (id < 0 || static_cast<std::size_t>(id) >= sounds.size()) {
+        return nullptr;
+    }
+    return &sounds[static_cast<std::size_t>(id)];
+}
+
+std::size_t ThemeClips::Bytes() const {
+    std::size_t bytes = 0;
+    for (const SoundClips& sound : sounds) {
+        for (const engine::AudioClipPtr& clip : sound.clips) {
+            bytes += clip->Data().size() * sizeof(float);
+        }
+    }
+    return bytes;
+}
+
+ThemeClipsPtr MakeThemeClips(synth::ThemeSoundBank&& bank) {
+    return MakeClips(std::move(bank));
+}
+
 ThemeClipsPtr ClipsForTheme(synth::ThemeMode mode, int index) {
     Cache& cache = TheCache();
     const Key key{mode, index};
     std::promise<ThemeClipsPtr> promise;
     std::shared_future<ThemeClipsPtr> future;
     std::uint64_t mine = 0;
+    std::filesystem::path folder;
     {
         std::lock_guard guard(cache.lock);
+        folder = cache.diskFolder;
         auto [entry, inserted] = cache.themes.try_emplace(key);
         if (inserted) {
             mine = ++cache.serial;
@@ -105,8 +200,7 @@ ThemeClipsPtr ClipsForTheme(synth::ThemeMode mode, int index) {
     if (mine != 0) {
         // Synthesized outside the lock: other themes may build meanwhile.
         try {
-            promise.set_value(MakeThemeClips(
-                synth::BuildThemeSounds(synth::LoadBuiltInThemeSoundSpec(mode, index))));
+            promise.set_value(BuildClips(mode, index, folder));
         } catch (...) {
             {
                 // A failed build leaves nothing behind, so the next call tries again.
@@ -120,6 +214,17 @@ ThemeClipsPtr ClipsForTheme(synth::ThemeMode mode, int index) {
         }
     }
     return future.get();
+}
+
+ThemeClipsPtr CachedClips(synth::ThemeMode mode, const std::string& entryName, std::uint64_t key,
+                          const std::function<synth::ThemeSoundBank()>& build) {
+    std::filesystem::path folder;
+    {
+        Cache& cache = TheCache();
+        std::lock_guard guard(cache.lock);
+        folder = cache.diskFolder;
+    }
+    return LoadOrBuild(folder, mode, entryName, key, build);
 }
 
 bool IsThemeCached(synth::ThemeMode mode, int index) {

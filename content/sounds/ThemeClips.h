@@ -2,8 +2,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "content/synth/ThemeSoundBank.h"
@@ -44,6 +47,8 @@ struct ThemeClips {
     double loopSeconds = 0.0;
     // Already applied to the samples; kept for reference.
     float stageGain = 1.0f;
+    // Read from the sound cache on disk instead of synthesized.
+    bool fromDiskCache = false;
     std::vector<SoundClips> sounds;  // position = sound id
 
     // The sound with this id, or nullptr when the theme has none.
@@ -56,10 +61,30 @@ using ThemeClipsPtr = std::shared_ptr<const ThemeClips>;
 
 // The clips of the built-in theme at `index` of `mode`'s list, synthesized on the first call
 // and cached afterwards (the same pointer until DropThemeClips). Any thread: concurrent calls
-// for one theme synthesize it once, different themes build in parallel, so a scene loader may
-// warm the cache from its background step. Throws synth::ThemeDataError for an unknown index
-// or a broken theme file (nothing is cached then, so a later call tries again).
+// for one theme synthesize it once; different themes read their disk entries in parallel but
+// synthesize one after the other (each synthesis has workers of its own, and one at a time
+// keeps the memory peak down), so a scene loader may warm the cache from its background step.
+// Throws synth::ThemeDataError for an unknown index or a broken theme file (nothing is cached then,
+// so a later call tries again).
 ThemeClipsPtr ClipsForTheme(synth::ThemeMode mode, int index);
+
+// The folder where ClipsForTheme keeps synthesized themes between runs (synth::ThemeSoundCache);
+// empty, the default, keeps none, so tests and tools write nowhere unless they ask. The game
+// sets it once at start. A folder that cannot be written only costs the synthesis (logged once).
+// Any thread; builds already running keep the folder they started with.
+void SetThemeSoundCacheFolder(std::filesystem::path folder);
+
+// The clips of the sound cache's entry `entryName` of `mode` when it holds one for `key`, else
+// those of `build()`, stored there for the next run (see SetThemeSoundCacheFolder; without a
+// folder this is `build()` alone). For clips made from a theme apart from ClipsForTheme, such as
+// the onboarding demo's. Any thread.
+[[nodiscard]] ThemeClipsPtr CachedClips(synth::ThemeMode mode, const std::string& entryName,
+                                        std::uint64_t key,
+                                        const std::function<synth::ThemeSoundBank()>& build);
+
+// The bytes of the built-in theme's data file (what its cache key is made of); empty when there
+// is no such theme. Any thread.
+[[nodiscard]] std::string_view BuiltInThemeFile(synth::ThemeMode mode, int index);
 
 // True when ClipsForTheme(mode, index) would answer without synthesizing. Any thread.
 [[nodiscard]] bool IsThemeCached(synth::ThemeMode mode, int index);

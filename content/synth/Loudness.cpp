@@ -12,10 +12,13 @@ namespace content::synth {
 
 struct LoudnessMeter::State {
     ebur128_state* meter = nullptr;
+    bool truePeak = false;
 };
 
-LoudnessMeter::LoudnessMeter() : _state(new State) {
-    _state->meter = ebur128_init(2, SampleRate, EBUR128_MODE_I | EBUR128_MODE_TRUE_PEAK);
+LoudnessMeter::LoudnessMeter(Measures measures) : _state(new State) {
+    _state->truePeak = measures == Measures::LoudnessAndTruePeak;
+    _state->meter = ebur128_init(2, SampleRate,
+                                 EBUR128_MODE_I | (_state->truePeak ? EBUR128_MODE_TRUE_PEAK : 0));
     if (_state->meter == nullptr) {
         delete _state;
         throw std::runtime_error("the loudness meter could not start");
@@ -40,6 +43,11 @@ double LoudnessMeter::Integrated() const {
 }
 
 double LoudnessMeter::TruePeak() const {
+    if (!_state->truePeak) {
+        throw std::logic_error(
+            "this loudness meter measures no true peak; make it with "
+            "Measures::LoudnessAndTruePeak");
+    }
     double peak = 0.0;
     for (unsigned int ch = 0; ch < 2; ++ch) {
         double value = 0.0;
@@ -51,7 +59,7 @@ double LoudnessMeter::TruePeak() const {
 }
 
 double IntegratedLoudness(std::span<const float> stereo) {
-    LoudnessMeter meter;
+    LoudnessMeter meter(LoudnessMeter::Measures::LoudnessOnly);
     meter.Add(stereo);
     return meter.Integrated();
 }

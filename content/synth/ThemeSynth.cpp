@@ -19,6 +19,7 @@
 #include "content/synth/Reverb.h"
 #include "content/synth/Rng.h"
 #include "content/synth/StageHeadroom.h"
+#include "content/synth/StageLevel.h"
 #include "content/synth/StageMix.h"
 
 namespace content::synth {
@@ -355,7 +356,7 @@ SynthSound RenderSound(const ThemeSoundSpec& spec, const SoundRecipe& recipe,
         sound.clips.push_back(SynthClip{std::move(dry[c])});
     }
     // One gain for all clips of a sound keeps its variations at their relative levels.
-    LoudnessMeter meter;
+    LoudnessMeter meter(LoudnessMeter::Measures::LoudnessOnly);
     for (const SynthClip& clip : sound.clips) {
         meter.Add(clip.samples);
     }
@@ -430,20 +431,8 @@ ThemeSoundBank BuildThemeSounds(const ThemeSoundSpec& spec, const BuildOptions& 
     // compressor meets every theme at its own crest and density, so the level is found by
     // listening through it (twice: the compressor gives back part of each correction).
     const std::vector<int> stage = FullStageIds(bank);
-    const std::vector<float> sum = MixStage(bank, stage, bank.loopFrames * 4);
-    double gainDb = 0.0;
-    const double sumLufs = IntegratedLoudness(sum);
-    if (std::isfinite(sumLufs)) {
-        gainDb = FullStageLufs - StageIntoBusLu - sumLufs;
-        for (int pass = 0; pass < 2; ++pass) {
-            std::vector<float> heard = sum;
-            const auto gain = static_cast<float>(std::pow(10.0, gainDb / 20.0));
-            for (float& s : heard) {
-                s *= gain;
-            }
-            gainDb += FullStageLufs - IntegratedLoudness(ThroughFinalMix(heard));
-        }
-    }
+    const double gainDb =
+        StageLevelGainDb(bank, stage, bank.loopFrames * 4, FullStageLufs, StageIntoBusLu);
     bank.stageGain = static_cast<float>(std::pow(10.0, gainDb / 20.0));
     const float bound = StagePeakBound(bank, MaxSimultaneousSounds(spec)) * bank.stageGain;
     if (bound > StageCeiling) {

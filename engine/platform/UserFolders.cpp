@@ -112,6 +112,18 @@ std::filesystem::path UserFolders::MusicFolder(const EnvironmentLookup& environm
     return home / "Music";
 }
 
+std::filesystem::path UserFolders::CacheFolder(const EnvironmentLookup& environment) {
+    if (std::optional<std::string> xdg = environment("XDG_CACHE_HOME");
+        xdg && !xdg->empty() && std::filesystem::path(*xdg).is_absolute()) {
+        return std::filesystem::path(*xdg) / "kivobeats";
+    }
+    return HomeFolder(environment) / ".cache" / "kivobeats";
+}
+
+std::filesystem::path UserFolders::CacheFolder() {
+    return CacheFolder(ReadEnvironment);
+}
+
 std::filesystem::path UserFolders::MusicFolder() {
     return MusicFolder(ReadEnvironment, ReadSmallFile);
 }

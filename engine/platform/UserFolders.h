@@ -22,6 +22,12 @@ class UserFolders {
     // The same from this process's environment and the disk.
     [[nodiscard]] static std::filesystem::path MusicFolder();
 
+    // The game's cache folder (files it can make again, such as synthesized sounds):
+    // $XDG_CACHE_HOME/kivobeats when that is absolute, else ~/.cache/kivobeats.
+    [[nodiscard]] static std::filesystem::path CacheFolder(const EnvironmentLookup& environment);
+    // The same from this process's environment.
+    [[nodiscard]] static std::filesystem::path CacheFolder();
+
     // The value of `key` in the text of a user-dirs.dirs file (KEY="$HOME/Music" lines, "$HOME"
     // only at the start, backslash escapes), with $HOME replaced by `home`; nothing when the
     // key is missing, not absolute, or names the home folder itself (the folder is switched off).

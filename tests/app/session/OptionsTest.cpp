@@ -29,6 +29,28 @@ std::optional<int> Parse(std::vector<const char*> args, Options& options,
     return status;
 }
 
+TEST(Options, SoundCacheFolderIsTheOptionElseTheDataFolderElseTheUsersCache) {
+    struct Case {
+        std::vector<const char*> args;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {{}, "/user/cache"},
+        {{"--data-dir", "run"}, "run/cache"},
+        {{"--data-dir", "run", "--cache-dir", "sounds"}, "sounds"},
+        {{"--cache-dir", "sounds"}, "sounds"},
+    };
+    for (const Case& c : cases) {
+        Options options;
+        ASSERT_FALSE(Parse(c.args, options));
+        EXPECT_EQ(::app::SoundCacheFolder(options, "/user/cache"), c.expected);
+    }
+    Options empty;
+    std::string err;
+    EXPECT_EQ(Parse({"--cache-dir", ""}, empty, nullptr, &err), 2);
+    EXPECT_NE(err.find("--cache-dir"), std::string::npos);
+}
+
 TEST(Options, LeaveClockAndAudioOpenUntilTheRunKnowsItIsHeadless) {
     Options options;
     ASSERT_FALSE(Parse({}, options));

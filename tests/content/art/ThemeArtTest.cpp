@@ -246,3 +246,42 @@ TEST(ThemeArt, SoundsDrawnOnSeveralThreadsKeepTheirOrderAndTheirLook) {
 }
 
 }  // namespace
+
+// A stage shows its performers one way; the other kinds are never drawn (each still is half a
+// megabyte a sound), and what is drawn is the same as in the full set.
+TEST(ThemeArt, AStageGetsOnlyThePerformerPicturesItShows) {
+    using content::art::PerformerPictures;
+    const auto bank = content::synth::BuildThemeSounds(
+        content::synth::LoadBuiltInThemeSoundSpec(ThemeMode::Dj, 5));
+    const auto all = content::art::BuildThemeArt(bank);
+    struct Case {
+        PerformerPictures pictures;
+        bool skeleton, multiPart, still, animator;
+    };
+    const Case cases[] = {
+        {PerformerPictures::Skeleton, true, false, false, false},
+        {PerformerPictures::MultiPart, false, true, false, false},
+        {PerformerPictures::Still, false, false, true, false},
+        {PerformerPictures::Animator, false, false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.pictures));
+        const auto art = content::art::BuildThemeArt(bank, c.pictures);
+        ASSERT_EQ(art->sounds.size(), all->sounds.size());
+        ASSERT_TRUE(art->defaultCharacter);
+        for (std::size_t i = 0; i < art->sounds.size(); ++i) {
+            const SoundArt& s = art->sounds[i];
+            const SoundArt& full = all->sounds[i];
+            EXPECT_EQ(s.animationNames, full.animationNames);
+            EXPECT_EQ(s.icons.on.texture.GetImage().Hash(),
+                      full.icons.on.texture.GetImage().Hash());
+            EXPECT_EQ(static_cast<bool>(s.skeleton), c.skeleton);
+            EXPECT_EQ(static_cast<bool>(s.multiPart.body), c.multiPart);
+            EXPECT_EQ(static_cast<bool>(s.still.texture), c.still);
+            EXPECT_EQ(!s.animator.states.empty(), c.animator);
+            if (c.still) {
+                EXPECT_EQ(s.still.texture.GetImage().Hash(), full.still.texture.GetImage().Hash());
+            }
+        }
+    }
+}

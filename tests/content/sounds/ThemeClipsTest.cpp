@@ -3,13 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "content/synth/BuiltInThemes.h"
+#include "content/synth/ThemeSoundCache.h"
 #include "content/synth/ThemeSpecLoader.h"
 #include "content/synth/ThemeSynth.h"
+#include "engine/platform/Debug.h"
+#include "tests/support/TempDir.h"
 
 namespace content::sounds {
 namespace {
@@ -159,6 +165,103 @@ TEST_F(ThemeClipsCache, AnUnknownThemeThrowsAndIsNotRemembered) {
         // Asking again fails again instead of handing out a stale entry.
         EXPECT_THROW((void)ClipsForTheme(ThemeMode::Normal, index), synth::ThemeDataError);
     }
+}
+
+// The disk cache between runs: a run is a DropThemeClips away from the next one.
+class ThemeClipsDiskCache : public ::testing::Test {
+  protected:
+    void SetUp() override { SetThemeSoundCacheFolder(_dir.Path() / "cache"); }
+    void TearDown() override {
+        DropThemeClips();
+        SetThemeSoundCacheFolder({});
+    }
+    [[nodiscard]] std::filesystem::path Entry() const {
+        return synth::ThemeSoundCache(_dir.Path() / "cache").EntryPath(ThemeMode::Dj, "DJ_Glacier");
+    }
+
+    kivo::test::TempDir _dir;
+};
+
+void ExpectSameClips(const ThemeClips& got, const ThemeClips& want) {
+    EXPECT_EQ(got.stageGain, want.stageGain);
+    EXPECT_EQ(got.loopFrames, want.loopFrames);
+    ASSERT_EQ(got.sounds.size(), want.sounds.size());
+    for (std::size_t i = 0; i < want.sounds.size(); ++i) {
+        ASSERT_EQ(got.sounds[i].clips.size(), want.sounds[i].clips.size());
+        EXPECT_EQ(got.sounds[i].name, want.sounds[i].name);
+        EXPECT_EQ(got.sounds[i].periodSeconds, want.sounds[i].periodSeconds);
+        for (std::size_t k = 0; k < want.sounds[i].clips.size(); ++k) {
+            EXPECT_EQ(got.sounds[i].clips[k]->Name(), want.sounds[i].clips[k]->Name());
+            EXPECT_TRUE(got.sounds[i].clips[k]->Data() == want.sounds[i].clips[k]->Data())
+                << want.sounds[i].name << " clip " << k;
+        }
+    }
+}
+
+TEST_F(ThemeClipsDiskCache, AWarmStartGivesTheSynthesizedClipsBitForBit) {
+    const ThemeClipsPtr fresh = ClipsForTheme(ThemeMode::Dj, 5);
+    EXPECT_FALSE(fresh->fromDiskCache);
+    ASSERT_TRUE(std::filesystem::exists(Entry()));
+    DropThemeClips();
+
+    const ThemeClipsPtr warm = ClipsForTheme(ThemeMode::Dj, 5);
+    EXPECT_TRUE(warm->fromDiskCache);
+    ExpectSameClips(*warm, *fresh);
+}
+
+TEST_F(ThemeClipsDiskCache, ADamagedEntryIsSynthesizedAgainSaidOnceAndReplaced) {
+    const ThemeClipsPtr fresh = ClipsForTheme(ThemeMode::Dj, 5);
+    DropThemeClips();
+    {
+        std::fstream file(Entry(), std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(-1000, std::ios::end);
+        file.put('\x7f');
+    }
+    engine::LogCapture log;
+    const ThemeClipsPtr rebuilt = ClipsForTheme(ThemeMode::Dj, 5);
+    EXPECT_FALSE(rebuilt->fromDiskCache);
+    ExpectSameClips(*rebuilt, *fresh);
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning, "checksum"), 1u);
+    DropThemeClips();
+
+    const ThemeClipsPtr warm = ClipsForTheme(ThemeMode::Dj, 5);
+    EXPECT_TRUE(warm->fromDiskCache);
+    EXPECT_EQ(log.CountAtLeast(engine::LogLevel::Warning), 1u);
+}
+
+// The path the interface sounds and the onboarding demo take: built once, then read back.
+TEST_F(ThemeClipsDiskCache, CachedClipsAreBuiltOnceAndThenReadFromTheEntry) {
+    int builds = 0;
+    const auto build = [&builds] {
+        ++builds;
+        synth::ThemeSoundBank bank;
+        bank.themeName = "extra";
+        synth::SynthSound& sound = bank.sounds.emplace_back();
+        sound.name = "blip";
+        sound.clips.push_back(synth::SynthClip{std::vector<float>{0.5f, -0.25f, 0.125f, 1.0f}});
+        return bank;
+    };
+    const ThemeClipsPtr first = CachedClips(ThemeMode::Normal, "extra", 7, build);
+    const ThemeClipsPtr second = CachedClips(ThemeMode::Normal, "extra", 7, build);
+    EXPECT_EQ(builds, 1);
+    EXPECT_FALSE(first->fromDiskCache);
+    EXPECT_TRUE(second->fromDiskCache);
+    EXPECT_EQ(second->sounds.at(0).clips.at(0)->Data(), first->sounds.at(0).clips.at(0)->Data());
+    // Another key (a new synthesis) builds again.
+    EXPECT_FALSE(CachedClips(ThemeMode::Normal, "extra", 8, build)->fromDiskCache);
+    EXPECT_EQ(builds, 2);
+}
+
+TEST_F(ThemeClipsDiskCache, AFolderThatCannotBeWrittenStillGivesClipsAndSaysSoOnce) {
+    std::ofstream(_dir.Path() / "file") << "not a folder";
+    SetThemeSoundCacheFolder(_dir.Path() / "file" / "cache");
+    engine::LogCapture log;
+    const ThemeClipsPtr first = ClipsForTheme(ThemeMode::Dj, 5);
+    const ThemeClipsPtr other = ClipsForTheme(ThemeMode::Dj, 3);
+    ASSERT_TRUE(first && other);
+    EXPECT_FALSE(first->sounds.empty());
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning, "sound cache cannot be written"), 1u);
+    EXPECT_EQ(log.CountAtLeast(engine::LogLevel::Warning), 1u);
 }
 
 }  // namespace

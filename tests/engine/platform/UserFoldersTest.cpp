@@ -58,5 +58,31 @@ TEST(UserFolders, MusicFolderFromTheEnvironmentThenUserDirsThenHome) {
     }
 }
 
+TEST(UserFolders, CacheFolderFromXdgCacheHomeElseUnderHome) {
+    using Table = std::map<std::string, std::string>;
+    struct Case {
+        const char* name;
+        Table env;
+        std::filesystem::path expected;
+    };
+    const Case cases[] = {
+        {"variable", {{"XDG_CACHE_HOME", "/var/c"}, {"HOME", "/h"}}, "/var/c/kivobeats"},
+        {"relative variable is ignored",
+         {{"XDG_CACHE_HOME", "c"}, {"HOME", "/h"}},
+         "/h/.cache/kivobeats"},
+        {"empty variable is ignored",
+         {{"XDG_CACHE_HOME", ""}, {"HOME", "/h"}},
+         "/h/.cache/kivobeats"},
+        {"home only", {{"HOME", "/home/ana"}}, "/home/ana/.cache/kivobeats"},
+    };
+    for (const Case& c : cases) {
+        const auto env = [&](const char* name) -> std::optional<std::string> {
+            const auto found = c.env.find(name);
+            return found == c.env.end() ? std::nullopt : std::optional(found->second);
+        };
+        EXPECT_EQ(UserFolders::CacheFolder(env), c.expected) << c.name;
+    }
+}
+
 }  // namespace
 }  // namespace engine
