@@ -15,6 +15,15 @@ namespace content::synth::drums {
 namespace {
 
 constexpr float TwoPi = 2.0f * std::numbers::pi_v<float>;
+constexpr float KickFifthUp = 0.85f;
+constexpr float KickOctavesUp = 0.35f;
+constexpr float KickBeater = 3.0f;
+constexpr float KickCeiling = 1.6f;
+constexpr float ClapSpread = 0.45f;
+constexpr float SnareSpread = 0.3f;
+// Each of a snare's two takes carries this much of the wires, so together they keep the
+// balance of shell and wires of a single take.
+constexpr float SnareWiresPerTake = 1.41421356f;
 
 int Samples(const InstrumentContext& ctx, float seconds) {
     return static_cast<int>(seconds * ctx.sampleRate);
@@ -57,22 +66,33 @@ void RenderKick(InstrumentContext& ctx, float punch, float decay, float lowHz) {
     const float sweep = 110.0f + 90.0f * punch;
     const float drive = 1.0f + 2.5f * punch;
     OnePoleFilter clickTone(3000.0f, ctx.sampleRate);
+    // The beater on the skin: a short knock around 2.5 kHz.
+    StateVariableFilter beater(2500.0f, 1.2f, ctx.sampleRate);
     for (int i = 0; i < n; ++i) {
         const float t = static_cast<float>(i) / ctx.sampleRate;
         const float freq = lowHz + sweep * std::exp(-t / (0.03f - 0.008f * punch));
         phase += freq / ctx.sampleRate;
         float body = std::sin(TwoPi * phase) * std::exp(-t / decay);
         body = std::tanh(drive * body) / std::tanh(drive);
+        // The shell rings two octaves and a fifth and three octaves above the note: a phone
+        // speaker that cannot play 50 Hz still hears the kick's pitch and its knock.
+        const float shell =
+            KickFifthUp * std::sin(TwoPi * 6.0f * phase) * std::exp(-t / (0.36f * decay)) +
+            KickOctavesUp * std::sin(TwoPi * 8.0f * phase) * std::exp(-t / (0.23f * decay));
         const float click = clickTone.HighPass(ctx.rng.Bipolar()) * std::exp(-t / 0.0025f);
-        ctx.scratch[i] = body + click * (0.25f + 0.35f * punch);
+        const float thwack = beater.Process(ctx.rng.Bipolar()).band * std::exp(-t / 0.02f);
+        // Rounded off together: the shell and the beater ride on the thump's first swing,
+        // and a kick no peakier than its loudness needs leaves the stage its headroom.
+        const float hit = body + shell + click * (0.25f + 0.35f * punch) + thwack * KickBeater;
+        ctx.scratch[i] = KickCeiling * std::tanh(hit / KickCeiling);
     }
 }
 
-void RenderSnare(InstrumentContext& ctx, float punch, float decay) {
+void RenderSnare(InstrumentContext& ctx, float punch, float decay, float wires = 1.0f) {
     const int n = Samples(ctx, decay * 2.2f);
     ctx.scratch.assign(n, 0.0f);
     // The rattle of the wires as a band around 4 kHz, not white noise up to the top.
-    StateVariableFilter wires(4200.0f, 0.7f, ctx.sampleRate);
+    StateVariableFilter band(4200.0f, 0.7f, ctx.sampleRate);
     float p1 = 0.0f, p2 = 0.0f;
     for (int i = 0; i < n; ++i) {
         const float t = static_cast<float>(i) / ctx.sampleRate;
@@ -80,7 +100,8 @@ void RenderSnare(InstrumentContext& ctx, float punch, float decay) {
         p2 += 330.0f / ctx.sampleRate;
         const float body = (0.6f * std::sin(TwoPi * p1) * std::exp(-t / 0.05f) +
                             0.3f * std::sin(TwoPi * p2) * std::exp(-t / 0.035f));
-        const float noise = wires.Process(ctx.rng.Bipolar()).band * 1.4f * std::exp(-t / decay);
+        const float noise =
+            band.Process(ctx.rng.Bipolar()).band * 1.4f * wires * std::exp(-t / decay);
         ctx.scratch[i] = std::tanh((body * (1.0f + punch) + noise * 0.9f) * (1.0f + punch));
     }
 }
@@ -88,7 +109,8 @@ void RenderSnare(InstrumentContext& ctx, float punch, float decay) {
 void RenderClap(InstrumentContext& ctx, float decay) {
     const int n = Samples(ctx, 0.04f + decay * 2.0f);
     ctx.scratch.assign(n, 0.0f);
-    StateVariableFilter band(1200.0f, 1.4f, ctx.sampleRate);
+    // Wider and higher than a single hand: the smack of several claps sits at 1-4 kHz.
+    StateVariableFilter band(1700.0f, 0.9f, ctx.sampleRate);
     for (int i = 0; i < n; ++i) {
         const float t = static_cast<float>(i) / ctx.sampleRate;
         float env = 0.0f;
@@ -110,9 +132,9 @@ void RenderHat(InstrumentContext& ctx, float decay, float brightness) {
     // Six detuned squares: the metallic ring of a cymbal without a sample.
     static constexpr std::array<float, 6> Metal{205.3f, 304.4f, 369.6f, 522.7f, 540.0f, 800.0f};
     std::array<float, 6> phases{};
-    StateVariableFilter hp(6000.0f + 3000.0f * brightness, 0.9f, ctx.sampleRate);
-    // Banded to about 7-12 kHz: a hat's sizzle lives there, and the air above only costs
-    // headroom between samples.
+    StateVariableFilter hp(4500.0f + 3000.0f * brightness, 0.9f, ctx.sampleRate);
+    // Banded to about 5-12 kHz: a hat's sizzle and body live there, and the air above only
+    // costs headroom between samples.
     StateVariableFilter lp1(11000.0f + 2000.0f * brightness, 0.54f, ctx.sampleRate);
     StateVariableFilter lp2(11000.0f + 2000.0f * brightness, 1.31f, ctx.sampleRate);
     for (int i = 0; i < n; ++i) {
@@ -134,13 +156,18 @@ void RenderTom(InstrumentContext& ctx, float freq, float decay) {
     ctx.scratch.assign(n, 0.0f);
     float phase = 0.0f;
     OnePoleFilter lp(2000.0f, ctx.sampleRate);
+    StateVariableFilter stick(3000.0f, 1.0f, ctx.sampleRate);
     for (int i = 0; i < n; ++i) {
         const float t = static_cast<float>(i) / ctx.sampleRate;
         phase += freq * (1.0f + 0.5f * std::exp(-t / 0.035f)) / ctx.sampleRate;
         // Driven, with a louder stick: the overtones carry a low tom on small speakers.
         const float skin = std::tanh(3.0f * std::sin(TwoPi * phase)) / std::tanh(3.0f);
-        ctx.scratch[i] = skin * std::exp(-t / decay) +
-                         lp.LowPass(ctx.rng.Bipolar()) * 0.4f * std::exp(-t / 0.03f);
+        // Higher modes of the head (about 2.3 and 3.5 times the note) ring shorter than the note.
+        const float modes = 0.5f * std::sin(TwoPi * 2.3f * phase) * std::exp(-t / (0.5f * decay)) +
+                            0.4f * std::sin(TwoPi * 3.5f * phase) * std::exp(-t / (0.3f * decay));
+        ctx.scratch[i] = skin * std::exp(-t / decay) + modes +
+                         lp.LowPass(ctx.rng.Bipolar()) * 0.4f * std::exp(-t / 0.03f) +
+                         stick.Process(ctx.rng.Bipolar()).band * 0.8f * std::exp(-t / 0.012f);
     }
 }
 
@@ -157,12 +184,14 @@ void RenderBandNoise(InstrumentContext& ctx, float center, float q, float attack
 }
 
 void RenderRim(InstrumentContext& ctx) {
-    const int n = Samples(ctx, 0.06f);
+    const int n = Samples(ctx, 0.09f);
     ctx.scratch.assign(n, 0.0f);
     StateVariableFilter band(3200.0f, 2.0f, ctx.sampleRate);
     for (int i = 0; i < n; ++i) {
         const float t = static_cast<float>(i) / ctx.sampleRate;
-        ctx.scratch[i] = std::sin(TwoPi * 1700.0f * t) * std::exp(-t / 0.01f) * 0.7f +
+        // The wooden body rings a little after the crack: more rim for the same peak.
+        ctx.scratch[i] = std::sin(TwoPi * 1700.0f * t) * std::exp(-t / 0.014f) * 0.6f +
+                         std::sin(TwoPi * 820.0f * t) * std::exp(-t / 0.022f) * 0.35f +
                          band.Process(ctx.rng.Bipolar()).band * std::exp(-t / 0.008f);
     }
 }
@@ -175,8 +204,11 @@ void RenderConga(InstrumentContext& ctx, float freq) {
     for (int i = 0; i < n; ++i) {
         const float t = static_cast<float>(i) / ctx.sampleRate;
         phase += freq * (1.0f + 0.3f * std::exp(-t / 0.015f)) / ctx.sampleRate;
-        ctx.scratch[i] = std::sin(TwoPi * phase) * std::exp(-t / 0.12f) +
-                         band.Process(ctx.rng.Bipolar()).band * std::exp(-t / 0.006f) * 0.5f;
+        // The open tone's overtone and a longer slap: a hand drum, not a sine.
+        const float tone = std::sin(TwoPi * phase) * std::exp(-t / 0.12f) +
+                           0.45f * std::sin(TwoPi * 2.1f * phase) * std::exp(-t / 0.05f);
+        ctx.scratch[i] = std::tanh(1.5f * tone) / std::tanh(1.5f) +
+                         band.Process(ctx.rng.Bipolar()).band * std::exp(-t / 0.012f) * 0.8f;
     }
 }
 
@@ -201,24 +233,35 @@ void Kick(InstrumentContext& ctx, const NoteEvent& note) {
 }
 
 void Snare(InstrumentContext& ctx, const NoteEvent& note) {
-    RenderSnare(ctx, ctx.recipe.punch, Param(ctx.recipe.decay, 0.09f));
-    Emit(ctx, note);
+    // Two takes of the wires, one each side; the shell is alike in both, so it stays in the
+    // middle (at its level: the takes add up in phase, the wires' unrelated noise by power).
+    for (const float side : {-SnareSpread, SnareSpread}) {
+        RenderSnare(ctx, ctx.recipe.punch, Param(ctx.recipe.decay, 0.09f), SnareWiresPerTake);
+        Edges(ctx.scratch);
+        ctx.out.AddMono(note.startFrame, ctx.scratch, note.velocity * 0.5f, ctx.recipe.pan + side);
+    }
 }
 
 void Clap(InstrumentContext& ctx, const NoteEvent& note) {
-    RenderClap(ctx, Param(ctx.recipe.decay, 0.11f));
-    Emit(ctx, note);
+    // Two hands' worth of noise, one each side: a wide clap that still folds down to mono (the
+    // two are unrelated noise, so nothing cancels).
+    for (const float side : {-ClapSpread, ClapSpread}) {
+        RenderClap(ctx, Param(ctx.recipe.decay, 0.11f));
+        Edges(ctx.scratch);
+        ctx.out.AddMono(note.startFrame, ctx.scratch, note.velocity * 0.7071f,
+                        ctx.recipe.pan + side);
+    }
 }
 
 void Hat(InstrumentContext& ctx, const NoteEvent& note) {
     const float decay = Param(ctx.recipe.decay, 0.025f) * (note.velocity < 0.6f ? 0.6f : 1.0f);
     RenderHat(ctx, decay, Param(ctx.recipe.brightness, 0.5f));
-    Emit(ctx, note, Side(ctx, -0.3f) + (note.hitIndex % 2 == 0 ? -0.1f : 0.1f));
+    Emit(ctx, note, Side(ctx, -0.4f) + (note.hitIndex % 2 == 0 ? -0.15f : 0.15f));
 }
 
 void OpenHat(InstrumentContext& ctx, const NoteEvent& note) {
     RenderHat(ctx, Param(ctx.recipe.decay, 0.16f), Param(ctx.recipe.brightness, 0.4f));
-    Emit(ctx, note, Side(ctx, -0.3f));
+    Emit(ctx, note, Side(ctx, -0.4f));
 }
 
 void Tom(InstrumentContext& ctx, const NoteEvent& note) {
@@ -227,23 +270,23 @@ void Tom(InstrumentContext& ctx, const NoteEvent& note) {
 }
 
 void Shaker(InstrumentContext& ctx, const NoteEvent& note) {
-    RenderBandNoise(ctx, 6500.0f, 0.9f, 0.012f, Param(ctx.recipe.decay, 0.04f), 1.0f);
-    Emit(ctx, note, Side(ctx, 0.35f));
+    RenderBandNoise(ctx, 5500.0f, 0.9f, 0.012f, Param(ctx.recipe.decay, 0.04f), 1.0f);
+    Emit(ctx, note, Side(ctx, 0.45f));
 }
 
 void Rim(InstrumentContext& ctx, const NoteEvent& note) {
     RenderRim(ctx);
-    Emit(ctx, note, Side(ctx, 0.25f));
+    Emit(ctx, note, Side(ctx, 0.35f));
 }
 
 void Conga(InstrumentContext& ctx, const NoteEvent& note) {
     RenderConga(ctx, Pitch(note, 220.0f));
-    Emit(ctx, note, Side(ctx, -0.3f));
+    Emit(ctx, note, Side(ctx, -0.4f));
 }
 
 void Cowbell(InstrumentContext& ctx, const NoteEvent& note) {
     RenderCowbell(ctx);
-    Emit(ctx, note, Side(ctx, 0.3f));
+    Emit(ctx, note, Side(ctx, 0.4f));
 }
 
 void Kit(InstrumentContext& ctx, const NoteEvent& note) {
@@ -260,28 +303,28 @@ void Kit(InstrumentContext& ctx, const NoteEvent& note) {
             return Emit(ctx, note, 0.05f);
         case 'h':
             RenderHat(ctx, 0.025f, 0.5f);
-            return Emit(ctx, note, 0.2f);
+            return Emit(ctx, note, 0.35f);
         case 'o':
             RenderHat(ctx, 0.16f, 0.4f);
-            return Emit(ctx, note, 0.2f);
+            return Emit(ctx, note, 0.35f);
         case 'l':
             RenderTom(ctx, 95.0f, 0.25f);
-            return Emit(ctx, note, -0.25f);
+            return Emit(ctx, note, -0.45f);
         case 'm':
             RenderTom(ctx, 140.0f, 0.2f);
-            return Emit(ctx, note, 0.15f);
+            return Emit(ctx, note, 0.35f);
         case 'r':
             RenderRim(ctx);
             return Emit(ctx, note, -0.1f);
         case 'p':
-            RenderBandNoise(ctx, 6500.0f, 0.9f, 0.012f, 0.04f, 1.0f);
-            return Emit(ctx, note, 0.3f);
+            RenderBandNoise(ctx, 5500.0f, 0.9f, 0.012f, 0.04f, 1.0f);
+            return Emit(ctx, note, 0.45f);
         case 'g':
             RenderConga(ctx, 240.0f);
-            return Emit(ctx, note, -0.3f);
+            return Emit(ctx, note, -0.4f);
         case 'b':
             RenderCowbell(ctx);
-            return Emit(ctx, note, 0.25f);
+            return Emit(ctx, note, 0.4f);
         default:
             return;
     }
@@ -293,13 +336,13 @@ void Beatbox(InstrumentContext& ctx, const NoteEvent& note) {
         // Lips: a soft low thump with a short "oo" of air on top.
         RenderKick(ctx, 0.0f, 0.12f, 70.0f);
         std::vector<float> body = ctx.scratch;
-        RenderBandNoise(ctx, 350.0f, 2.0f, 0.004f, 0.03f, 1.2f);
+        RenderBandNoise(ctx, 600.0f, 1.5f, 0.004f, 0.03f, 1.4f);
         for (std::size_t i = 0; i < body.size() && i < ctx.scratch.size(); ++i) {
             body[i] += ctx.scratch[i];
         }
         ctx.scratch = std::move(body);
     } else if (c == 't') {
-        RenderBandNoise(ctx, 7500.0f, 1.2f, 0.002f, 0.03f, 1.0f);
+        RenderBandNoise(ctx, 5500.0f, 1.0f, 0.002f, 0.03f, 1.0f);
     } else if (c == 'k') {
         // A "k" click into a short hiss: the mouth snare.
         RenderBandNoise(ctx, 2300.0f, 2.5f, 0.001f, 0.045f, 1.4f);

@@ -24,7 +24,7 @@ Formants Table(FormantVoice::Register reg, FormantVoice::Vowel vowel) {
     using R = FormantVoice::Register;
     using V = FormantVoice::Vowel;
     if (vowel == V::Mm) {
-        return {{250, 1000, 2200, 3000, 3600}, {0, -28, -34, -40, -50}, {60, 120, 150, 200, 200}};
+        return {{250, 1000, 2200, 3000, 3600}, {0, -20, -26, -32, -44}, {60, 120, 150, 200, 200}};
     }
     if (reg == R::Bass) {
         switch (vowel) {
@@ -129,9 +129,16 @@ void FormantVoice::Render(float frequency, float gateSeconds, const Settings& se
     constexpr int PitchEvery = 8;
     OnePoleFilter drift(3.0f, _sampleRate / PitchEvery);
     float f0 = frequency;
-    OnePoleFilter nasal(settings.vowel == Vowel::Mm ? 700.0f : 9000.0f, _sampleRate);
+    OnePoleFilter nasal(settings.vowel == Vowel::Mm ? 1200.0f : 9000.0f, _sampleRate);
     std::array<StateVariableFilter, 5> bank;
     std::array<float, 5> amp{};
+    // A band of air and consonant edge around 4 kHz (the "singer's formant"), so voices carry
+    // on a small speaker; it follows the vowel's own third formant, so "ooh" stays darker than
+    // "ee" and a hum keeps its lips closed.
+    constexpr float AirHz = 4000.0f;
+    StateVariableFilter air(AirHz, AirHz / 700.0f, _sampleRate);
+    const float airDb = std::fmin(from.gainDb[2] - 4.0f, -14.0f);
+    const float airAmp = std::pow(10.0f, airDb / 20.0f) * AirHz / 300.0f;
     const float vibratoDelay = 0.25f * _sampleRate;
     const float dropPerSample =
         settings.pitchDropCents / std::fmax(1.0f, gateSeconds * _sampleRate);
@@ -167,6 +174,7 @@ void FormantVoice::Render(float frequency, float gateSeconds, const Settings& se
         for (int f = 0; f < 5; ++f) {
             voiced += bank[f].Process(source).band * amp[f];
         }
+        voiced += air.Process(source).band * airAmp;
         out[i] = nasal.LowPass(voiced) * level;
     }
 }

@@ -22,6 +22,13 @@ namespace content::synth {
 namespace {
 
 constexpr float TwoPi = 2.0f * std::numbers::pi_v<float>;
+// How far apart (in pan) the detuned halves of a stab, brass or pad sit around their tone's pan.
+constexpr float DetuneWidth = 0.35f;
+constexpr float BrassEdge = 0.2f;
+constexpr float PadAir = 0.4f;
+// Pan of each of the two noise takes of a wide effect, and the gain that keeps its power.
+constexpr float NoiseWidth = 0.5f;
+constexpr float HalfPower = 0.70710678f;
 
 float Cents(float cents) {
     return std::exp2(cents / 1200.0f);
@@ -83,13 +90,19 @@ void SubBass(InstrumentContext& ctx, const NoteEvent& note) {
     const float f = note.frequencies[0];
     Oscillator sine(Oscillator::Shape::Sine, ctx.sampleRate);
     Oscillator second(Oscillator::Shape::Sine, ctx.sampleRate);
-    RenderEnveloped(ctx, note.gateSeconds, Param(r.attack, 0.01f), 0.3f, 0.9f,
-                    Param(r.release, 0.08f), [&](int) {
-                        // The second harmonic and the drive's odd ones: small speakers still hear
-                        // the line.
-                        return std::tanh(2.2f * (sine.Next(f) + 0.35f * second.Next(2.0f * f))) *
-                               0.7f;
-                    });
+    Oscillator third(Oscillator::Shape::Sine, ctx.sampleRate);
+    Oscillator fourth(Oscillator::Shape::Sine, ctx.sampleRate);
+    Oscillator sixth(Oscillator::Shape::Sine, ctx.sampleRate);
+    RenderEnveloped(
+        ctx, note.gateSeconds, Param(r.attack, 0.01f), 0.3f, 0.9f, Param(r.release, 0.08f),
+        [&](int) {
+            // Harmonics up to the sixth and the drive's odd ones: small speakers
+            // still hear the line.
+            return std::tanh(2.2f * (sine.Next(f) + 0.35f * second.Next(2.0f * f) +
+                                     0.3f * third.Next(3.0f * f) + 0.3f * fourth.Next(4.0f * f) +
+                                     0.2f * sixth.Next(6.0f * f))) *
+                   0.7f;
+        });
     AddTone(ctx, note, r.pan);
 }
 
@@ -98,7 +111,7 @@ void Pluck(InstrumentContext& ctx, const NoteEvent& note) {
     KarplusStrong string(ctx.sampleRate);
     for (std::size_t t = 0; t < note.frequencies.size(); ++t) {
         string.Render(note.frequencies[t], note.gateSeconds + Param(r.release, 0.15f),
-                      Param(r.decay, 1.2f), Param(r.brightness, 0.6f), ctx.rng, ctx.scratch);
+                      Param(r.decay, 1.2f), Param(r.brightness, 0.7f), ctx.rng, ctx.scratch);
         AddTone(ctx, note, Spread(ctx, t, note.frequencies.size(), 0.5f));
     }
 }
@@ -108,7 +121,7 @@ void Arp(InstrumentContext& ctx, const NoteEvent& note) {
     const float f = note.frequencies[0];
     Oscillator pulse(Oscillator::Shape::Pulse, ctx.sampleRate);
     pulse.SetPulseWidth(0.3f);
-    OnePoleFilter lp(r.cutoff > 0.0f ? r.cutoff : 2600.0f, ctx.sampleRate);
+    OnePoleFilter lp(r.cutoff > 0.0f ? r.cutoff : 3400.0f, ctx.sampleRate);
     RenderEnveloped(ctx, note.gateSeconds, Param(r.attack, 0.002f), Param(r.decay, 0.15f), 0.25f,
                     Param(r.release, 0.08f), [&](int) { return lp.LowPass(pulse.Next(f)); });
     AddTone(ctx, note, r.pan + (note.hitIndex % 2 == 0 ? -0.15f : 0.15f));
@@ -120,7 +133,7 @@ void Lead(InstrumentContext& ctx, const NoteEvent& note) {
     Oscillator a(Oscillator::Shape::Saw, ctx.sampleRate, ctx.rng.Unit());
     Oscillator b(Oscillator::Shape::Pulse, ctx.sampleRate, ctx.rng.Unit());
     Oscillator vib(Oscillator::Shape::Sine, ctx.sampleRate);
-    StateVariableFilter lp(r.cutoff > 0.0f ? r.cutoff : 2400.0f, 1.1f, ctx.sampleRate);
+    StateVariableFilter lp(r.cutoff > 0.0f ? r.cutoff : 3200.0f, 1.1f, ctx.sampleRate);
     const float delay = 0.2f * ctx.sampleRate;
     RenderEnveloped(
         ctx, note.gateSeconds, Param(r.attack, 0.01f), Param(r.decay, 0.3f), 0.7f,
@@ -134,27 +147,34 @@ void Lead(InstrumentContext& ctx, const NoteEvent& note) {
 
 void Pad(InstrumentContext& ctx, const NoteEvent& note) {
     const SoundRecipe& r = ctx.recipe;
-    const float cutoff = r.cutoff > 0.0f ? r.cutoff : 1400.0f;
+    const float cutoff = r.cutoff > 0.0f ? r.cutoff : 1800.0f;
     for (std::size_t t = 0; t < note.frequencies.size(); ++t) {
         const float f = note.frequencies[t];
-        std::array<Oscillator, 3> saws{
-            Oscillator(Oscillator::Shape::Saw, ctx.sampleRate, ctx.rng.Unit()),
-            Oscillator(Oscillator::Shape::Saw, ctx.sampleRate, ctx.rng.Unit()),
-            Oscillator(Oscillator::Shape::Saw, ctx.sampleRate, ctx.rng.Unit())};
-        Oscillator lfo(Oscillator::Shape::Sine, ctx.sampleRate, ctx.rng.Unit());
-        StateVariableFilter lp;
+        std::array<float, 3> phases{ctx.rng.Unit(), ctx.rng.Unit(), ctx.rng.Unit()};
+        const float lfoPhase = ctx.rng.Unit();
+        const float pan = Spread(ctx, t, note.frequencies.size(), 0.7f);
         const float detune = 9.0f;
-        RenderEnveloped(ctx, note.gateSeconds, Param(r.attack, 0.35f), Param(r.decay, 0.8f), 0.8f,
-                        Param(r.release, 0.6f), [&](int i) {
-                            const float wobble = lfo.Next(0.3f);
-                            if (i % 32 == 0) {
-                                lp.Set(cutoff * (1.0f + 0.15f * wobble), 0.8f, ctx.sampleRate);
-                            }
-                            const float s = saws[0].Next(f * Cents(-detune)) + saws[1].Next(f) +
-                                            saws[2].Next(f * Cents(detune));
-                            return lp.Process(s * 0.33f).low;
-                        });
-        AddTone(ctx, note, Spread(ctx, t, note.frequencies.size(), 0.7f));
+        // The flat saw to one side and the sharp one to the other, the middle one in both: a
+        // stereo pad whose mono sum is the same three saws.
+        for (int side = 0; side < 2; ++side) {
+            Oscillator outer(Oscillator::Shape::Saw, ctx.sampleRate, phases[side == 0 ? 0 : 2]);
+            Oscillator middle(Oscillator::Shape::Saw, ctx.sampleRate, phases[1]);
+            Oscillator lfo(Oscillator::Shape::Sine, ctx.sampleRate, lfoPhase);
+            StateVariableFilter lp;
+            const float outerHz = f * Cents(side == 0 ? -detune : detune);
+            RenderEnveloped(ctx, note.gateSeconds, Param(r.attack, 0.35f), Param(r.decay, 0.8f),
+                            0.8f, Param(r.release, 0.6f), [&](int i) {
+                                const float wobble = lfo.Next(0.3f);
+                                if (i % 32 == 0) {
+                                    lp.Set(cutoff * (1.0f + 0.15f * wobble), 0.8f, ctx.sampleRate);
+                                }
+                                const float s = outer.Next(outerHz) + 0.5f * middle.Next(f);
+                                // A little of the band at the corner: an open, airy top.
+                                const StateVariableFilter::Out out = lp.Process(s * 0.33f);
+                                return out.low + PadAir * out.band;
+                            });
+            AddTone(ctx, note, pan + (side == 0 ? -DetuneWidth : DetuneWidth));
+        }
     }
 }
 
@@ -277,27 +297,30 @@ void Reed(InstrumentContext& ctx, const NoteEvent& note) {
 
 void Brass(InstrumentContext& ctx, const NoteEvent& note) {
     const SoundRecipe& r = ctx.recipe;
-    const float cutoff = r.cutoff > 0.0f ? r.cutoff : 1600.0f;
+    const float cutoff = r.cutoff > 0.0f ? r.cutoff : 2200.0f;
     for (std::size_t t = 0; t < note.frequencies.size(); ++t) {
         const float f = note.frequencies[t];
-        Oscillator a(Oscillator::Shape::Saw, ctx.sampleRate, ctx.rng.Unit());
-        Oscillator b(Oscillator::Shape::Saw, ctx.sampleRate, ctx.rng.Unit());
-        StateVariableFilter lp;
-        const float swell = 0.07f * ctx.sampleRate;
-        RenderEnveloped(
-            ctx, note.gateSeconds, Param(r.attack, 0.03f), Param(r.decay, 0.3f), 0.8f,
-            Param(r.release, 0.12f), [&](int i) {
-                const float open = std::min(1.0f, i / swell);
-                if (i % 16 == 0) {
-                    lp.Set(250.0f + cutoff * open, 0.9f, ctx.sampleRate);
-                }
-                // The lip scoop: the note starts a little flat.
-                const float scoop = Cents(-40.0f * (1.0f - open));
-                return lp.Process(a.Next(f * scoop * Cents(4)) + b.Next(f * scoop * Cents(-4)))
-                           .low *
-                       0.5f;
-            });
-        AddTone(ctx, note, Spread(ctx, t, note.frequencies.size(), 0.4f));
+        const float pan = Spread(ctx, t, note.frequencies.size(), 0.4f);
+        // Two players a few cents apart, one either side.
+        for (const float cents : {4.0f, -4.0f}) {
+            Oscillator saw(Oscillator::Shape::Saw, ctx.sampleRate, ctx.rng.Unit());
+            StateVariableFilter lp;
+            const float swell = 0.07f * ctx.sampleRate;
+            RenderEnveloped(ctx, note.gateSeconds, Param(r.attack, 0.03f), Param(r.decay, 0.3f),
+                            0.8f, Param(r.release, 0.12f), [&](int i) {
+                                const float open = std::min(1.0f, i / swell);
+                                if (i % 16 == 0) {
+                                    lp.Set(250.0f + cutoff * open, 0.9f, ctx.sampleRate);
+                                }
+                                // The lip scoop: the note starts a little flat.
+                                const float scoop = Cents(-40.0f * (1.0f - open));
+                                const StateVariableFilter::Out out =
+                                    lp.Process(saw.Next(f * scoop * Cents(cents)));
+                                // The bell of the horn: a brassy edge at the filter's corner.
+                                return out.low * 0.5f + BrassEdge * out.band;
+                            });
+            AddTone(ctx, note, pan + (cents < 0.0f ? -DetuneWidth : DetuneWidth));
+        }
     }
 }
 
@@ -324,20 +347,23 @@ void Organ(InstrumentContext& ctx, const NoteEvent& note) {
 
 void Riser(InstrumentContext& ctx, const NoteEvent& note) {
     const SoundRecipe& r = ctx.recipe;
-    const float gate = note.gateSeconds;
-    const float f = note.frequencies.empty() ? 220.0f : note.frequencies[0];
-    StateVariableFilter band;
-    Oscillator saw(Oscillator::Shape::Saw, ctx.sampleRate);
-    const float gateSamples = gate * ctx.sampleRate;
-    RenderEnveloped(ctx, gate, 0.01f, 1.0f, 1.0f, Param(r.release, 0.03f), [&](int i) {
-        const float t = std::min(1.0f, i / gateSamples);
-        if (i % 16 == 0) {
-            band.Set(300.0f * std::pow(30.0f, t), 2.5f, ctx.sampleRate);
-        }
-        const float tone = saw.Next(f * std::exp2(t)) * 0.25f;
-        return (band.Process(ctx.rng.Bipolar()).band + tone * t) * t * t;
-    });
-    AddTone(ctx, note, r.pan);
+    // Two takes of unrelated noise, one each side: wide, and nothing cancels in mono.
+    for (const float side : {-NoiseWidth, NoiseWidth}) {
+        const float gate = note.gateSeconds;
+        const float f = note.frequencies.empty() ? 220.0f : note.frequencies[0];
+        StateVariableFilter band;
+        Oscillator saw(Oscillator::Shape::Saw, ctx.sampleRate);
+        const float gateSamples = gate * ctx.sampleRate;
+        RenderEnveloped(ctx, gate, 0.01f, 1.0f, 1.0f, Param(r.release, 0.03f), [&](int i) {
+            const float t = std::min(1.0f, i / gateSamples);
+            if (i % 16 == 0) {
+                band.Set(300.0f * std::pow(30.0f, t), 2.5f, ctx.sampleRate);
+            }
+            const float tone = saw.Next(f * std::exp2(t)) * 0.25f;
+            return (band.Process(ctx.rng.Bipolar()).band + tone * t) * t * t;
+        });
+        AddTone(ctx, note, r.pan + side, HalfPower);
+    }
 }
 
 void Downsweep(InstrumentContext& ctx, const NoteEvent& note) {
@@ -359,22 +385,26 @@ void Downsweep(InstrumentContext& ctx, const NoteEvent& note) {
 
 void Wind(InstrumentContext& ctx, const NoteEvent& note) {
     const SoundRecipe& r = ctx.recipe;
-    StateVariableFilter a, b;
-    Oscillator lfoA(Oscillator::Shape::Sine, ctx.sampleRate, ctx.rng.Unit());
-    Oscillator lfoB(Oscillator::Shape::Sine, ctx.sampleRate, ctx.rng.Unit());
-    const float center = r.cutoff > 0.0f ? r.cutoff : 900.0f;
-    RenderEnveloped(ctx, note.gateSeconds, Param(r.attack, 0.8f), 1.0f, 1.0f,
-                    Param(r.release, 0.8f), [&](int i) {
-                        const float ma = lfoA.Next(0.13f);
-                        const float mb = lfoB.Next(0.21f);
-                        if (i % 32 == 0) {
-                            a.Set(center * (1.0f + 0.6f * ma), 6.0f, ctx.sampleRate);
-                            b.Set(center * 2.3f * (1.0f + 0.5f * mb), 5.0f, ctx.sampleRate);
-                        }
-                        const float n = ctx.rng.Bipolar();
-                        return a.Process(n).band * (0.7f + 0.3f * mb) + b.Process(n).band * 0.5f;
-                    });
-    AddTone(ctx, note, r.pan);
+    // Two takes of unrelated noise, one each side: wide, and nothing cancels in mono.
+    for (const float side : {-NoiseWidth, NoiseWidth}) {
+        StateVariableFilter a, b;
+        Oscillator lfoA(Oscillator::Shape::Sine, ctx.sampleRate, ctx.rng.Unit());
+        Oscillator lfoB(Oscillator::Shape::Sine, ctx.sampleRate, ctx.rng.Unit());
+        const float center = r.cutoff > 0.0f ? r.cutoff : 900.0f;
+        RenderEnveloped(ctx, note.gateSeconds, Param(r.attack, 0.8f), 1.0f, 1.0f,
+                        Param(r.release, 0.8f), [&](int i) {
+                            const float ma = lfoA.Next(0.13f);
+                            const float mb = lfoB.Next(0.21f);
+                            if (i % 32 == 0) {
+                                a.Set(center * (1.0f + 0.6f * ma), 6.0f, ctx.sampleRate);
+                                b.Set(center * 2.3f * (1.0f + 0.5f * mb), 5.0f, ctx.sampleRate);
+                            }
+                            const float n = ctx.rng.Bipolar();
+                            return a.Process(n).band * (0.7f + 0.3f * mb) +
+                                   b.Process(n).band * 0.5f;
+                        });
+        AddTone(ctx, note, r.pan + side, HalfPower);
+    }
 }
 
 void Scratch(InstrumentContext& ctx, const NoteEvent& note) {
@@ -396,22 +426,25 @@ void Scratch(InstrumentContext& ctx, const NoteEvent& note) {
 
 void Stab(InstrumentContext& ctx, const NoteEvent& note) {
     const SoundRecipe& r = ctx.recipe;
-    const float cutoff = r.cutoff > 0.0f ? r.cutoff : 3500.0f;
+    const float cutoff = r.cutoff > 0.0f ? r.cutoff : 4500.0f;
     for (std::size_t t = 0; t < note.frequencies.size(); ++t) {
         const float f = note.frequencies[t];
-        Oscillator a(Oscillator::Shape::Saw, ctx.sampleRate, ctx.rng.Unit());
-        Oscillator b(Oscillator::Shape::Saw, ctx.sampleRate, ctx.rng.Unit());
-        StateVariableFilter lp;
-        const float close = 0.06f * ctx.sampleRate;
-        RenderEnveloped(
-            ctx, note.gateSeconds, 0.002f, Param(r.decay, 0.16f), 0.0f, Param(r.release, 0.08f),
-            [&](int i) {
-                if (i % 16 == 0) {
-                    lp.Set(500.0f + cutoff * std::exp(-i / close), 1.3f, ctx.sampleRate);
-                }
-                return lp.Process(a.Next(f * Cents(-8)) + b.Next(f * Cents(8))).low * 0.5f;
-            });
-        AddTone(ctx, note, Spread(ctx, t, note.frequencies.size(), 0.6f));
+        const float pan = Spread(ctx, t, note.frequencies.size(), 0.6f);
+        // The two detuned saws on either side: the stab is wide, and folds down to mono whole.
+        for (const float cents : {-8.0f, 8.0f}) {
+            Oscillator saw(Oscillator::Shape::Saw, ctx.sampleRate, ctx.rng.Unit());
+            StateVariableFilter lp;
+            const float close = 0.08f * ctx.sampleRate;
+            RenderEnveloped(ctx, note.gateSeconds, 0.002f, Param(r.decay, 0.16f), 0.0f,
+                            Param(r.release, 0.08f), [&](int i) {
+                                if (i % 16 == 0) {
+                                    lp.Set(700.0f + cutoff * std::exp(-i / close), 1.3f,
+                                           ctx.sampleRate);
+                                }
+                                return lp.Process(saw.Next(f * Cents(cents))).low * 0.5f;
+                            });
+            AddTone(ctx, note, pan + (cents < 0.0f ? -DetuneWidth : DetuneWidth));
+        }
     }
 }
 
@@ -447,23 +480,29 @@ void Impact(InstrumentContext& ctx, const NoteEvent& note) {
 }
 
 void Vinyl(InstrumentContext& ctx, const NoteEvent& note) {
-    OnePoleFilter hiss(3000.0f, ctx.sampleRate);
-    OnePoleFilter crackle(5000.0f, ctx.sampleRate);
-    RenderEnveloped(ctx, note.gateSeconds, 0.3f, 1.0f, 1.0f, 0.3f, [&](int) {
-        const float pop = ctx.rng.Unit() < 0.0008f ? ctx.rng.Bipolar() * 4.0f : 0.0f;
-        return hiss.LowPass(ctx.rng.Bipolar()) * 0.15f + crackle.HighPass(pop);
-    });
-    AddTone(ctx, note, ctx.recipe.pan);
+    // Two takes of unrelated noise, one each side: wide, and nothing cancels in mono.
+    for (const float side : {-NoiseWidth, NoiseWidth}) {
+        OnePoleFilter hiss(3000.0f, ctx.sampleRate);
+        OnePoleFilter crackle(5000.0f, ctx.sampleRate);
+        RenderEnveloped(ctx, note.gateSeconds, 0.3f, 1.0f, 1.0f, 0.3f, [&](int) {
+            const float pop = ctx.rng.Unit() < 0.0008f ? ctx.rng.Bipolar() * 4.0f : 0.0f;
+            return hiss.LowPass(ctx.rng.Bipolar()) * 0.15f + crackle.HighPass(pop);
+        });
+        AddTone(ctx, note, ctx.recipe.pan + side, HalfPower);
+    }
 }
 
 void ReverseCymbal(InstrumentContext& ctx, const NoteEvent& note) {
-    StateVariableFilter hp(5000.0f, 0.8f, ctx.sampleRate);
-    const float gateSamples = note.gateSeconds * ctx.sampleRate;
-    RenderEnveloped(ctx, note.gateSeconds, 0.01f, 1.0f, 1.0f, 0.02f, [&](int i) {
-        const float t = std::min(1.0f, i / gateSamples);
-        return hp.Process(ctx.rng.Bipolar()).high * t * t * t;
-    });
-    AddTone(ctx, note, ctx.recipe.pan);
+    // Two takes of unrelated noise, one each side: wide, and nothing cancels in mono.
+    for (const float side : {-NoiseWidth, NoiseWidth}) {
+        StateVariableFilter hp(5000.0f, 0.8f, ctx.sampleRate);
+        const float gateSamples = note.gateSeconds * ctx.sampleRate;
+        RenderEnveloped(ctx, note.gateSeconds, 0.01f, 1.0f, 1.0f, 0.02f, [&](int i) {
+            const float t = std::min(1.0f, i / gateSamples);
+            return hp.Process(ctx.rng.Bipolar()).high * t * t * t;
+        });
+        AddTone(ctx, note, ctx.recipe.pan + side, HalfPower);
+    }
 }
 
 FormantVoice::Vowel VowelOf(std::string_view name) {

@@ -75,6 +75,9 @@ struct ThemeSoundSpec {
     std::string scale = "major";
     std::vector<int> scaleSteps;   // semitones of the seven scale degrees
     std::vector<int> progression;  // chord roots as scale degrees 1..7, evenly over the loop
+    // Where the off-beat 16th of each 8th falls, in percent of the 8th: 50 straight, up to 62
+    // for a lazy shuffle.
+    double swing = 50.0;
     std::uint64_t seed = 0;
     std::vector<SoundRecipe> sounds;  // position = sound id
 

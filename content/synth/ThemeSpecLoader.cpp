@@ -338,6 +338,7 @@ ThemeSoundSpec ParseThemeSoundSpec(std::string_view jsonText, const std::string&
                                  "' is not one of major, minor, dorian, phrygian, lydian, "
                                  "mixolydian, harmonic_minor, melodic_minor");
     }
+    theme.swing = reader.Number(root, "", "swing", 50.0, 50.0, 62.0);
     reader.Required(root, "", "progression");
     theme.progression = reader.Integers(root, "", "progression", 1, 7);
     if (theme.progression.empty() ||

@@ -44,6 +44,8 @@ constexpr double StageIntoBusLu = 7.0;
 constexpr float StageCeiling = 3.0f;
 constexpr int NormalStageSize = 7;
 constexpr double DcCutoffHz = 10.0;
+// The most a humanised beat moves off the grid, either way.
+constexpr double HumanTimingSeconds = 0.0015;
 
 std::uint64_t NameHash(const std::string& text) {
     std::uint64_t hash = 1469598103934665603ULL;  // FNV-1a
@@ -57,6 +59,21 @@ double FramesPerStep(const ThemeSoundSpec& spec) {
     return 60.0 * SampleRate / spec.bpm / 4.0;
 }
 
+// Where grid step `step` of a clip starts: the off-beat 16th of every 8th sits late by the
+// theme's swing.
+std::int64_t StepFrame(const ThemeSoundSpec& spec, int step) {
+    const double late = step % 2 == 1 ? (spec.swing / 50.0 - 1.0) : 0.0;
+    return std::llround((step + late) * FramesPerStep(spec));
+}
+
+bool IsKickHit(const SoundRecipe& sound, const InstrumentInfo& instrument, char symbol) {
+    if (sound.instrument == "kick") {
+        return IsHitSymbol(instrument, symbol);
+    }
+    return instrument.kind == InstrumentKind::Kit &&
+           std::tolower(static_cast<unsigned char>(symbol)) == 'k';
+}
+
 // Where the theme's kicks start in a clip of `clipSteps` grid steps: every hit of a kick
 // sound's pattern and every 'k' of a kit's. Each kick sound counts, playing or not, so a bass
 // ducks the same on any stage.
@@ -68,14 +85,9 @@ std::vector<std::int64_t> KickFrames(const ThemeSoundSpec& spec, int clipSteps) 
         if (instrument == nullptr || pattern.empty()) {
             continue;
         }
-        const bool kick = sound.instrument == "kick";
-        if (!kick && instrument->kind != InstrumentKind::Kit) {
-            continue;
-        }
         for (int step = 0; step < clipSteps; ++step) {
             const char symbol = pattern[static_cast<std::size_t>(step) % pattern.size()];
-            if (kick ? IsHitSymbol(*instrument, symbol)
-                     : std::tolower(static_cast<unsigned char>(symbol)) == 'k') {
+            if (IsKickHit(sound, *instrument, symbol)) {
                 hit[static_cast<std::size_t>(step)] = true;
             }
         }
@@ -83,7 +95,7 @@ std::vector<std::int64_t> KickFrames(const ThemeSoundSpec& spec, int clipSteps) 
     std::vector<std::int64_t> frames;
     for (int step = 0; step < clipSteps; ++step) {
         if (hit[static_cast<std::size_t>(step)]) {
-            frames.push_back(std::llround(step * FramesPerStep(spec)));
+            frames.push_back(StepFrame(spec, step));
         }
     }
     return frames;
@@ -218,6 +230,8 @@ LoopBuffer RenderDry(const ThemeSoundSpec& spec, const SoundRecipe& sound, const
         return buffer;
     }
     Rng rng(seed);
+    // The player's feel on its own stream, so it never shifts the instrument's noise.
+    Rng feel(Rng::Mix(seed ^ 0xFEE1ULL));
     FormantVoice voice(static_cast<float>(SampleRate), Rng::Mix(seed + 1));
     std::vector<float> scratch;
     InstrumentContext ctx{sound,
@@ -243,11 +257,16 @@ LoopBuffer RenderDry(const ThemeSoundSpec& spec, const SoundRecipe& sound, const
         while (length < clipSteps && clip.pattern[(step + length) % patternSteps] == '-') {
             ++length;
         }
-        note.startFrame = std::llround(step * stepFrames);
+        note.startFrame = StepFrame(spec, step);
         note.gateSeconds = static_cast<float>((length - 1.0 + sound.legato) * ctx.stepSeconds);
         note.velocity = HitVelocity(*instrument, symbol);
         if (humanise) {
             note.velocity *= 1.0f + 0.05f * rng.Bipolar();
+            // A drummer's hands drift a little off the grid; the beat of the bar and the kick
+            // stay on it (the basses duck on the kick grid). Baked in, so every loop is alike.
+            if (step % 4 != 0 && !IsKickHit(sound, *instrument, symbol)) {
+                note.startFrame += std::llround(feel.Bipolar() * HumanTimingSeconds * SampleRate);
+            }
         }
         note.symbol = symbol;
         note.hitIndex = hit;

@@ -50,6 +50,7 @@ TEST(ThemeSpecLoader, BrokenFilesNameTheFileAndTheField) {
         {"\"key\": \"C\"", "\"key\": \"H\"", "key", "not a key"},
         {"\"major\"", "\"blues\"", "scale", "not one of"},
         {"[1, 4]", "[1, 4, 5]", "progression", "evenly"},
+        {"\"bars\": 2", "\"bars\": 2, \"swing\": 70", "swing", "outside 50..62"},
         {"[1, 4]", "[1, 9]", "progression[1]", "outside 1..7"},
         {"\"id\": 1", "\"id\": 2", "sounds[1].id", "expected 1"},
         {"\"beats\"", "\"drums\"", "sounds[0].family", "not one of"},
