@@ -4,6 +4,7 @@
 
 #include "app/AppSession.h"
 #include "app/FrameComposer.h"
+#include "app/MonkeyRunner.h"
 #include "app/ScriptRunner.h"
 #include "engine/core/Engine.h"
 #include "engine/platform/Debug.h"
@@ -32,6 +33,17 @@ int HeadlessRunner::Run(ScriptRunner* script, int frames) {
         } else if (frame >= frames) {
             break;
         }
+        engine.Tick();
+        ++_framesRun;
+    }
+    return 0;
+}
+
+int HeadlessRunner::Run(MonkeyRunner& monkey) {
+    engine::Engine& engine = _session.GetEngine();
+    engine.Tick();
+    _framesRun = 1;
+    while (!_session.QuitRequested() && monkey.Step()) {
         engine.Tick();
         ++_framesRun;
     }
