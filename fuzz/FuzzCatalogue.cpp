@@ -1,4 +1,5 @@
-// libFuzzer entry for the saved-beats catalogue (playerData.json); the round trip lives in ReaderHarness.
+// libFuzzer entry for the saved-beats catalogue (playerData.json); the round trip lives in
+// ReaderHarness.
 #include <cstdio>
 #include <cstdlib>
 

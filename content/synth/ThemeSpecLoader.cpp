@@ -300,13 +300,13 @@ ThemeSoundSpec ParseThemeSoundSpec(std::string_view jsonText, const std::string&
     // Counted before parsing, so a file of nested brackets cannot exhaust the stack or memory.
     if (engine::JsonText::NestingDepth(jsonText, engine::JsonText::DefaultMaxDepth) >
         engine::JsonText::DefaultMaxDepth) {
-        reader.Fail("(file)", "nesting deeper than " +
-                                  std::to_string(engine::JsonText::DefaultMaxDepth));
+        reader.Fail("(file)",
+                    "nesting deeper than " + std::to_string(engine::JsonText::DefaultMaxDepth));
     }
     json root;
     try {
         root = json::parse(jsonText);
-    } catch (const json::parse_error& error) {
+    } catch (const json::exception& error) {  // parse errors and number overflows
         reader.Fail("(file)", std::string("not valid JSON: ") + error.what());
     }
     if (!root.is_object()) {

@@ -25,8 +25,8 @@ namespace {
 
 // A folder of this process for the readers that only read files; emptied before each input.
 std::filesystem::path Scratch() {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
-                                         ("kivo-fuzz-" + std::to_string(::getpid()));
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("kivo-fuzz-" + std::to_string(::getpid()));
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
     std::filesystem::create_directories(folder);
@@ -90,11 +90,12 @@ std::string Describe(const content::synth::ThemeSoundSpec& theme) {
         }
     };
     for (const content::synth::SoundRecipe& sound : theme.sounds) {
-        out << "\n" << sound.id << '|' << sound.name << '|' << static_cast<int>(sound.family) << '|'
+        out << "\n"
+            << sound.id << '|' << sound.name << '|' << static_cast<int>(sound.family) << '|'
             << sound.instrument << '|' << static_cast<int>(sound.harmony) << '|' << sound.octave
-            << '|' << sound.vowel << '|' << sound.gainDb << '|' << sound.pan << '|'
-            << sound.reverb << '|' << sound.echo << '|' << sound.echoSteps << '|' << sound.legato
-            << '|' << sound.periodBars << '|' << sound.halfClip << '|' << sound.attack << '|'
+            << '|' << sound.vowel << '|' << sound.gainDb << '|' << sound.pan << '|' << sound.reverb
+            << '|' << sound.echo << '|' << sound.echoSteps << '|' << sound.legato << '|'
+            << sound.periodBars << '|' << sound.halfClip << '|' << sound.attack << '|'
             << sound.decay << '|' << sound.release << '|';
         for (const int tone : sound.voicing) {
             out << tone << ',';
@@ -260,9 +261,11 @@ std::optional<std::string> ReaderHarness::Wav(std::string_view bytes) {
     const RecordingOutcome converted = WavConverter::ConvertRawToWav(
         rawFile.string(), wavFile.string(), clip->Frequency(), clip->Channels());
     if (!converted) {
-        // Only a size the WAV header cannot hold may be refused.
-        return raw.size() > 0x7FFFFFFFu - 36 ? std::nullopt
-                                             : std::optional<std::string>("conversion failed");
+        // Only a size or a format the WAV header cannot hold may be refused.
+        const bool unrepresentable =
+            raw.size() > 0x7FFFFFFFu - 36 ||
+            std::int64_t{clip->Frequency()} * clip->Channels() * 2 > 0x7FFFFFFF;
+        return unrepresentable ? std::nullopt : std::optional<std::string>("conversion failed");
     }
     std::string wav;
     if (auto problem = ReadText(wavFile, wav)) {

@@ -45,9 +45,8 @@ class ReservedCapture final : public engine::AudioFilter {
 class RtRecordingTest : public kivo::test::EngineTest {
   protected:
     RtRecordingTest()
-        : _audio(std::make_unique<engine::AudioEngine>(
-              engine::AudioSettings{engine::AudioDeviceKind::Offline, 48000, 2, 512,
-                                    engine::FinalMix::Plain})) {
+        : _audio(std::make_unique<engine::AudioEngine>(engine::AudioSettings{
+              engine::AudioDeviceKind::Offline, 48000, 2, 512, engine::FinalMix::Plain})) {
         engine::DataFolder::Set(DataDir());
         engine::GameObject& listener = engine::GameObject::Create("Listener");
         listener.AddComponent<engine::AudioListener>();
