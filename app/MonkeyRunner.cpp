@@ -246,6 +246,19 @@ void MonkeyRunner::StartNext() {
     const auto pick = [this](std::size_t count) {
         return std::uniform_int_distribution<std::size_t>(0, count - 1)(_random);
     };
+    if (!_stopPath.empty()) {
+        // The end of a recording's pause: the same button stops it and asks for a name.
+        const std::string path = std::move(_stopPath);
+        _stopPath.clear();
+        for (const GameObject* control : VisibleControls()) {
+            if (control->GetPath() == path) {
+                _from = CenterOf(*control);
+                Input::FeedTouch(0, TouchPhase::Began, _from);
+                _gesture = Gesture::Tap;
+                return;
+            }
+        }
+    }
     if (roll < 4) {
         // A recording needs 24 s on the stage before it can be saved, which random taps almost
         // never leave it: now and then start one and keep still for a while.
@@ -257,13 +270,25 @@ void MonkeyRunner::StartNext() {
                 Input::FeedTouch(0, TouchPhase::Began, _from);
                 _gesture = Gesture::Tap;
                 _recordPause = std::uniform_int_distribution<int>(25 * 60, 60 * 60)(_random);
+                _stopPath = control->GetPath();
                 return;
             }
         }
         _gesture = Gesture::Idle;
         _idleFrames = 1;
     } else if (roll < 50) {
-        const std::vector<const GameObject*> controls = VisibleControls();
+        std::vector<const GameObject*> controls = VisibleControls();
+        // A dialog up ("Mess..." panels: save, name, delete) gets most taps, or its buttons
+        // would hardly ever be reached among everything behind it.
+        std::vector<const GameObject*> dialog;
+        for (const GameObject* control : controls) {
+            if (control->GetPath().find("/Mess") != std::string::npos) {
+                dialog.push_back(control);
+            }
+        }
+        if (!dialog.empty() && pick(10) < 8) {
+            controls = std::move(dialog);
+        }
         if (!controls.empty()) {
             const GameObject& control = *controls[pick(controls.size())];
             _touched.insert(control.GetPath());
@@ -341,9 +366,9 @@ void MonkeyRunner::StartNext() {
 
 bool MonkeyRunner::WindDown() {
     const AdsManager* ads = AdsManager::instance.Get();
-    const bool settled = ads == nullptr || ads->AdUnitContinuationsRun() +
-                                                   ads->AdUnitContinuationsRepeated() >=
-                                               ads->AdUnitContinuationsGiven();
+    const bool settled =
+        ads == nullptr || ads->AdUnitContinuationsRun() + ads->AdUnitContinuationsRepeated() >=
+                              ads->AdUnitContinuationsGiven();
     if (settled || engine::Time::RealtimeSinceStartup() >= _windDownEnd) {
         if (ads != nullptr) {
             _continuationsGiven = ads->AdUnitContinuationsGiven();
@@ -433,8 +458,7 @@ std::vector<std::string> MonkeyRunner::Verify(const std::filesystem::path& dataF
             const auto wav = dataFolder / ("GameAudio.wav_" + std::to_string(record.playerId));
             const auto size = engine::FileSystem::Size(wav);
             if (!size || size.Value() < 44) {
-                problems.push_back("beat " + std::to_string(record.playerId) +
-                                   " has no WAV file");
+                problems.push_back("beat " + std::to_string(record.playerId) + " has no WAV file");
             }
         }
     }

@@ -70,6 +70,7 @@ class MonkeyRunner {
     int _phase = 0;
     int _idleFrames = 0;
     int _recordPause = 0;  // frames to keep still after tapping a record button
+    std::string _stopPath;  // the record button to tap again after that pause
     std::string _key;
     engine::Vector2 _from;
     engine::Vector2 _to;

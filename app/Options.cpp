@@ -134,8 +134,7 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& opti
                        "from this seed, then checks of the data folder (headless; the same seed "
                        "replays the run)")
             ->check(WholeNumber<std::uint64_t>(0, std::numeric_limits<std::uint64_t>::max()));
-    cli.add_option("--monkey-minutes", options.monkeyMinutes,
-                   "Virtual minutes of a --monkey run")
+    cli.add_option("--monkey-minutes", options.monkeyMinutes, "Virtual minutes of a --monkey run")
         ->capture_default_str()
         ->check(CLI::Range(0.01, 100000.0))
         ->needs(monkeyOption);

@@ -173,8 +173,9 @@ int Run(const Options& options) {
 
     std::optional<app::MonkeyRunner> monkey;
     if (options.monkey) {
-        monkey.emplace(*options.monkey, options.monkeyMinutes * 60.0,
-                       app::MonkeyRunner::Host{[&](double seconds) { session.Background(seconds); }});
+        monkey.emplace(
+            *options.monkey, options.monkeyMinutes * 60.0,
+            app::MonkeyRunner::Host{[&](double seconds) { session.Background(seconds); }});
     }
 
     engine::SceneManager::LoadScene(app::RegisterScenesAndChooseFirst(options));
