@@ -419,20 +419,34 @@ void MonkeyRunner::TrackStage() {
 
 std::vector<std::string> MonkeyRunner::Verify(const std::filesystem::path& dataFolder) const {
     std::vector<std::string> problems;
+    // What the run logged, before the checks below add lines of their own.
+    const std::vector<engine::LogLine> logged = _log->Lines();
 
-    // The stores load as they are, and nothing was ever moved aside as unreadable.
+    // The stores load as they are, and nothing was ever moved aside as unreadable. The
+    // preferences load from a copy: a load that fails moves its file aside.
     const std::filesystem::path prefsFile = dataFolder / engine::PlayerPrefs::FileName;
+    std::error_code error;
     if (engine::FileSystem::Exists(prefsFile)) {
+        const std::filesystem::path copy =
+            std::filesystem::temp_directory_path() /
+            ("kivo-monkey-" + std::to_string(_seed) + "-" + engine::PlayerPrefs::FileName);
+        std::filesystem::copy_file(prefsFile, copy,
+                                   std::filesystem::copy_options::overwrite_existing, error);
         engine::LogCapture loadLog;
-        engine::PreferenceStore store(prefsFile);
+        engine::PreferenceStore store(copy);
         store.Load();
-        if (!engine::FileSystem::Exists(prefsFile) || loadLog.Count(engine::LogLevel::Error) > 0) {
+        if (error || !engine::FileSystem::Exists(copy) ||
+            loadLog.Count(engine::LogLevel::Error) > 0) {
             problems.push_back("the preferences file does not load");
+        }
+        for (const auto& entry : std::filesystem::directory_iterator(copy.parent_path(), error)) {
+            if (entry.path().filename().string().starts_with(copy.filename().string())) {
+                std::filesystem::remove(entry.path(), error);
+            }
         }
     } else {
         problems.push_back("no preferences file was saved");
     }
-    std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(dataFolder, error)) {
         if (entry.path().filename().string().find(".corrupt-") != std::string::npos) {
             problems.push_back("a store was found unreadable and kept aside: " +
@@ -480,7 +494,7 @@ std::vector<std::string> MonkeyRunner::Verify(const std::filesystem::path& dataF
         }
     }
 
-    for (const engine::LogLine& line : _log->Lines()) {
+    for (const engine::LogLine& line : logged) {
         if (line.level != engine::LogLevel::Error && line.level != engine::LogLevel::Exception) {
             continue;
         }
