@@ -6,6 +6,7 @@
 
 #include "app/AppSession.h"
 #include "app/FrameComposer.h"
+#include "app/MonkeyRunner.h"
 #include "app/ScriptRunner.h"
 #include "engine/core/Engine.h"
 #include "engine/platform/Debug.h"
@@ -45,6 +46,17 @@ int HeadlessRunner::Run(ScriptRunner* script, int frames) {
     engine::Debug::Log("Headless run: " + std::to_string(_framesRun) + " frames, " + seconds +
                        " s on the game's clock");
     return exitCode;
+}
+
+int HeadlessRunner::Run(MonkeyRunner& monkey) {
+    engine::Engine& engine = _session.GetEngine();
+    engine.Tick();
+    _framesRun = 1;
+    while (!_session.QuitRequested() && monkey.Step()) {
+        engine.Tick();
+        ++_framesRun;
+    }
+    return 0;
 }
 
 void HeadlessRunner::SaveScreenshot(const std::filesystem::path& file) {

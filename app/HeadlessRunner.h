@@ -10,6 +10,7 @@
 namespace app {
 
 class AppSession;
+class MonkeyRunner;
 class ScriptRunner;
 
 // Runs the game without a window: frames as fast as the clock allows, the picture drawn into
@@ -24,6 +25,9 @@ class HeadlessRunner {
     // Runs `script` to its end, or `frames` frames when there is none, or until the game
     // quits. Returns the exit status: 0, or 1 when the script failed (its message is logged).
     int Run(ScriptRunner* script, int frames);
+    // Runs the soak's random player until its time is over or the game quits. Returns 0 (its
+    // checks come after the session has shut down).
+    int Run(MonkeyRunner& monkey);
 
     // Draws the current frame and writes it as a PNG of the window's size.
     void SaveScreenshot(const std::filesystem::path& file);

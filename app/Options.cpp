@@ -138,6 +138,18 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& opti
                    "Headless run without a script: frames to run before quitting")
         ->capture_default_str()
         ->check(WholeNumber<int>(1, std::numeric_limits<int>::max()));
+    std::uint64_t monkey = 0;
+    auto* monkeyOption =
+        cli.add_option("--monkey", monkey,
+                       "Soak run: random taps, drags, keys, text, backgrounding and network flips "
+                       "from this seed, then checks of the data folder (headless; the same seed "
+                       "replays the run)")
+            ->check(WholeNumber<std::uint64_t>(0, std::numeric_limits<std::uint64_t>::max()));
+    cli.add_option("--monkey-minutes", options.monkeyMinutes, "Virtual minutes of a --monkey run")
+        ->capture_default_str()
+        ->check(CLI::Range(0.01, 100000.0))
+        ->needs(monkeyOption);
+    monkeyOption->excludes("--script");
 
     cli.add_flag("--analytics-debug", options.analyticsDebug,
                  "Write every analytics and attribution record to its file in the data folder at "
@@ -209,6 +221,14 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& opti
     options.sizeGiven = static_cast<bool>(*sizeOption);
     if (*seedOption) {
         options.seed = seed;
+    }
+    if (*monkeyOption) {
+        options.monkey = monkey;
+        options.headless = true;
+        // The game's own randomness follows the monkey's seed too, so the seed replays the run.
+        if (!options.seed) {
+            options.seed = monkey;
+        }
     }
     options.ads = ads == "off" ? AdsMode::Off : AdsMode::Test;
     options.network = *engine::Application::ParseNetworkMode(network);

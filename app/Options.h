@@ -51,6 +51,9 @@ struct Options {
     bool showcase = false;
     // Headless run without a script: frames to run before quitting.
     int frames = 600;
+    // `--monkey SEED`: the soak's random player for `monkeyMinutes` of virtual time (headless).
+    std::optional<std::uint64_t> monkey;
+    double monkeyMinutes = 60.0;
     // Analytics and attribution records go to their files at once instead of in batches.
     bool analyticsDebug = false;
     // `kivobeats events [N]`: print the last N analytics events of the data folder and quit.

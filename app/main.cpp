@@ -8,6 +8,7 @@
 #include "app/AppSession.h"
 #include "app/DesktopRunner.h"
 #include "app/HeadlessRunner.h"
+#include "app/MonkeyRunner.h"
 #include "app/Options.h"
 #include "app/Scenes.h"
 #include "app/ScriptError.h"
@@ -103,6 +104,32 @@ int Export(const Options& options) {
     return 0;
 }
 
+// After a soak run: its checks, and how to replay a failure.
+int ReportMonkey(const app::MonkeyRunner& monkey, const Options& options) {
+    const std::vector<std::string> problems = monkey.Verify(engine::DataFolder::Path());
+    char minutes[32];
+    std::snprintf(minutes, sizeof minutes, "%g", options.monkeyMinutes);
+    if (problems.empty()) {
+        std::cerr << "kivobeats: monkey seed " << monkey.Seed() << " passed: " << monkey.Actions()
+                  << " actions on " << monkey.Touched().size() << " different controls in "
+                  << minutes << " virtual minutes of play\n";
+        if (std::getenv("KIVO_MONKEY_TOUCHED") != nullptr) {
+            for (const std::string& path : monkey.Touched()) {
+                std::cerr << "  " << path << "\n";
+            }
+        }
+        return 0;
+    }
+    for (const std::string& problem : problems) {
+        engine::Debug::LogError("Monkey seed " + std::to_string(monkey.Seed()) + ": " + problem);
+        std::cerr << "kivobeats: monkey seed " << monkey.Seed() << ": " << problem << "\n";
+    }
+    std::cerr << "kivobeats: monkey seed " << monkey.Seed() << " FAILED after " << monkey.Actions()
+              << " actions; replay it with --monkey " << monkey.Seed() << " --monkey-minutes "
+              << minutes << " on a fresh data folder\n";
+    return 1;
+}
+
 int Run(const Options& options) {
     // The script is read first, so a typo stops the run before anything starts.
     std::optional<ScriptRunner> script;
@@ -150,18 +177,29 @@ int Run(const Options& options) {
         script.emplace(std::move(commands), std::move(host), options.script.filename().string());
     }
 
+    std::optional<app::MonkeyRunner> monkey;
+    if (options.monkey) {
+        monkey.emplace(
+            *options.monkey, options.monkeyMinutes * 60.0,
+            app::MonkeyRunner::Host{[&](double seconds) { session.Background(seconds); }});
+    }
+
     engine::SceneManager::LoadScene(app::RegisterScenesAndChooseFirst(options));
 
     ScriptRunner* steps = script ? &*script : nullptr;
-    const int status =
-        headless ? headless->Run(steps, options.frames) : window->Run(session, steps);
+    int status = monkey     ? headless->Run(*monkey)
+                 : headless ? headless->Run(steps, options.frames)
+                            : window->Run(session, steps);
     content::sounds::FinishInterfaceClips();
     content::sounds::FinishDemoClips();
     session.Shutdown();
+    if (monkey) {
+        status = ReportMonkey(*monkey, options);
+    }
     // Whatever came after the logger's own flush at quit.
     services::AnalyticsService::Instance().Flush();
     services::AttributionService::Instance().Flush();
-    if (headless && steps == nullptr) {
+    if (headless && steps == nullptr && !monkey) {
         SayWhatTheHeadlessRunDid(*headless);
     }
     return status;

@@ -45,7 +45,7 @@ ThemePalette ParseThemePalette(std::string_view jsonText, const std::string& sou
     nlohmann::json root;
     try {
         root = nlohmann::json::parse(jsonText);
-    } catch (const nlohmann::json::parse_error& error) {
+    } catch (const nlohmann::json::exception& error) {  // parse errors and number overflows
         Fail(sourceName, "(file)", std::string("not valid JSON: ") + error.what());
     }
     if (!root.is_object() || !root.contains("palette")) {

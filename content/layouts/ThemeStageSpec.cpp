@@ -56,7 +56,7 @@ ThemeStageSpec ParseThemeStageSpec(std::string_view jsonText, const std::string&
     nlohmann::json root;
     try {
         root = nlohmann::json::parse(jsonText);
-    } catch (const nlohmann::json::parse_error& error) {
+    } catch (const nlohmann::json::exception& error) {  // parse errors and number overflows
         Fail(sourceName, "(file)", error.what());
     }
     ThemeStageSpec spec;

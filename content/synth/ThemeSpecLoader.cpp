@@ -8,6 +8,7 @@
 #include "content/synth/FormantVoice.h"
 #include "content/synth/Instruments.h"
 #include "content/synth/MusicTheory.h"
+#include "engine/platform/JsonText.h"
 
 namespace content::synth {
 
@@ -296,10 +297,16 @@ SoundRecipe ParseSound(const Reader& reader, const json& object, const std::stri
 
 ThemeSoundSpec ParseThemeSoundSpec(std::string_view jsonText, const std::string& sourceName) {
     const Reader reader(sourceName);
+    // Counted before parsing, so a file of nested brackets cannot exhaust the stack or memory.
+    if (engine::JsonText::NestingDepth(jsonText, engine::JsonText::DefaultMaxDepth) >
+        engine::JsonText::DefaultMaxDepth) {
+        reader.Fail("(file)",
+                    "nesting deeper than " + std::to_string(engine::JsonText::DefaultMaxDepth));
+    }
     json root;
     try {
         root = json::parse(jsonText);
-    } catch (const json::parse_error& error) {
+    } catch (const json::exception& error) {  // parse errors and number overflows
         reader.Fail("(file)", std::string("not valid JSON: ") + error.what());
     }
     if (!root.is_object()) {

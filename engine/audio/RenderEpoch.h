@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <thread>
 
+#include "engine/audio/AudioThread.h"
+
 namespace engine {
 
 // Lets the main thread know when audio-thread work that may still hold an old pointer or read an
@@ -14,9 +16,15 @@ namespace engine {
 // it waits for (about one buffer).
 class RenderEpoch {
   public:
-    // Audio thread; lock-free, never blocks.
-    void Enter() noexcept { _count.fetch_add(1, std::memory_order_seq_cst); }
-    void Leave() noexcept { _count.fetch_add(1, std::memory_order_seq_cst); }
+    // Audio thread; lock-free, never blocks. A pass also marks its thread as the audio thread.
+    void Enter() noexcept {
+        AudioThread::Enter();
+        _count.fetch_add(1, std::memory_order_seq_cst);
+    }
+    void Leave() noexcept {
+        _count.fetch_add(1, std::memory_order_seq_cst);
+        AudioThread::Leave();
+    }
 
     // Main thread, after the new value is stored (seq_cst). Yields while it waits.
     void WaitForPass() const noexcept {

@@ -143,6 +143,22 @@ void AdmobNativeIntertitial::ShowAdsNative(std::function<void()> actionDone) {
 }
 
 void AdmobNativeIntertitial::ShowNativeIntertitial(std::function<void()> actionDone) {
+    if (_isShowing) {
+        // One ad at a time: a request while this one is up (a return from the background, a
+        // second screen change) waits for its close; the continuation already waiting must
+        // still run, so the new one runs after it instead of replacing it.
+        if (actionDone) {
+            ChangePanelAfterTurnOffAmobNativeInter =
+                [first = std::move(ChangePanelAfterTurnOffAmobNativeInter),
+                 then = std::move(actionDone)] {
+                    if (first) {
+                        first();
+                    }
+                    then();
+                };
+        }
+        return;
+    }
     if (!IsNativeReady()) {
         return;
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <utility>
 
 #include "engine/core/GameObject.h"
@@ -170,6 +171,19 @@ void AdsManager::ShowAdUnit(std::function<void()> actionDone, const std::string&
                             bool ignore_ads_interval) {
     ++_adUnitRequests;
     _lastAdUnitPosition = position;
+    // Counted on the way through, whichever path below ends up running it. An empty one stays
+    // empty: some paths act differently without a continuation.
+    if (actionDone) {
+        ++_adUnitContinuationsGiven;
+        actionDone = [self = engine::Ref<AdsManager>(*this), ran = std::make_shared<bool>(false),
+                      done = std::move(actionDone)] {
+            if (AdsManager* live = self.Get()) {
+                ++(*ran ? live->_adUnitContinuationsRepeated : live->_adUnitContinuationsRun);
+            }
+            *ran = true;
+            done();
+        };
+    }
     OnAdUnitRequest.Invoke(position);
     if (isDebug || !InterstitialsOn()) {
         Run(actionDone);

@@ -145,6 +145,12 @@ class AdsManager : public engine::Component {
     [[nodiscard]] int AdUnitRequests() const { return _adUnitRequests; }
     [[nodiscard]] const std::string& LastAdUnitPosition() const { return _lastAdUnitPosition; }
     [[nodiscard]] int RewardRequests() const { return _rewardRequests; }
+    // Tests and the soak: ShowAdUnit calls that brought a continuation, the continuations that
+    // ran, and runs of one that had run already. Each must run exactly once: once no ad is up
+    // the first two are equal and the third is 0.
+    [[nodiscard]] int AdUnitContinuationsGiven() const { return _adUnitContinuationsGiven; }
+    [[nodiscard]] int AdUnitContinuationsRun() const { return _adUnitContinuationsRun; }
+    [[nodiscard]] int AdUnitContinuationsRepeated() const { return _adUnitContinuationsRepeated; }
 
   protected:
     void Awake() override;
@@ -181,4 +187,7 @@ class AdsManager : public engine::Component {
     int _adUnitRequests = 0;
     std::string _lastAdUnitPosition;
     int _rewardRequests = 0;
+    int _adUnitContinuationsGiven = 0;
+    int _adUnitContinuationsRun = 0;
+    int _adUnitContinuationsRepeated = 0;
 };

@@ -271,16 +271,17 @@ RecordingOutcome InGameAudioRecorder::SaveInBackground(int id,
     if (RecordingOutcome closed = CloseForSave(); !closed) {
         return closed;
     }
-    const auto [sampleRate, channels] = OutputFormat();
+    // Not a structured binding: clang 14 (the fuzz build) cannot capture one.
+    const std::pair<int, int> format = OutputFormat();
     _saveDone = std::move(done);
     _save = std::async(std::launch::async, [rawPath = rawFilePath,
                                             wavPath = wavFilePath + "_" + std::to_string(id),
-                                            sampleRate, channels, hold = _holdSave] {
+                                            format, hold = _holdSave] {
         while (hold->load()) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         RecordingOutcome converted =
-            WavConverter::ConvertRawToWav(rawPath, wavPath, sampleRate, channels);
+            WavConverter::ConvertRawToWav(rawPath, wavPath, format.first, format.second);
         if (converted) {
             engine::Debug::Log("WAV file saved to: " + wavPath);
         }

@@ -132,6 +132,17 @@ RecordingOutcome WavConverter::ConvertRawToWav(const std::string& rawPath,
                                                           .refusal = engine::FileRefusal::TooLarge,
                                                           .detail = "too large for a WAV file"});
     }
+    // The header's rate fields are 32-bit; a format they cannot hold would write a broken file.
+    if (sampleRate < 1 || channels < 1 ||
+        std::int64_t{sampleRate} * channels * 2 > std::numeric_limits<std::int32_t>::max()) {
+        engine::Debug::LogError("Error converting RAW to WAV: no WAV header holds " +
+                                std::to_string(sampleRate) + " Hz with " +
+                                std::to_string(channels) + " channels");
+        return RecordingOutcome::Failed(engine::FileError{.step = engine::FileStep::Write,
+                                                          .errorNumber = EINVAL,
+                                                          .path = wavPath,
+                                                          .detail = "unsupported sample format"});
+    }
     std::string wav;
     wav.reserve(44 + data.size());
     WriteWavHeader(wav, static_cast<int>(data.size()), sampleRate, channels);

@@ -170,6 +170,24 @@ TEST_F(AdmobNativeIntertitialTest, ShowFreezesGameAndPerformersUntilClosedAndCon
     EXPECT_GT(sound.Time(), heardBefore + 0.5f);
 }
 
+TEST_F(AdmobNativeIntertitialTest, ARequestWhileTheAdIsUpWaitsAndBothContinuationsRunOnce) {
+    Stock("First");
+    Stock("Second");
+    std::vector<std::string> continued;
+    native->ShowNativeIntertitial([&] { continued.push_back("back"); });
+    StepSeconds(1.0);
+    // A return from the background asks again while the ad is still up.
+    native->ShowNativeIntertitial([&] { continued.push_back("resume_app"); });
+    EXPECT_EQ(native->tmpHeadline->GetText(), "First") << "no second ad over the first";
+    StepSeconds(3.0);
+    Close();
+    StepSeconds(0.15);
+    EXPECT_EQ(continued, (std::vector<std::string>{"back", "resume_app"}));
+    EXPECT_FALSE(native->IsShowing());
+    StepSeconds(1.0);
+    EXPECT_EQ(continued.size(), 2u);
+}
+
 TEST_F(AdmobNativeIntertitialTest, StockTakesQueuedAdsFirstRefillsAndThenRepeatsLoadedOnes) {
     EXPECT_FALSE(native->IsNativeReady());
     int continued = 0;
