@@ -314,6 +314,37 @@ TEST_F(PhoneScreenTest, TheSettingsDialogTradesTheCollapsibleMrecForTheBanner) {
         << "the MREC moves to the dialog's place";
 }
 
+// A screen change that hides every panel at once takes "Audio and MIDI" down with the settings,
+// and the ads end as the settings alone leave them, not hidden by the panel.
+TEST_F(PhoneScreenTest, HidingEveryPanelOverAudioAndMidiLeavesTheAdsAsTheSettingsAloneDo) {
+    const services::MediationSdk& sdk = services::MediationSdk::Instance();
+    ads->InitAds();
+    StepSeconds(3.0);
+    SettingPanel& settings = KivoPanel::GetPanel<SettingPanel>();
+    PanelAudioMidi& panel = KivoPanel::GetPanel<PanelAudioMidi>();
+    auto adsAfterHideAll = [&](bool withPanel) {
+        settings.Show();
+        StepSeconds(0.5);
+        if (withPanel) {
+            panel.Show();
+            StepSeconds(0.5);
+            EXPECT_FALSE(ads->isBannerShowing);
+        }
+        KivoPanel::HideAll();
+        StepSeconds(1.5);
+        EXPECT_FALSE(panel.IsShowing());
+        EXPECT_FALSE(settings.IsShowing());
+        const auto mrec = sdk.ViewRect(services::AdFormat::Mrec, ads->MrecAdUnitId);
+        return std::vector<float>{sdk.Banner(ads->BannerAdUnitId).visible ? 1.0f : 0.0f,
+                                  sdk.Mrec(ads->MrecAdUnitId).visible ? 1.0f : 0.0f,
+                                  ads->objMrecColapp->ActiveSelf() ? 1.0f : 0.0f,
+                                  mrec ? mrec->y : -1.0f};
+    };
+    const std::vector<float> alone = adsAfterHideAll(false);
+    EXPECT_TRUE(alone[0] > 0.0f || alone[1] > 0.0f) << "the settings leave an ad at the bottom";
+    EXPECT_EQ(adsAfterHideAll(true), alone) << "banner, MREC, collapsible frame, MREC place";
+}
+
 TEST_F(PhoneScreenTest, AStageNativeViewLoadsTheConfiguredUnit) {
     config->native_ad_id = "/1234/stage_native";
     GameObject& root = content::layouts::BuildThemeStage(content::synth::ThemeMode::Normal, 0,
