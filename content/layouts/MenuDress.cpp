@@ -29,6 +29,7 @@
 #include "game/screens/ButtonScaleEffect.h"
 #include "game/screens/HomePanel.h"
 #include "game/screens/PanelArtBreak.h"
+#include "game/screens/PanelAudioMidi.h"
 #include "game/screens/PanelMode.h"
 #include "game/screens/PanelQuitGame.h"
 #include "game/screens/PanelTutInGamePlay.h"
@@ -494,6 +495,7 @@ void DressMenuPanels() {
     DressMode(KivoPanel::GetPanel<PanelMode>());
     DressHome(KivoPanel::GetPanel<HomePanel>());
     (void)KivoPanel::GetPanel<SettingPanel>();
+    (void)KivoPanel::GetPanel<PanelAudioMidi>();
     DressHelp(KivoPanel::GetPanel<PanelTutInGamePlay>());
     (void)KivoPanel::GetPanel<PanelArtBreak>();
     DressQuit(KivoPanel::GetPanel<PanelQuitGame>());

@@ -5,16 +5,14 @@
 
 namespace content::layouts {
 
-// Registers the prefabs "Panels/SettingPanel" and "Panels/PanelArtBreak", built whole in the
-// menus' look. The settings dialog: a veil that takes every touch, the body _fxAreaSetting (a
-// card that pops in) with _btnExit, the settings block _contanierSettings (_btnMusic, _btnSound,
-// _btnVibration, each with its state picture _imgMusic, _imgSound, _imgVibration; the output
-// row _btnOutputDevice, _txtBufferSize, the buffer sizes _lstBufferSize[i], _txtAudioMessage,
-// _txtMidiDevices and _btnMidiLearn), the learn block _contanierMidiLearn (_lstMidiPad[i],
-// _txtMidiLearn, _btnMidiShift, _btnMidiLearnDone) and the pause block _contanierPause
-// (_btnResume, _btnHome). The ad break: a veil that takes every touch and a card with the ring
-// _imgFillAmount and the label _txtCountingDown. Replaces stand-ins registered earlier. Main
-// thread only.
+// Registers the prefabs "Panels/SettingPanel", "Panels/PanelArtBreak" and, with it, the
+// settings' "Panels/PanelAudioMidi" (AudioMidiLayout), built whole in the menus' look. The
+// settings dialog: a veil that takes every touch, the body _fxAreaSetting (a card that pops in)
+// with _btnExit, the settings block _contanierSettings (_btnMusic, _btnSound, _btnVibration,
+// each with its state picture _imgMusic, _imgSound, _imgVibration, and _btnAudioMidi above the
+// MREC place) and the pause block _contanierPause (_btnResume, _btnHome). The ad break: a veil that
+// takes every touch and a card with the ring _imgFillAmount and the label _txtCountingDown.
+// Replaces stand-ins registered earlier. Main thread only.
 void RegisterSettingsLayouts();
 
 engine::GameObject& BuildSettingPanel(engine::Transform* parent);

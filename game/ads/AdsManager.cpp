@@ -668,6 +668,10 @@ void AdsManager::HideMRECs(bool isShowBanner) {
     }
 }
 
+bool AdsManager::IsMrecShowing() const {
+    return Sdk().Mrec(MrecAdUnitId).visible;
+}
+
 void AdsManager::ShowMrecCollap(bool isIgnoreCapping) {
     if (isDebug) {
         return;

@@ -122,6 +122,8 @@ class AdsManager : public engine::Component {
     void ShowMRECsCenter();
     void ShowMRECsCustom();
     void HideMRECs(bool isShowBanner);
+    // The MREC unit in use is asked to show, at any place (panels that no ad may cover).
+    [[nodiscard]] bool IsMrecShowing() const;
     // Asks for / gives up the collapsible MREC: up for mrec_collap_life_time (real time), then
     // the banner for mrec_ad_capping_time (game time), then up again while still wanted.
     void ShowMrecCollap(bool isIgnoreCapping);

@@ -10,8 +10,8 @@
 // BufferKey; the app opens the output with them at the next start) and applied to the audio
 // engine at once, without a restart and with the loop in phase (AudioEngine::Reopen). While a
 // recording runs the change waits until it ends, so the recording has no gap. An output that
-// does not open gives way to the one before, with a message. On the settings dialog; main
-// thread only.
+// does not open gives way to the one before, with a message. On the "Audio and MIDI" panel;
+// main thread only.
 class AudioOutputChoice : public engine::Component {
   public:
     // The output's name as AudioEngine::OutputDeviceNames gives it; empty: the default one.

@@ -23,9 +23,9 @@ class SoundSlotTheme;
 //   shift clears a pad that is on.
 // - normal mode: slots are filled by dragging, so a note on an empty slot does nothing; on a
 //   filled one it mutes or unmutes it (its mute control); shift clears it (its clear control).
-// While learning (the settings' "MIDI learn") the next note-on becomes the chosen pad's note
-// instead, or the next control change the shift controller; both are kept in the preferences
-// (NotesKey, ShiftKey). Each controller with an output gets a
+// While learning ("MIDI learn" on the settings' "Audio and MIDI" panel) the next note-on
+// becomes the chosen pad's note instead, or the next control change the shift controller; both
+// are kept in the preferences (NotesKey, ShiftKey). Each controller with an output gets a
 // note-on (LightVelocity) for every pad that sounds (from the loop start it joins at) and a
 // note-off when it falls silent, so a grid lights like the stage. One in the game scene; main
 // thread only.

@@ -1,21 +1,16 @@
 #pragma once
 
-#include <vector>
-
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/Text.h"
 #include "engine/ui/UiImage.h"
 #include "game/runtime/KivoPanel.h"
-#include "game/screens/AudioOutputChoice.h"
 #include "game/screens/HieuUngChuyenMan.h"
 
 // The settings dialog with its three switches (music, sound effects, vibration), each saved at
-// the tap, the sound output (device and buffer size, AudioOutputChoice), the MIDI controllers
-// found and "MIDI learn" (a grid of pads: tap one, press a note; MidiPads keeps the map), and
-// the pause dialog of the game screen (resume, or leave for the home screen).
+// the tap, and the row that opens "Audio and MIDI" (PanelAudioMidi), above the dialog's MREC
+// place; and the pause dialog of the game screen (resume, or leave for the home screen).
 // SettingsOrPause picks the layout before each show. Over a live stage either layout silences
 // the performers and plays the menu music until it closes; the loop and a recording go on.
 // Main thread only.
@@ -43,33 +38,9 @@ class SettingPanel : public Kivo::Runtime::KivoPanel {
     engine::Ref<engine::GameObject> _contanierPause;
     engine::Ref<engine::Button> _btnResume;
     engine::Ref<engine::Button> _btnHome;
-    // The sound output: a tap on the device row takes the next output; one button per buffer
-    // size, the chosen one lit. The message says when a change waits or failed.
-    engine::Ref<engine::Button> _btnOutputDevice;
-    engine::Ref<engine::Text> _txtOutputDevice;
-    engine::Ref<engine::Text> _txtBufferSize;
-    std::vector<engine::Ref<engine::Button>> _lstBufferSize;
-    std::vector<engine::Ref<engine::Text>> _lstTxtBufferSize;
-    engine::Ref<engine::Text> _txtAudioMessage;
-    engine::Ref<AudioOutputChoice> _outputChoice;
-    // MIDI: the controllers found, and the learn block that takes the settings block's place.
-    engine::Ref<engine::Text> _txtMidiDevices;
-    engine::Ref<engine::Button> _btnMidiLearn;
-    engine::Ref<engine::GameObject> _contanierMidiLearn;
-    std::vector<engine::Ref<engine::Button>> _lstMidiPad;
-    std::vector<engine::Ref<engine::Text>> _lstTxtMidiPad;
-    engine::Ref<engine::Text> _txtMidiLearn;
-    // Shift: the octave above, or a controller learned by a tap here and its button pressed.
-    engine::Ref<engine::Button> _btnMidiShift;
-    engine::Ref<engine::Text> _txtMidiShift;
-    engine::Ref<engine::Button> _btnMidiLearnDone;
-    // Face colours of a pad or buffer button, and of the one learning or chosen.
-    engine::Color _padNormal = engine::Color::White().WithAlpha(0.1f);
-    engine::Color _padLearning = engine::Color::White().WithAlpha(0.45f);
-
-    static constexpr const char* NoMidiText = "No MIDI devices";
-    static constexpr const char* MidiUnavailableText = "MIDI is unavailable";
-    static constexpr const char* LearnHintText = "Tap a pad, then press a note";
+    // Opens "Audio and MIDI" (PanelAudioMidi): the sound output and the MIDI controllers, on a
+    // panel of their own that no ad covers.
+    engine::Ref<engine::Button> _btnAudioMidi;
 
     // true: the settings layout; false: the pause layout. Call before Show().
     void SettingsOrPause(bool value);
@@ -78,10 +49,11 @@ class SettingPanel : public Kivo::Runtime::KivoPanel {
     using KivoPanel::Show;
     void Show() override;
     void Hide(bool isDestroy = false) override;
+    // Touches on: shown, or fading in to be shown (not on its way out).
+    [[nodiscard]] bool IsOpen() const { return _open; }
 
   protected:
     void Start() override;
-    void Update() override;
 
   private:
     void OnClickExit();
@@ -91,17 +63,8 @@ class SettingPanel : public Kivo::Runtime::KivoPanel {
     void OnClickHome(engine::Button& button);
     // Each image shows the on or off sprite of its setting.
     void ShowSwitches();
-    void OnClickOutputDevice();
-    void OnClickBufferSize(int index);
-    void ShowOutput();
-    void ShowMidiDevices();
-    void OpenMidiLearn(bool open);
-    void OnClickMidiPad(int pad);
-    void OnClickMidiShift();
-    void ShowMidiPads();
+    void OnClickAudioMidi(engine::Button& button);
 
     bool _intoSettingsOrPause = true;
-    bool _learnOpen = false;
-    int _learnedPad = -1;
-    bool _learningShift = false;
+    bool _open = false;
 };

@@ -20,7 +20,9 @@
 #include "game/ads/ItemNativeAds.h"
 #include "game/recording/PanelListMyBeat.h"
 #include "game/runtime/KivoPanel.h"
+#include "game/screens/EscapeKeyRouter.h"
 #include "game/screens/HomePanel.h"
+#include "game/screens/PanelAudioMidi.h"
 #include "game/screens/PanelMode.h"
 #include "game/screens/PanelTemplates.h"
 #include "game/screens/SettingPanel.h"
@@ -188,6 +190,62 @@ TEST_P(AdPlacementTest, MyBeatsCarriesItsNativeViewBetweenTitleAndListOnTallScre
     EXPECT_FALSE(holder.GetGameObject().ActiveSelf()) << "it goes with its screen";
 }
 
+// With test ads on: the settings dialog keeps its MREC place, and its "Audio and MIDI" row sits
+// clear of it; the panel that row opens shows no ad at all, its controls take taps, and Escape
+// closes it back to the settings with their MREC and banner.
+TEST_P(AdPlacementTest, AudioAndMidiOpenFromAboveTheSettingsMrecAndNoAdCoversThem) {
+    const services::MediationSdk& sdk = services::MediationSdk::Instance();
+    GameObject::Create("EscapeKey").AddComponent<Kivo::Runtime::EscapeKeyRouter>();
+    ads->InitAds();
+    StepSeconds(3.0);
+    SettingPanel& settings = KivoPanel::GetPanel<SettingPanel>();
+    settings.SettingsOrPause(true);
+    settings.Show();
+    StepSeconds(1.0);
+    const auto mrec = sdk.ViewRect(services::AdFormat::Mrec, ads->MrecAdUnitId);
+    const auto banner = sdk.ViewRect(services::AdFormat::Banner, ads->BannerAdUnitId);
+    ASSERT_TRUE(mrec.has_value() && banner.has_value());
+    ASSERT_TRUE(sdk.Mrec(ads->MrecAdUnitId).visible) << "the dialog shows its MREC";
+    for (const auto& [name, rect] : Buttons("SettingPanel")) {
+        EXPECT_FALSE(rect.Overlaps(*mrec)) << name << " is under the MREC";
+    }
+
+    Tap("Canvas/SettingPanel/content/_fxAreaSetting/_contanierSettings/_btnAudioMidi");
+    StepSeconds(0.5);
+    PanelAudioMidi& panel = KivoPanel::GetPanel<PanelAudioMidi>();
+    ASSERT_TRUE(panel.IsShowing());
+    EXPECT_FALSE(sdk.Mrec(ads->MrecAdUnitId).visible);
+    EXPECT_FALSE(sdk.Banner(ads->BannerAdUnitId).visible);
+    const engine::Rect screen{0.0f, 0.0f, 1080.0f, static_cast<float>(GetParam().height)};
+    const auto buttons = Buttons("PanelAudioMidi");
+    ASSERT_GE(buttons.size(), 8u) << "close, device, five buffer sizes, MIDI learn";
+    for (const auto& [name, rect] : buttons) {
+        EXPECT_TRUE(screen.Contains({rect.XMin(), rect.YMin()}) &&
+                    screen.Contains({rect.XMax(), rect.YMax()}))
+            << name << " leaves the window";
+    }
+    // Something asking for the collapsible MREC meanwhile does not get it over the panel.
+    ads->ShowMrecCollap(true);
+    StepFrames(2);
+    EXPECT_FALSE(sdk.Mrec(ads->MrecAdUnitId).visible);
+    EXPECT_FALSE(ads->objMrecColapp->ActiveSelf());
+
+    const std::string rows = "Canvas/PanelAudioMidi/content/Card/_contanierAudio/";
+    Tap(rows + "_lstBufferSize[1]");
+    EXPECT_EQ(panel._outputChoice->ShownBufferFrames(), 256) << "the tap reached the button";
+    EXPECT_TRUE(
+        At("PanelAudioMidi/content/Card/_contanierAudio/_btnMidiLearn")->ActiveInHierarchy());
+
+    driver.Key("Escape");
+    StepSeconds(0.5);
+    EXPECT_FALSE(panel.IsShowing());
+    EXPECT_TRUE(settings.IsShowing()) << "Escape closes the panel on top only";
+    EXPECT_TRUE(sdk.Mrec(ads->MrecAdUnitId).visible) << "the MREC comes back";
+    EXPECT_EQ(sdk.ViewRect(services::AdFormat::Mrec, ads->MrecAdUnitId), mrec)
+        << "at the dialog's place";
+    EXPECT_TRUE(sdk.Banner(ads->BannerAdUnitId).visible);
+}
+
 // Height / width 16:9, 2.0 (1:2), 2.22 (9:20), 2.33 (9:21) and a phone of 360 x 1000.
 INSTANTIATE_TEST_SUITE_P(Screens, AdPlacementTest,
                          ::testing::Values(ScreenSize{"Phone9x16", 1080, 1920, false, false},
@@ -254,6 +312,37 @@ TEST_F(PhoneScreenTest, TheSettingsDialogTradesTheCollapsibleMrecForTheBanner) {
         services::MediationSdk::Instance().ViewRect(services::AdFormat::Mrec, ads->MrecAdUnitId),
         collapsible)
         << "the MREC moves to the dialog's place";
+}
+
+// A screen change that hides every panel at once takes "Audio and MIDI" down with the settings,
+// and the ads end as the settings alone leave them, not hidden by the panel.
+TEST_F(PhoneScreenTest, HidingEveryPanelOverAudioAndMidiLeavesTheAdsAsTheSettingsAloneDo) {
+    const services::MediationSdk& sdk = services::MediationSdk::Instance();
+    ads->InitAds();
+    StepSeconds(3.0);
+    SettingPanel& settings = KivoPanel::GetPanel<SettingPanel>();
+    PanelAudioMidi& panel = KivoPanel::GetPanel<PanelAudioMidi>();
+    auto adsAfterHideAll = [&](bool withPanel) {
+        settings.Show();
+        StepSeconds(0.5);
+        if (withPanel) {
+            panel.Show();
+            StepSeconds(0.5);
+            EXPECT_FALSE(ads->isBannerShowing);
+        }
+        KivoPanel::HideAll();
+        StepSeconds(1.5);
+        EXPECT_FALSE(panel.IsShowing());
+        EXPECT_FALSE(settings.IsShowing());
+        const auto mrec = sdk.ViewRect(services::AdFormat::Mrec, ads->MrecAdUnitId);
+        return std::vector<float>{sdk.Banner(ads->BannerAdUnitId).visible ? 1.0f : 0.0f,
+                                  sdk.Mrec(ads->MrecAdUnitId).visible ? 1.0f : 0.0f,
+                                  ads->objMrecColapp->ActiveSelf() ? 1.0f : 0.0f,
+                                  mrec ? mrec->y : -1.0f};
+    };
+    const std::vector<float> alone = adsAfterHideAll(false);
+    EXPECT_TRUE(alone[0] > 0.0f || alone[1] > 0.0f) << "the settings leave an ad at the bottom";
+    EXPECT_EQ(adsAfterHideAll(true), alone) << "banner, MREC, collapsible frame, MREC place";
 }
 
 TEST_F(PhoneScreenTest, AStageNativeViewLoadsTheConfiguredUnit) {

@@ -22,6 +22,7 @@
 #include "game/runtime/KivoPanel.h"
 #include "game/screens/AudioOutputChoice.h"
 #include "game/screens/MidiPads.h"
+#include "game/screens/PanelAudioMidi.h"
 #include "game/screens/PanelTemplates.h"
 #include "game/screens/SettingPanel.h"
 #include "game/stage/SoundManager.h"
@@ -33,8 +34,9 @@ using Kivo::Runtime::KivoPanel;
 
 namespace {
 
-constexpr const char* Body = "Canvas/SettingPanel/content/_fxAreaSetting/";
-constexpr const char* Rows = "Canvas/SettingPanel/content/_fxAreaSetting/_contanierSettings/";
+constexpr const char* Settings = "Canvas/SettingPanel/content/_fxAreaSetting/";
+constexpr const char* Body = "Canvas/PanelAudioMidi/content/Card/";
+constexpr const char* Rows = "Canvas/PanelAudioMidi/content/Card/_contanierAudio/";
 
 // A fixture stage with the settings dialog as the game builds it, the recorder on the listener,
 // an in-memory MIDI controller with pad lights and the scene's MidiPads.
@@ -75,11 +77,23 @@ class MidiTest : public kivo::test::StageTest {
         midi.Feed(engine::MidiMessage::ControlChange(grid, controller, value));
         StepFrames(2);
     }
-    static SettingPanel& Settings() { return KivoPanel::GetPanel<SettingPanel>(); }
-    void OpenSettings() {
-        Settings().SettingsOrPause(true);
-        Settings().Show();
+    static PanelAudioMidi& Panel() { return KivoPanel::GetPanel<PanelAudioMidi>(); }
+    // Settings, then "Audio and MIDI" from it, as a player opens them.
+    void OpenPanel() {
+        SettingPanel& settings = KivoPanel::GetPanel<SettingPanel>();
+        settings.SettingsOrPause(true);
+        settings.Show();
         StepSeconds(0.5);
+        driver.Tap(std::string(Settings) + "_contanierSettings/_btnAudioMidi");
+        StepSeconds(0.5);
+        ASSERT_TRUE(Panel().IsShowing());
+    }
+    // Both closed by their own buttons.
+    void ClosePanels() {
+        driver.Tap(std::string(Body) + "_btnClose");
+        StepSeconds(0.3);
+        driver.Tap(std::string(Settings) + "_btnExit");
+        StepSeconds(0.6);
     }
     static std::string TextAt(const std::string& path) {
         const GameObject* object = GameObject::FindByPath(path, true);
@@ -163,13 +177,12 @@ TEST_F(MidiTest, PadsKeepTheStagesRulesTheSevenSlotLimitAndTheDialogsOverIt) {
 
     Note(36 + 12);  // clears pad 0
     ASSERT_FALSE(Slot(stage, 0).IsActive());
-    OpenSettings();
+    OpenPanel();
     Note(36);
     Note(37 + 12);
     EXPECT_FALSE(Slot(stage, 0).IsActive()) << "the dialog's veil takes the note as a touch";
     EXPECT_TRUE(Slot(stage, 1).IsActive());
-    driver.Tap(std::string(Body) + "_btnExit");
-    StepSeconds(0.6);
+    ClosePanels();
     Note(36);
     EXPECT_TRUE(Slot(stage, 0).IsActive());
 }
@@ -225,7 +238,7 @@ TEST_F(MidiTest, PadLightsFollowWhatSoundsOnEveryControllerWithAnOutput) {
 }
 
 TEST_F(MidiTest, ALearnedNoteIsKeptAcrossARestartAndPlaysItsPad) {
-    OpenSettings();
+    OpenPanel();
     driver.Tap(std::string(Rows) + "_btnMidiLearn");
     StepFrames(1);
     ASSERT_TRUE(GameObject::FindByPath(std::string(Body) + "_contanierMidiLearn") != nullptr);
@@ -244,8 +257,7 @@ TEST_F(MidiTest, ALearnedNoteIsKeptAcrossARestartAndPlaysItsPad) {
     pads = &GameObject::Create("MidiPads").AddComponent<MidiPads>();
     EXPECT_EQ(pads->NoteOfPad(2), 60);
     EXPECT_EQ(pads->NoteOfPad(0), 36);
-    driver.Tap(std::string(Body) + "_btnExit");
-    StepSeconds(0.6);
+    ClosePanels();
     ThemeManager& stage = MakeDjStage();
     Note(38);
     EXPECT_EQ(stage.ActiveSlotCount(), 0) << "38 is no pad of this stage now";
@@ -255,7 +267,7 @@ TEST_F(MidiTest, ALearnedNoteIsKeptAcrossARestartAndPlaysItsPad) {
 
 TEST_F(MidiTest, TheShiftControllerIsLearnedFromItsButtonAndATapGoesBackToTheOctave) {
     const std::string learn = std::string(Body) + "_contanierMidiLearn/";
-    OpenSettings();
+    OpenPanel();
     driver.Tap(std::string(Rows) + "_btnMidiLearn");
     EXPECT_EQ(TextAt(learn + "_btnMidiShift/Caption"), "Shift: the note an octave up");
     driver.Tap(learn + "_btnMidiShift");
@@ -284,7 +296,7 @@ TEST_F(MidiTest, AStoredMapThatIsNotAListOfNotesIsReportedAndTheUsualNotesPlay) 
 }
 
 TEST_F(MidiTest, SettingsShowTheControllersFoundAndTheOutput) {
-    OpenSettings();
+    OpenPanel();
     EXPECT_EQ(TextAt(std::string(Rows) + "_txtMidiDevices"), "MIDI: Pad grid");
     const int second = midi.Plug("Keys");
     StepFrames(1);
@@ -292,14 +304,14 @@ TEST_F(MidiTest, SettingsShowTheControllersFoundAndTheOutput) {
     midi.Unplug(second);
     midi.Unplug(grid);
     StepFrames(1);
-    EXPECT_EQ(TextAt(std::string(Rows) + "_txtMidiDevices"), SettingPanel::NoMidiText);
+    EXPECT_EQ(TextAt(std::string(Rows) + "_txtMidiDevices"), PanelAudioMidi::NoMidiText);
     EXPECT_EQ(TextAt(std::string(Rows) + "_btnOutputDevice/Caption"), engine::OfflineDeviceName);
     EXPECT_EQ(TextAt(std::string(Rows) + "_lstBufferSize[0]/Caption"), "128\n2.7 ms");
     EXPECT_EQ(TextAt(std::string(Rows) + "_lstBufferSize[4]/Caption"), "2048\n42.7 ms");
 }
 
 TEST_F(MidiTest, ABufferSizeChosenReopensAtOnceAndIsKeptForTheNextStart) {
-    OpenSettings();
+    OpenPanel();
     driver.Tap(std::string(Rows) + "_lstBufferSize[0]");
     EXPECT_EQ(audio->BufferFrames(), 128);
     EXPECT_EQ(engine::PlayerPrefs::GetInt(AudioOutputChoice::BufferKey, 0), 128);
@@ -309,8 +321,8 @@ TEST_F(MidiTest, ABufferSizeChosenReopensAtOnceAndIsKeptForTheNextStart) {
 }
 
 TEST_F(MidiTest, AnOutputThatDoesNotOpenGivesWayToThePreviousOneWithAMessage) {
-    OpenSettings();
-    auto* choice = Settings()._outputChoice.Get();
+    OpenPanel();
+    auto* choice = Panel()._outputChoice.Get();
     ASSERT_NE(choice, nullptr);
     engine::LogCapture log;
     choice->Choose("Unplugged headphones", 256);
@@ -325,7 +337,7 @@ TEST_F(MidiTest, AnOutputThatDoesNotOpenGivesWayToThePreviousOneWithAMessage) {
 }
 
 TEST_F(MidiTest, AChangeDuringARecordingWaitsUntilItEnds) {
-    OpenSettings();
+    OpenPanel();
     recorder->StartRecording();
     StepFrames(5);
     ASSERT_TRUE(recorder->IsRecording());
@@ -333,9 +345,9 @@ TEST_F(MidiTest, AChangeDuringARecordingWaitsUntilItEnds) {
     StepFrames(5);
     EXPECT_EQ(audio->BufferFrames(), 512) << "no gap in the recording";
     EXPECT_EQ(TextAt(std::string(Rows) + "_txtAudioMessage"), AudioOutputChoice::WaitingText);
-    EXPECT_EQ(Settings()._outputChoice->ShownBufferFrames(), 256);
+    EXPECT_EQ(Panel()._outputChoice->ShownBufferFrames(), 256);
     driver.Tap(std::string(Rows) + "_lstBufferSize[3]");
-    EXPECT_EQ(Settings()._outputChoice->ShownBufferFrames(), 1024) << "the last choice waits";
+    EXPECT_EQ(Panel()._outputChoice->ShownBufferFrames(), 1024) << "the last choice waits";
     recorder->StopRecording(true, true);
     StepFrames(2);
     EXPECT_EQ(audio->BufferFrames(), 1024);
