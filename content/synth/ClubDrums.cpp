@@ -17,6 +17,19 @@ namespace content::synth::club {
 namespace {
 
 constexpr float TwoPi = 2.0f * std::numbers::pi_v<float>;
+// The kick's partials and knock, against a body of 0.9 (see RenderKick).
+constexpr float KickFifthPartial = 1.6f;
+constexpr float KickSeventhPartial = 0.8f;
+constexpr float KickKnockHz = 3200.0f;
+constexpr float KickKnock = 3.0f;
+constexpr float KickCeiling = 1.3f;
+constexpr float TomRing = 2.2f;
+constexpr float TomCeiling = 1.2f;
+// The hands' ring (about 3-6 kHz) against the slap: the clap's presence.
+constexpr float HandsRing = 1.0f;
+// How far either take of a clap sits from its pan, and each take's share of the power.
+constexpr float HandsSpread = 0.45f;
+constexpr float HalfPower = 0.70710678f;
 
 int Samples(const InstrumentContext& ctx, float seconds) {
     return static_cast<int>(seconds * ctx.sampleRate);
@@ -40,12 +53,16 @@ void Emit(InstrumentContext& ctx, const NoteEvent& note, float pan, float gain =
 }
 
 // Long sub body from a high, fast sweep, hard-clipped a little, with a bright click on top.
+// A phone speaker plays nothing of a 50 Hz body, so the kick also rings its fifth and seventh
+// partials (odd ones, as a driven sub has, where the stage kit rings even ones) and knocks at
+// 3.2 kHz; the sum is rounded off softly so the kick is no peakier than its loudness needs.
 void RenderKick(InstrumentContext& ctx, float punch, float decay) {
     const int n = Samples(ctx, decay * 2.2f);
     ctx.scratch.assign(n, 0.0f);
     const float low = ctx.kickHz;
     const float drive = 1.6f + 3.0f * punch;
     StateVariableFilter click(2600.0f, 0.8f, ctx.sampleRate);
+    StateVariableFilter knock(KickKnockHz, 1.4f, ctx.sampleRate);
     float phase = 0.0f;
     for (int i = 0; i < n; ++i) {
         const float t = static_cast<float>(i) / ctx.sampleRate;
@@ -55,8 +72,13 @@ void RenderKick(InstrumentContext& ctx, float punch, float decay) {
         phase -= std::floor(phase);
         const float env = t < 0.05f ? 1.0f : std::exp(-(t - 0.05f) / decay);
         const float body = std::tanh(drive * std::sin(TwoPi * phase) * env) / std::tanh(drive);
+        const float ring =
+            KickFifthPartial * std::sin(TwoPi * 5.0f * phase) * std::exp(-t / (0.6f * decay)) +
+            KickSeventhPartial * std::sin(TwoPi * 7.0f * phase) * std::exp(-t / (0.45f * decay));
         const float tick = click.Process(ctx.rng.Bipolar()).band * std::exp(-t / 0.004f);
-        ctx.scratch[i] = 0.9f * body + tick * (0.5f + 0.4f * punch);
+        const float thud = knock.Process(ctx.rng.Bipolar()).band * std::exp(-t / 0.015f);
+        const float hit = 0.9f * body + ring + tick * (0.5f + 0.4f * punch) + thud * KickKnock;
+        ctx.scratch[i] = KickCeiling * std::tanh(hit / KickCeiling);
     }
 }
 
@@ -78,7 +100,8 @@ void RenderClap(InstrumentContext& ctx, float decay, float tone) {
             env = std::max(env, 0.6f * std::exp(-(t - 0.03f) / decay));
         }
         const float noise = ctx.rng.Bipolar();
-        ctx.scratch[i] = (slap.Process(noise).band * 1.4f + ring.Process(noise).band * 0.7f) * env;
+        ctx.scratch[i] =
+            (slap.Process(noise).band * 1.4f + ring.Process(noise).band * HandsRing) * env;
     }
 }
 
@@ -109,8 +132,9 @@ void RenderRide(InstrumentContext& ctx) {
     }
 }
 
-// A sine blip falling from 1.5x its pitch, with a noise edge: ticks, toms, blocks.
-void RenderBlip(InstrumentContext& ctx, float freq, float decay, float noise) {
+// A sine blip falling from 1.5x its pitch, with a noise edge: ticks, toms, blocks. `ring`
+// adds its octave and twelfth, dying faster: a low tom a phone speaker can still play.
+void RenderBlip(InstrumentContext& ctx, float freq, float decay, float noise, float ring = 0.0f) {
     const int n = Samples(ctx, decay * 4.0f);
     ctx.scratch.assign(n, 0.0f);
     StateVariableFilter edge(freq * 3.0f, 1.0f, ctx.sampleRate);
@@ -119,7 +143,12 @@ void RenderBlip(InstrumentContext& ctx, float freq, float decay, float noise) {
         const float t = static_cast<float>(i) / ctx.sampleRate;
         phase += freq * (1.0f + 0.5f * std::exp(-t / 0.006f)) / ctx.sampleRate;
         phase -= std::floor(phase);
-        ctx.scratch[i] = std::sin(TwoPi * phase) * std::exp(-t / decay) +
+        const float overtones =
+            ring * (0.7f * std::sin(TwoPi * 2.0f * phase) + 0.4f * std::sin(TwoPi * 3.0f * phase)) *
+            std::exp(-t / (0.7f * decay));
+        // Rounded off like the kick: the overtones ride on the first swing without a spike.
+        const float head = (std::sin(TwoPi * phase) + overtones) * std::exp(-t / decay);
+        ctx.scratch[i] = (ring > 0.0f ? TomCeiling * std::tanh(head / TomCeiling) : head) +
                          edge.Process(ctx.rng.Bipolar()).band * noise * std::exp(-t / 0.004f);
     }
 }
@@ -136,6 +165,22 @@ void RenderGrain(InstrumentContext& ctx) {
     }
 }
 
+// A clap or a snap as two takes of the hands, one each side: wide, and nothing cancels in a mono
+// fold-down (the takes are unrelated noise). The knock is alike in both, so it stays in the
+// middle at `knock` (the takes add up in phase, their noise by power).
+void EmitHands(InstrumentContext& ctx, const NoteEvent& note, float pan, float decay, float tone,
+               float knock) {
+    for (const float side : {-HandsSpread, HandsSpread}) {
+        RenderClap(ctx, decay, tone);
+        for (std::size_t i = 0; knock > 0.0f && i < ctx.scratch.size(); ++i) {
+            const float t = static_cast<float>(i) / ctx.sampleRate;
+            ctx.scratch[i] +=
+                knock * HalfPower * std::sin(TwoPi * 210.0f * t) * std::exp(-t / 0.03f);
+        }
+        Emit(ctx, note, pan + side, HalfPower);
+    }
+}
+
 }  // namespace
 
 void Kit(InstrumentContext& ctx, const NoteEvent& note) {
@@ -146,18 +191,11 @@ void Kit(InstrumentContext& ctx, const NoteEvent& note) {
             RenderKick(ctx, r.punch, Param(r.decay, 0.3f));
             return Emit(ctx, note, 0.0f);
         case 'c':
-            RenderClap(ctx, Param(r.decay, 0.14f), 1500.0f + 600.0f * brightness);
-            return Emit(ctx, note, 0.08f);
+            return EmitHands(ctx, note, 0.08f, Param(r.decay, 0.14f), 1500.0f + 600.0f * brightness,
+                             0.0f);
         case 's':
-            RenderClap(ctx, 0.06f, 2200.0f + 600.0f * brightness);
-            {
-                // The snap's body: a short tuned knock under the hands.
-                for (std::size_t i = 0; i < ctx.scratch.size(); ++i) {
-                    const float t = static_cast<float>(i) / ctx.sampleRate;
-                    ctx.scratch[i] += 0.6f * std::sin(TwoPi * 210.0f * t) * std::exp(-t / 0.03f);
-                }
-            }
-            return Emit(ctx, note, -0.05f);
+            // The snap's body: a short tuned knock under the hands.
+            return EmitHands(ctx, note, -0.05f, 0.06f, 2200.0f + 600.0f * brightness, 0.6f);
         case 'h':
             RenderNoiseHat(ctx, 7500.0f + 2000.0f * brightness,
                            Param(r.decay, 0.018f) * (note.velocity < 0.8f ? 0.7f : 1.0f));
@@ -176,10 +214,10 @@ void Kit(InstrumentContext& ctx, const NoteEvent& note) {
             return Emit(ctx, note, 0.45f, 0.8f);
         // Toms a twelfth and an octave and a fifth above the kick: in key with it.
         case 'l':
-            RenderBlip(ctx, 3.0f * ctx.kickHz, 0.09f, 0.3f);
+            RenderBlip(ctx, 3.0f * ctx.kickHz, 0.09f, 0.5f, TomRing);
             return Emit(ctx, note, -0.35f);
         case 'm':
-            RenderBlip(ctx, 4.5f * ctx.kickHz, 0.07f, 0.3f);
+            RenderBlip(ctx, 4.5f * ctx.kickHz, 0.07f, 0.5f, TomRing);
             return Emit(ctx, note, 0.35f);
         case 'b':
             RenderBlip(ctx, 1900.0f, 0.02f, 0.2f);

@@ -30,9 +30,8 @@ std::vector<float> MixStage(const ThemeSoundBank& bank, std::span<const int> ids
 }
 
 std::vector<int> FullStageIds(const ThemeSoundBank& bank) {
-    const std::size_t count = bank.mode == ThemeMode::Dj
-                                  ? bank.sounds.size()
-                                  : std::min<std::size_t>(7, bank.sounds.size());
+    // A normal stage has seven slots and a DJ stage lets seven pads sound at once.
+    const std::size_t count = std::min<std::size_t>(7, bank.sounds.size());
     std::vector<int> ids(count);
     for (std::size_t i = 0; i < count; ++i) {
         ids[i] = static_cast<int>(i);

@@ -17,7 +17,7 @@ namespace content::synth {
 std::vector<float> MixStage(const ThemeSoundBank& bank, std::span<const int> ids,
                             std::int64_t frames);
 
-// The ids a full stage plays: the first seven sounds of a normal theme, every sound of a DJ one.
+// The ids a full stage plays: the first seven sounds (a DJ stage sounds seven pads at most).
 std::vector<int> FullStageIds(const ThemeSoundBank& bank);
 
 // `stereo` through the game's own final mix (engine::Mixer with its bus compressor and limiter,

@@ -86,8 +86,12 @@ void SubDrop(InstrumentContext& ctx, const NoteEvent& note) {
         phase -= std::floor(phase);
         const float env = std::exp(-t / (decay * 0.55f)) * std::min(1.0f, i / 48.0f) *
                           std::min(1.0f, static_cast<float>(n - 1 - i) / 1024.0f);
+        // Its harmonics up to the sixth fall with it: what a phone speaker hears of the drop.
+        const float x = TwoPi * phase;
+        const float harmonics = 0.5f * std::sin(2.0f * x) + 0.35f * std::sin(3.0f * x) +
+                                0.25f * std::sin(4.0f * x) + 0.15f * std::sin(6.0f * x);
         ctx.scratch[static_cast<std::size_t>(i)] =
-            std::tanh(drive * std::sin(TwoPi * phase)) / std::tanh(drive) * env;
+            (std::tanh(drive * std::sin(x)) / std::tanh(drive) + harmonics) * env;
     }
     ctx.out.AddMono(note.startFrame, ctx.scratch, note.velocity, r.pan);
 }

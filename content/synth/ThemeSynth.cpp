@@ -35,14 +35,14 @@ constexpr std::array<double, 4> FamilyTargetLufs{
     -21.0,  // melodies
     -21.0,  // voices
 };
-// A full stage (the first seven sounds, every sound of a DJ theme) through the final mix.
+// A full stage (the first seven sounds of either kind of theme) through the final mix.
 constexpr double FullStageLufs = -14.0;
 // About what the bus adds to a full stage (make-up gain less compression): the first guess.
 constexpr double StageIntoBusLu = 7.0;
 // However the performers line up, the sum stays within +9.5 dBFS, the most the bus compressor
 // and the limiter are asked to take.
 constexpr float StageCeiling = 3.0f;
-constexpr int NormalStageSize = 7;
+constexpr int StageSize = 7;
 constexpr double DcCutoffHz = 10.0;
 // The most a humanised beat moves off the grid, either way.
 constexpr double HumanTimingSeconds = 0.0015;
@@ -410,7 +410,8 @@ std::size_t ThemeSoundBank::Bytes() const {
 }
 
 int MaxSimultaneousSounds(const ThemeSoundSpec& spec) {
-    return spec.mode == ThemeMode::Dj ? static_cast<int>(spec.sounds.size()) : NormalStageSize;
+    // Seven slots on a normal stage; seven active pads at most on a DJ stage.
+    return std::min<int>(StageSize, static_cast<int>(spec.sounds.size()));
 }
 
 ThemeSoundBank BuildThemeSounds(const ThemeSoundSpec& spec, const BuildOptions& options) {

@@ -13,7 +13,7 @@ struct BuildOptions {
 
 // Synthesizes every sound of a theme. Deterministic: the same spec (and seed) always gives the
 // same samples. Each sound is levelled to its family's loudness (plus the recipe's gainDb); if the
-// loudest possible full stage (any 7 sounds of a normal theme, every sound of a DJ theme)
+// loudest possible full stage (any 7 sounds: seven slots, or seven active DJ pads at most)
 // could pass -0.3 dBFS, all clips are turned down together. Any thread; takes well under a
 // second for the largest theme in an optimised build.
 ThemeSoundBank BuildThemeSounds(const ThemeSoundSpec& spec, const BuildOptions& options = {});

@@ -200,16 +200,13 @@ TEST_P(DjSongs, CopiesNoRecipeOfTheTwin) {
 TEST_P(DjSongs, FullStageSoundsAtLeastFourDecibelsAwayFromTheTwin) {
     const ThemeSoundBank mine = BuildThemeSounds(dj);
     const ThemeSoundBank theirs = BuildThemeSounds(twin);
-    // The twin's full stage is its first seven sounds. A DJ stage sounds seven pads at most:
-    // its first seven; the stage level and the full-stage mix test take every pad, so that too.
-    const std::vector<float> twinStage = Heard(theirs, FullStageIds(theirs));
-    const Distance seven = BandDistance(Heard(mine, {0, 1, 2, 3, 4, 5, 6}), twinStage);
-    const Distance full = BandDistance(Heard(mine, FullStageIds(mine)), twinStage);
-    std::printf(
-        "%-10s to %-8s seven pads %4.1f dB (level %+4.1f dB), every pad %4.1f dB (%+4.1f)\n",
-        dj.name.c_str(), twin.name.c_str(), seven.rms, seven.offset, full.rms, full.offset);
-    EXPECT_GE(seven.rms, 4.0);
-    EXPECT_GE(full.rms, 4.0);
+    // Both full stages are seven sounds: the twin's seven slots, the DJ theme's first seven
+    // pads (no more than seven pads sound at once).
+    const Distance d =
+        BandDistance(Heard(mine, FullStageIds(mine)), Heard(theirs, FullStageIds(theirs)));
+    std::printf("%-10s to %-8s %4.1f dB (level %+4.1f dB)\n", dj.name.c_str(), twin.name.c_str(),
+                d.rms, d.offset);
+    EXPECT_GE(d.rms, 4.0);
 }
 
 // The club kit and the sweeps, each alone on a small DJ stage: 120 BPM, two bars, so a step is

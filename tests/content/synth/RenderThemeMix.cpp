@@ -2,7 +2,7 @@
 // through the game's final mix to a WAV file and prints per-sound levels.
 //   kivo_synth_render THEME OUT.wav [SOUND_ID ...]
 // THEME is a theme name such as "rat" or "DJ_Ember", or "menu" for the interface sounds. With
-// no sound ids, the first seven sounds of a normal theme (every sound of a DJ theme) play.
+// no sound ids, the first seven sounds (a DJ theme's first seven pads) play.
 
 #include <sndfile.h>
 
