@@ -68,9 +68,36 @@ void AddDances(SoundArt& art, const SoundView& sound, double beatSeconds) {
 
 std::shared_ptr<const ThemeArt> Build(const std::string& themeName, double bpm,
                                       const std::vector<SoundView>& sounds,
-                                      PerformerPictures pictures);
+                                      PerformerPictures pictures,
+                                      const std::shared_ptr<const ThemeArt>& own);
+
+// The theme's pictures that need none of its sounds, drawn into `art` (palette set).
+void DrawOwnPictures(ThemeArt& art) {
+    const std::string prefix = art.themeName + "/";
+    const bool soft = art.palette.softShading;
+    CharacterSprites grey =
+        DrawCharacterSprites(CharacterLook::Default(false, soft), prefix + "default_");
+    CharacterSprites white =
+        DrawCharacterSprites(CharacterLook::Default(true, soft), prefix + "default_white_");
+    art.defaultCharacter = BuildDefaultCharacter(grey, white);
+    art.defaultStill = StillSprite(DrawCharacterStill(CharacterLook::Default(false, soft)),
+                                   prefix + "default_still");
+    art.defaultStillHighlight = StillSprite(DrawCharacterStill(CharacterLook::Default(true, soft)),
+                                            prefix + "default_still_white");
+    art.default3D = BuildAnimatorDefault(DrawCharacterStill(CharacterLook::Default(true, true)),
+                                         prefix + "default_3d");
+    art.ui = DrawUiArt(art.palette, prefix);
+}
 
 }  // namespace
+
+std::shared_ptr<const ThemeArt> DrawThemeOwnArt(const std::string& themeName) {
+    auto art = std::make_shared<ThemeArt>();
+    art->themeName = themeName;
+    art->palette = PaletteForTheme(themeName);
+    DrawOwnPictures(*art);
+    return art;
+}
 
 const SoundArt* ThemeArt::FindSound(int id) const {
     if (id < 0 || static_cast<std::size_t>(id) >= sounds.size()) {
@@ -90,11 +117,12 @@ std::shared_ptr<const ThemeArt> BuildThemeArt(const synth::ThemeSoundBank& bank,
             view.clips.push_back({clip.samples, clip.channels, clip.sampleRate});
         }
     }
-    return Build(bank.themeName, bank.bpm, sounds, pictures);
+    return Build(bank.themeName, bank.bpm, sounds, pictures, nullptr);
 }
 
 std::shared_ptr<const ThemeArt> BuildThemeArt(const sounds::ThemeClips& clips,
-                                              PerformerPictures pictures) {
+                                              PerformerPictures pictures,
+                                              const std::shared_ptr<const ThemeArt>& own) {
     std::vector<SoundView> sounds;
     sounds.reserve(clips.sounds.size());
     for (const sounds::SoundClips& sound : clips.sounds) {
@@ -104,7 +132,7 @@ std::shared_ptr<const ThemeArt> BuildThemeArt(const sounds::ThemeClips& clips,
             view.clips.push_back({clip->Data(), clip->Channels(), clip->Frequency()});
         }
     }
-    return Build(clips.themeName, clips.bpm, sounds, pictures);
+    return Build(clips.themeName, clips.bpm, sounds, pictures, own);
 }
 
 namespace {
@@ -158,7 +186,8 @@ std::size_t HelperThreads(std::size_t jobs) {
 
 std::shared_ptr<const ThemeArt> Build(const std::string& themeName, double bpm,
                                       const std::vector<SoundView>& sounds,
-                                      PerformerPictures pictures) {
+                                      PerformerPictures pictures,
+                                      const std::shared_ptr<const ThemeArt>& own) {
     auto art = std::make_shared<ThemeArt>();
     art->themeName = themeName;
     art->palette = PaletteForTheme(themeName);
@@ -192,21 +221,18 @@ std::shared_ptr<const ThemeArt> Build(const std::string& themeName, double bpm,
         for (std::size_t k = HelperThreads(sounds.size()); k > 0; --k) {
             helpers.emplace_back(work);
         }
-        // The theme's own pictures are drawn here meanwhile, then this thread helps.
+        // The theme's own pictures are drawn here meanwhile (unless drawn already, for this
+        // very theme), then this thread helps.
         try {
-            CharacterSprites grey =
-                DrawCharacterSprites(CharacterLook::Default(false, soft), prefix + "default_");
-            CharacterSprites white =
-                DrawCharacterSprites(CharacterLook::Default(true, soft), prefix + "default_white_");
-            art->defaultCharacter = BuildDefaultCharacter(grey, white);
-            art->defaultStill = StillSprite(DrawCharacterStill(CharacterLook::Default(false, soft)),
-                                            prefix + "default_still");
-            art->defaultStillHighlight =
-                StillSprite(DrawCharacterStill(CharacterLook::Default(true, soft)),
-                            prefix + "default_still_white");
-            art->default3D = BuildAnimatorDefault(
-                DrawCharacterStill(CharacterLook::Default(true, true)), prefix + "default_3d");
-            art->ui = DrawUiArt(palette, prefix);
+            if (own != nullptr && own->themeName == themeName) {
+                art->defaultCharacter = own->defaultCharacter;
+                art->defaultStill = own->defaultStill;
+                art->defaultStillHighlight = own->defaultStillHighlight;
+                art->default3D = own->default3D;
+                art->ui = own->ui;
+            } else {
+                DrawOwnPictures(*art);
+            }
         } catch (...) {
             mainError = std::current_exception();
         }

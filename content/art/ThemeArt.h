@@ -63,8 +63,16 @@ struct ThemeArt {
 enum class PerformerPictures { All, Skeleton, MultiPart, Still, Animator };
 std::shared_ptr<const ThemeArt> BuildThemeArt(const synth::ThemeSoundBank& bank,
                                               PerformerPictures pictures = PerformerPictures::All);
+// `own`, from DrawThemeOwnArt for the same theme, is taken instead of drawing those pictures
+// again (a different theme's is ignored).
 std::shared_ptr<const ThemeArt> BuildThemeArt(const sounds::ThemeClips& clips,
-                                              PerformerPictures pictures = PerformerPictures::All);
+                                              PerformerPictures pictures = PerformerPictures::All,
+                                              const std::shared_ptr<const ThemeArt>& own = nullptr);
+
+// The part of a theme's art that needs none of its sounds: palette, default characters and
+// interface pictures (`sounds` empty), so that it can be drawn while the sounds still load.
+// The same pictures BuildThemeArt draws. Any thread. Throws as BuildThemeArt for a bad palette.
+std::shared_ptr<const ThemeArt> DrawThemeOwnArt(const std::string& themeName);
 
 // BuildThemeArt once per theme name; later calls return the same art. Main thread.
 std::shared_ptr<const ThemeArt> GetThemeArt(const synth::ThemeSoundBank& bank);

@@ -112,6 +112,10 @@ void DressFill(GameObject& root, const std::string& path, const engine::Sprite& 
 
 }  // namespace
 
+void DrawGamePanelArt() {
+    (void)PanelArt();
+}
+
 void DressGamePanel(GamePanel& panel) {
     GameObject& root = panel.GetGameObject();
     const art::UiArt& ui = PanelArt();

@@ -9,4 +9,8 @@ namespace content::layouts {
 // Main thread only.
 void DressGamePanel(GamePanel& panel);
 
+// Draws the game screen's pictures ahead of DressGamePanel, which then finds them drawn. Any
+// thread; a worker may run it while the scene is built.
+void DrawGamePanelArt();
+
 }  // namespace content::layouts

@@ -1,5 +1,8 @@
 #include "content/layouts/GameScene.h"
 
+#include <future>
+#include <vector>
+
 #include "content/layouts/AdServices.h"
 #include "content/layouts/GamePanelDress.h"
 #include "content/layouts/LoadingScene.h"
@@ -53,6 +56,16 @@ GameObject& MakeCanvas(const std::string& name, int order) {
 }
 
 void BuildScene(engine::Scene& /*scene*/) {
+    // A stage opened straight away reads its clips and draws its art on workers meanwhile, and
+    // the screens' pictures are drawn on others while the objects are made; each dressing
+    // below waits only for the pictures it uses (the getters are drawn once, whoever asks).
+    if (const std::optional<StartStage> start = StartRequest(); start && start->soundsStored) {
+        PrefetchThemeStage(start->mode, start->index);
+    }
+    std::vector<std::future<void>> drawing;
+    for (void (*draw)() : {DrawGamePanelArt, DrawMenuArt, DrawNoInternetArt}) {
+        drawing.push_back(std::async(std::launch::async, draw));
+    }
     // The loading scene made the managers and they survived; built on its own, the scene makes
     // them here.
     BuildServicesUnlessSurviving();
@@ -86,6 +99,9 @@ void BuildScene(engine::Scene& /*scene*/) {
     InstallStageKeys(Kivo::Runtime::KivoPanel::GetPanel<GamePanel>());
     DressMenuPanels();
     AddNoInternetPanel();
+    for (std::future<void>& job : drawing) {
+        job.get();
+    }
 
     if (const std::optional<StartStage> start = StartRequest()) {
         // After the controller's own start (which opens the mode screen), as the mode screen

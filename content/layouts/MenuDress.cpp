@@ -6,6 +6,8 @@
 #include <cctype>
 #include <cmath>
 #include <cstddef>
+#include <future>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -359,8 +361,9 @@ void DressMode(PanelMode& panel) {
     AddNativeViews(panel, content, AboveBanner(Find(content, "_btnMybeats")));
 }
 
+template <class Cards>
 void DressThemeButtons(const std::vector<engine::Ref<engine::Button>>& buttons,
-                       const std::vector<std::string>& names) {
+                       const std::vector<std::string>& names, const Cards& card) {
     // One size for the whole set, small enough for its longest name.
     std::size_t longest = 0;
     for (const std::string& name : names) {
@@ -376,7 +379,7 @@ void DressThemeButtons(const std::vector<engine::Ref<engine::Button>>& buttons,
         // A button past the names still gets a card, in the first theme's colours.
         const std::string theme = i < names.size() ? names[i] : std::string(MenuTheme);
         if (auto* image = object.GetComponent<engine::UiImage>()) {
-            image->SetSprite(ThemeCard(theme));
+            image->SetSprite(card(theme));
             image->SetColor(Color::White());
         }
         const std::string caption = DisplayName(theme);
@@ -420,12 +423,29 @@ void DressHome(HomePanel& panel) {
         layer.GetTransform().SetSiblingIndex(2);
         panel._rawScrollFx = raw;
     }
-    DressThemeButtons(panel._listeBtnBopli, panel.themeNames);
-    DressThemeButtons(panel._listeBtnBopliModeDj, panel.themeNamesModeDj);
+    // The cards are drawn on workers at once, then handed out in order.
+    std::map<std::string, std::shared_future<engine::Sprite>> cards;
+    std::vector<std::future<engine::Sprite>> unlocked;
+    for (const auto* names : {&panel.themeNames, &panel.themeNamesModeDj}) {
+        for (const std::string& theme : *names) {
+            if (!cards.contains(theme)) {
+                cards.emplace(theme, std::async(std::launch::async, ThemeCard, theme).share());
+            }
+        }
+    }
+    for (std::size_t i = 1; i <= 2 && i < panel.themeNames.size(); ++i) {
+        unlocked.push_back(std::async(std::launch::async, UnlockedThemeCard, panel.themeNames[i]));
+    }
+    const auto card = [&cards](const std::string& theme) {
+        const auto found = cards.find(theme);
+        return found != cards.end() ? found->second.get() : ThemeCard(theme);
+    };
+    DressThemeButtons(panel._listeBtnBopli, panel.themeNames, card);
+    DressThemeButtons(panel._listeBtnBopliModeDj, panel.themeNamesModeDj, card);
     // Normal themes 1 and 2 when their "UnlockMode" key says so.
     panel._lstUnLock.clear();
-    for (std::size_t i = 1; i <= 2 && i < panel.themeNames.size(); ++i) {
-        panel._lstUnLock.push_back(UnlockedThemeCard(panel.themeNames[i]));
+    for (std::future<engine::Sprite>& sprite : unlocked) {
+        panel._lstUnLock.push_back(sprite.get());
     }
     RoundButton(Find(content, "_btnBackHome"), BackIcon(), "Back");
     RoundButton(Find(content, "_btnSettings"), GearIcon(), "Settings");
@@ -487,6 +507,15 @@ void PressEffect(GameObject& object) {
 }
 
 }  // namespace menu
+
+void DrawMenuArt() {
+    (void)MenuArt();
+    (void)DjArt();
+    (void)GearIcon();
+    (void)BackIcon();
+    (void)CardSprite();
+    (void)SparkleTile();
+}
 
 void DressMenuPanels() {
     using Kivo::Runtime::KivoPanel;

@@ -12,4 +12,9 @@ namespace content::layouts {
 // thread only.
 void DressMenuPanels();
 
+// Draws the menus' shared pictures (both modes' art, the icons, the dialog card, the sparkles)
+// ahead of DressMenuPanels, which then finds them drawn. Any thread; a worker may run it while
+// the scene is built.
+void DrawMenuArt();
+
 }  // namespace content::layouts

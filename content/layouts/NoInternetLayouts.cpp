@@ -86,6 +86,10 @@ GameObject& BuildLoadingAdsPanel(engine::Transform* parent) {
 
 }  // namespace
 
+void DrawNoInternetArt() {
+    (void)Art();
+}
+
 void InstallNoInternetLayouts() {
     engine::Resources::Register("Panels/PanelNoInternet", BuildPanelNoInternet);
     engine::Resources::Register("Panels/LoadingAdsPanel", BuildLoadingAdsPanel);

@@ -12,4 +12,8 @@ void InstallNoInternetLayouts();
 // Call while building a scene, once the layouts are installed. Main thread only.
 void AddNoInternetPanel();
 
+// Draws the no-connection and ad-loading dialogs' pictures ahead of AddNoInternetPanel, which
+// then finds them drawn. Any thread; a worker may run it while the scene is built.
+void DrawNoInternetArt();
+
 }  // namespace content::layouts

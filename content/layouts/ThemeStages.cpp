@@ -1,7 +1,9 @@
 #include "content/layouts/ThemeStages.h"
 
 #include <algorithm>
+#include <future>
 #include <map>
+#include <optional>
 #include <utility>
 
 #include "content/art/CharacterRig.h"
@@ -435,7 +437,91 @@ std::map<std::pair<int, int>, std::shared_ptr<const art::ThemeArt>>& ArtCache() 
     return cache;
 }
 
+// Stages whose clips and art a worker is getting ready (PrefetchThemeStage).
+struct Prefetched {
+    sounds::ThemeClipsPtr clips;
+    std::shared_ptr<const art::ThemeArt> art;
+};
+std::map<std::pair<int, int>, std::shared_future<Prefetched>>& PendingStages() {
+    static std::map<std::pair<int, int>, std::shared_future<Prefetched>> pending;
+    return pending;
+}
+
+// Only the pictures this theme's stage shows its performers with.
+art::PerformerPictures PicturesFor(synth::ThemeMode mode, int index) {
+    switch (LoadBuiltInThemeStageSpec(mode, index).visual) {
+        case VisualKind::Skeleton:
+            return art::PerformerPictures::Skeleton;
+        case VisualKind::MultiPart:
+            return art::PerformerPictures::MultiPart;
+        case VisualKind::Image:
+            return art::PerformerPictures::Still;
+        case VisualKind::Animator:
+            return art::PerformerPictures::Animator;
+    }
+    return art::PerformerPictures::All;
+}
+
+std::shared_ptr<const art::ThemeArt> DrawArt(
+    synth::ThemeMode mode, int index, const sounds::ThemeClips& clips,
+    const std::shared_ptr<const art::ThemeArt>& own = nullptr) {
+    // The synthesis that made the clips has just freed its scratch; hand it back before the art
+    // is drawn, and the art's own scratch after.
+    art::HandBackFreedMemory();
+    auto built = art::BuildThemeArt(clips, PicturesFor(mode, index), own);
+    art::HandBackFreedMemory();
+    return built;
+}
+
+// The theme's own pictures drawn ahead; nothing when that failed (the art draws them then).
+std::shared_ptr<const art::ThemeArt> OwnArt(
+    std::future<std::shared_ptr<const art::ThemeArt>>& drawing) {
+    try {
+        return drawing.get();
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+// The prefetched stage, waited for and taken out of the pending list; nothing when none was
+// started or it failed (the caller then loads the usual way and meets the error itself).
+std::optional<Prefetched> TakePrefetched(synth::ThemeMode mode, int index) {
+    auto& pending = PendingStages();
+    const auto found = pending.find({static_cast<int>(mode), index});
+    if (found == pending.end()) {
+        return std::nullopt;
+    }
+    const std::shared_future<Prefetched> job = found->second;
+    pending.erase(found);
+    try {
+        return job.get();
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+// A stage's clips and art, on a worker. The theme's own pictures need no sounds, so they are
+// drawn on another meanwhile.
+Prefetched LoadStage(synth::ThemeMode mode, int index) {
+    std::future<std::shared_ptr<const art::ThemeArt>> drawing =
+        std::async(std::launch::async, [mode, index] {
+            return art::DrawThemeOwnArt(LoadBuiltInThemeStageSpec(mode, index).name);
+        });
+    Prefetched ready;
+    ready.clips = sounds::ClipsForTheme(mode, index);
+    ready.art = DrawArt(mode, index, *ready.clips, OwnArt(drawing));
+    return ready;
+}
+
 }  // namespace
+
+void PrefetchThemeStage(synth::ThemeMode mode, int index) {
+    const std::pair<int, int> key{static_cast<int>(mode), index};
+    if (ArtCache().contains(key) || PendingStages().contains(key)) {
+        return;
+    }
+    PendingStages().emplace(key, std::async(std::launch::async, LoadStage, mode, index).share());
+}
 
 std::shared_ptr<const art::ThemeArt> ArtForTheme(synth::ThemeMode mode, int index,
                                                  const sounds::ThemeClips& clips) {
@@ -444,27 +530,7 @@ std::shared_ptr<const art::ThemeArt> ArtForTheme(synth::ThemeMode mode, int inde
     if (auto found = cache.find(key); found != cache.end()) {
         return found->second;
     }
-    // The synthesis that made the clips has just freed its scratch; hand it back before the art
-    // is drawn, and the art's own scratch after.
-    art::HandBackFreedMemory();
-    // Only the pictures this theme's stage shows its performers with.
-    art::PerformerPictures pictures = art::PerformerPictures::All;
-    switch (LoadBuiltInThemeStageSpec(mode, index).visual) {
-        case VisualKind::Skeleton:
-            pictures = art::PerformerPictures::Skeleton;
-            break;
-        case VisualKind::MultiPart:
-            pictures = art::PerformerPictures::MultiPart;
-            break;
-        case VisualKind::Image:
-            pictures = art::PerformerPictures::Still;
-            break;
-        case VisualKind::Animator:
-            pictures = art::PerformerPictures::Animator;
-            break;
-    }
-    auto built = art::BuildThemeArt(clips, pictures);
-    art::HandBackFreedMemory();
+    auto built = DrawArt(mode, index, clips);
     cache.emplace(key, built);
     return built;
 }
@@ -472,8 +538,14 @@ std::shared_ptr<const art::ThemeArt> ArtForTheme(synth::ThemeMode mode, int inde
 GameObject& BuildThemeStage(synth::ThemeMode mode, int index, engine::Transform* parent) {
     StageInputs in;
     in.spec = LoadBuiltInThemeStageSpec(mode, index);
-    in.clips = sounds::ClipsForTheme(mode, index);
-    in.art = ArtForTheme(mode, index, *in.clips);
+    if (std::optional<Prefetched> ready = TakePrefetched(mode, index)) {
+        in.clips = ready->clips;
+        in.art = ready->art;
+        ArtCache().emplace(std::pair{static_cast<int>(mode), index}, ready->art);
+    } else {
+        in.clips = sounds::ClipsForTheme(mode, index);
+        in.art = ArtForTheme(mode, index, *in.clips);
+    }
     const bool dj = mode == synth::ThemeMode::Dj;
     const art::ThemeArt& look = *in.art;
 

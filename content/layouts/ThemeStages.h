@@ -29,6 +29,11 @@ inline constexpr int PickerPlaces = 27;
 std::shared_ptr<const art::ThemeArt> ArtForTheme(synth::ThemeMode mode, int index,
                                                  const sounds::ThemeClips& clips);
 
+// Starts reading the theme's clips and drawing its art on a worker, so that a stage opened
+// soon after (BuildThemeStage) only waits for what is left. Does nothing when the art is drawn
+// or on its way already. A failure shows when the stage is built, as it would without this.
+void PrefetchThemeStage(synth::ThemeMode mode, int index);
+
 // Builds the stage of the built-in theme under `parent` for the current play mode's layout
 // (the stage code reads UserData::ModeCurrentPlay; a DJ theme is always laid out as DJ).
 engine::GameObject& BuildThemeStage(synth::ThemeMode mode, int index, engine::Transform* parent);

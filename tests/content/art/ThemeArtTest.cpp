@@ -4,6 +4,7 @@
 #include <string>
 
 #include "content/art/ThemeArt.h"
+#include "content/sounds/ThemeClips.h"
 #include "content/synth/BuiltInThemes.h"
 #include "content/synth/ThemeSynth.h"
 #include "engine/anim/Skeleton.h"
@@ -242,6 +243,34 @@ TEST(ThemeArt, SoundsDrawnOnSeveralThreadsKeepTheirOrderAndTheirLook) {
         ADD_FAILURE() << "accepted sounds it cannot animate";
     } catch (const std::invalid_argument& e) {
         EXPECT_NE(std::string(e.what()).find("Sound2"), std::string::npos) << e.what();
+    }
+}
+
+// The theme's own pictures drawn ahead of its sounds are taken as they are and look like those
+// the build draws itself; another theme's are not taken.
+TEST(ThemeArt, OwnPicturesDrawnAheadAreUsedOnlyForTheirTheme) {
+    const auto clips = content::sounds::MakeThemeClips(TinyBank("Ember"));
+    const auto ember = content::art::DrawThemeOwnArt("Ember");
+    const auto glacier = content::art::DrawThemeOwnArt("glacier");
+    const auto plain = content::art::BuildThemeArt(*clips, content::art::PerformerPictures::Still);
+    const auto ahead =
+        content::art::BuildThemeArt(*clips, content::art::PerformerPictures::Still, ember);
+    const auto other =
+        content::art::BuildThemeArt(*clips, content::art::PerformerPictures::Still, glacier);
+    auto hash = [](const engine::Sprite& s) { return s.texture.GetImage().Hash(); };
+    EXPECT_TRUE(ember->sounds.empty());
+    EXPECT_EQ(ahead->defaultCharacter, ember->defaultCharacter);
+    EXPECT_NE(other->defaultCharacter, glacier->defaultCharacter);
+    for (const auto* art : {ahead.get(), other.get()}) {
+        EXPECT_EQ(art->themeName, "Ember");
+        EXPECT_EQ(hash(art->ui.background), hash(plain->ui.background));
+        EXPECT_EQ(hash(art->ui.lockBadge), hash(plain->ui.lockBadge));
+        EXPECT_EQ(hash(art->defaultStill), hash(plain->defaultStill));
+        EXPECT_EQ(hash(art->defaultStillHighlight), hash(plain->defaultStillHighlight));
+        EXPECT_EQ(art->defaultStill.texture.Name(), plain->defaultStill.texture.Name());
+        EXPECT_EQ(art->default3D.states.size(), plain->default3D.states.size());
+        ASSERT_EQ(art->sounds.size(), 1u);
+        EXPECT_EQ(hash(art->sounds[0].still), hash(plain->sounds[0].still));
     }
 }
 
