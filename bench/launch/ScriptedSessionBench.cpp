@@ -9,7 +9,9 @@
 //   session_ms, start_ms   the median wall times of the two processes.
 //   frame_us           the session's wall time after the start-up per frame it ran after it
 //                      (about 3,700 frames of a stage with four performers playing, no drawing).
-// Every run gets a data folder and a cache folder of its own, never the user's.
+// Every run gets a data folder of its own, never the user's. /0 gives every process an empty
+// sound cache (the first launch of a theme), /1 one cache filled by an untimed run before (every
+// later launch).
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -124,7 +126,8 @@ double Median(std::vector<double> values) {
 }
 
 void BM_ScriptedSession(benchmark::State& state) {
-    const fs::path folder = Folder("run");
+    const bool warm = state.range(0) == 1;
+    const fs::path folder = Folder(warm ? "warm" : "cold");
     const fs::path cache = folder / "cache";
     fs::create_directories(cache);
     const fs::path script = folder / "session.kbs";
@@ -139,17 +142,30 @@ void BM_ScriptedSession(benchmark::State& state) {
     Logged logged;
     Logged start;
     int run = 0;
+    // The sound cache a process uses: the shared one, or a new empty one.
+    auto cacheFor = [&](const std::string& name) {
+        const fs::path used = warm ? cache / "sounds" : folder / ("cache-" + name);
+        return used.string();
+    };
+    if (warm) {
+        std::vector<std::string> fill = common;
+        fill.insert(fill.end(), {"--data-dir", (folder / "fill").string(), "--cache-dir",
+                                 cacheFor("fill"), "--script", ready.string()});
+        (void)Run(fill, cache);
+    }
     for (auto _ : state) {
-        const fs::path data = folder / ("data" + std::to_string(run++));
+        const std::string name = std::to_string(run++);
+        const fs::path data = folder / ("data" + name);
         std::vector<std::string> args = common;
-        args.insert(args.end(), {"--data-dir", data.string(), "--script", script.string()});
+        args.insert(args.end(), {"--data-dir", data.string(), "--cache-dir", cacheFor(name),
+                                 "--script", script.string()});
         const double wall = Run(args, cache);
         state.SetIterationTime(wall);
         sessions.push_back(wall);
         logged = LoggedRun(data);
         std::vector<std::string> launch = common;
-        launch.insert(launch.end(),
-                      {"--data-dir", data.string() + "-start", "--script", ready.string()});
+        launch.insert(launch.end(), {"--data-dir", data.string() + "-start", "--cache-dir",
+                                     cacheFor(name + "-start"), "--script", ready.string()});
         starts.push_back(Run(launch, cache));
         start = LoggedRun(data.string() + "-start");
     }
@@ -169,6 +185,12 @@ void BM_ScriptedSession(benchmark::State& state) {
     state.counters["x_after_start"] = (gameSeconds - start.gameSeconds) / after;
     state.counters["frame_us"] = after * 1e6 / std::max(logged.frames - start.frames, 1.0);
 }
-BENCHMARK(BM_ScriptedSession)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ScriptedSession)
+    ->ArgName("warm_cache")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 }  // namespace
