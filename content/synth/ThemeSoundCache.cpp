@@ -38,6 +38,9 @@ class Checksum {
         : _lanes{seed + P1 + P2, seed + P2, seed, seed - P1} {}
 
     void Add(const void* data, std::size_t size) {
+        if (size == 0) {
+            return;  // an empty clip may have no buffer at all, and memcpy must not see null
+        }
         const auto* bytes = static_cast<const unsigned char*>(data);
         _total += size;
         if (_held > 0) {

@@ -1,6 +1,7 @@
 #include "game/runtime/NativeAdSource.h"
 
 #include <utility>
+#include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/time/MainThreadQueue.h"
@@ -13,35 +14,48 @@ namespace {
 
 // Native ads of the mobile ads SDK. The SDK raises everything on its own worker thread, so
 // every answer and every ad event is posted to the main-thread queue before it reaches the game.
-class MobileNativeSource final : public NativeAdSource {
+class MobileNativeSource final : public NativeAdSource,
+                                 public std::enable_shared_from_this<MobileNativeSource> {
   public:
     void Load(const std::string& adUnitId, Loaded loaded, Failed failed) override {
         std::shared_ptr<services::MobileNativeAdLoader> loader =
             services::MobileNativeAdLoader::Create(adUnitId);
-        // The loader lives until it has answered; dropping it earlier would silence it.
-        auto pending = std::make_shared<std::shared_ptr<services::MobileNativeAdLoader>>(loader);
+        // The loader lives until it has answered, kept here rather than by its own listeners: a
+        // loader holding itself would never be freed if no answer came before the game ended.
+        _pending.push_back(loader);
+        const std::weak_ptr<MobileNativeSource> source = weak_from_this();
+        const services::MobileNativeAdLoader* key = loader.get();
         loader->Loaded.AddListener(
-            [pending, loaded](const std::shared_ptr<services::MobileNativeAd>& ad) {
-                engine::MainThreadQueue::Post([pending, loaded, ad] {
-                    pending->reset();
+            [source, key, loaded](const std::shared_ptr<services::MobileNativeAd>& ad) {
+                engine::MainThreadQueue::Post([source, key, loaded, ad] {
+                    Forget(source, key);
                     if (loaded) {
                         loaded(Wrap(ad));
                     }
                 });
             });
-        loader->FailedToLoad.AddListener([pending, failed](const services::MobileAdError& error) {
-            const std::string message = error.ToString();
-            engine::MainThreadQueue::Post([pending, failed, message] {
-                pending->reset();
-                if (failed) {
-                    failed(message);
-                }
+        loader->FailedToLoad.AddListener(
+            [source, key, failed](const services::MobileAdError& error) {
+                const std::string message = error.ToString();
+                engine::MainThreadQueue::Post([source, key, failed, message] {
+                    Forget(source, key);
+                    if (failed) {
+                        failed(message);
+                    }
+                });
             });
-        });
         loader->Load();
     }
 
   private:
+    // Main thread: the loader that answered is let go.
+    static void Forget(const std::weak_ptr<MobileNativeSource>& source,
+                       const services::MobileNativeAdLoader* key) {
+        if (const std::shared_ptr<MobileNativeSource> live = source.lock()) {
+            std::erase_if(live->_pending, [key](const auto& loader) { return loader.get() == key; });
+        }
+    }
+
     static std::shared_ptr<NativeAdContent> Wrap(
         const std::shared_ptr<services::MobileNativeAd>& ad) {
         auto content = std::make_shared<NativeAdContent>();
@@ -101,6 +115,8 @@ class MobileNativeSource final : public NativeAdSource {
         };
         return content;
     }
+
+    std::vector<std::shared_ptr<services::MobileNativeAdLoader>> _pending;
 };
 
 std::shared_ptr<NativeAdSource>& Slot() {
