@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "content/synth/Loudness.h"
+#include "content/synth/StageMix.h"
 #include "engine/audio/Mixer.h"
 
 namespace content::synth {
@@ -46,23 +47,12 @@ void MixInto(const ThemeSoundBank& bank, std::span<const int> ids, std::vector<f
     }
 }
 
-// The loudness of `stereo` through the game's final mix: the same mixer, play and buffers as
-// ThroughFinalMix, measured buffer by buffer instead of kept whole.
+// The loudness of `stereo` through the game's final mix, in the buffers of ThroughFinalMix,
+// measured buffer by buffer instead of kept whole.
 double LoudnessThroughFinalMix(const std::vector<float>& stereo) {
     constexpr int BufferFrames = 512;
-    auto mixer = std::make_unique<engine::Mixer>(SampleRate, Channels);
+    const std::unique_ptr<engine::Mixer> mixer = FinalMixPlaying(stereo);
     const auto frames = static_cast<std::int64_t>(stereo.size()) / Channels;
-    engine::MixerCommand play;
-    play.type = engine::MixerCommand::Type::Play;
-    play.samples = stereo.data();
-    play.frames = frames;
-    play.channels = Channels;
-    play.frequency = SampleRate;
-    engine::MixerCommand end;
-    end.type = engine::MixerCommand::Type::EndBatch;
-    end.batch = 1;
-    const engine::MixerCommand batch[] = {play, end};
-    (void)mixer->Submit(batch);
     LoudnessMeter meter(LoudnessMeter::Measures::LoudnessOnly);
     std::vector<float> out(static_cast<std::size_t>(BufferFrames) * Channels);
     for (std::int64_t done = 0; done < frames; done += BufferFrames) {

@@ -39,14 +39,13 @@ std::vector<int> FullStageIds(const ThemeSoundBank& bank) {
     return ids;
 }
 
-std::vector<float> ThroughFinalMix(std::span<const float> stereo, int bufferFrames) {
+std::unique_ptr<engine::Mixer> FinalMixPlaying(std::span<const float> stereo) {
     // Large (every voice is preallocated): on the heap, not the stack.
     auto mixer = std::make_unique<engine::Mixer>(SampleRate, Channels);
-    const std::int64_t frames = static_cast<std::int64_t>(stereo.size()) / Channels;
     engine::MixerCommand play;
     play.type = engine::MixerCommand::Type::Play;
     play.samples = stereo.data();
-    play.frames = frames;
+    play.frames = static_cast<std::int64_t>(stereo.size()) / Channels;
     play.channels = Channels;
     play.frequency = SampleRate;
     engine::MixerCommand end;
@@ -54,6 +53,12 @@ std::vector<float> ThroughFinalMix(std::span<const float> stereo, int bufferFram
     end.batch = 1;
     const engine::MixerCommand batch[] = {play, end};
     (void)mixer->Submit(batch);
+    return mixer;
+}
+
+std::vector<float> ThroughFinalMix(std::span<const float> stereo, int bufferFrames) {
+    const std::unique_ptr<engine::Mixer> mixer = FinalMixPlaying(stereo);
+    const std::int64_t frames = static_cast<std::int64_t>(stereo.size()) / Channels;
     std::vector<float> out(stereo.size());
     for (std::int64_t done = 0; done < frames; done += bufferFrames) {
         const int count = static_cast<int>(std::min<std::int64_t>(bufferFrames, frames - done));

@@ -1,10 +1,15 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
 #include "content/synth/ThemeSoundBank.h"
+
+namespace engine {
+class Mixer;
+}
 
 namespace content::synth {
 
@@ -23,5 +28,9 @@ std::vector<int> FullStageIds(const ThemeSoundBank& bank);
 // `stereo` through the game's own final mix (engine::Mixer with its bus compressor and limiter,
 // as the game and a saved beat hear it), in buffers of `bufferFrames`.
 std::vector<float> ThroughFinalMix(std::span<const float> stereo, int bufferFrames = 512);
+
+// A mixer of the game's final mix with `stereo` submitted to play once from its first frame:
+// render it buffer by buffer to hear `stereo` as the game does. `stereo` must outlive it.
+std::unique_ptr<engine::Mixer> FinalMixPlaying(std::span<const float> stereo);
 
 }  // namespace content::synth
