@@ -14,9 +14,6 @@
 // later launch).
 
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -28,7 +25,7 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "bench/support/GameProcess.h"
 
 namespace {
 
@@ -58,44 +55,8 @@ fs::path Folder(const std::string& what) {
 }
 
 // Runs the game with `args` (output thrown away) and returns its wall time in seconds.
-double Run(std::vector<std::string> args, const fs::path& cacheHome) {
-    std::vector<std::string> env = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy",
-                                    "XDG_CACHE_HOME=" + cacheHome.string()};
-    for (char** entry = environ; *entry; ++entry) {
-        const std::string text = *entry;
-        if (text.rfind("SDL_VIDEODRIVER=", 0) != 0 && text.rfind("SDL_AUDIODRIVER=", 0) != 0 &&
-            text.rfind("XDG_CACHE_HOME=", 0) != 0) {
-            env.push_back(text);
-        }
-    }
-    std::string exe = KIVO_GAME_EXE;
-    std::vector<char*> argv = {exe.data()};
-    for (std::string& arg : args) {
-        argv.push_back(arg.data());
-    }
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (std::string& entry : env) {
-        envp.push_back(entry.data());
-    }
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    const auto start = Clock::now();
-    pid_t child = 0;
-    const int spawned =
-        posix_spawn(&child, exe.c_str(), &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-        throw std::runtime_error("cannot start " + exe);
-    }
-    int status = 0;
-    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        throw std::runtime_error("the game did not run cleanly: " + exe);
-    }
-    return std::chrono::duration<double>(Clock::now() - start).count();
+double Run(const std::vector<std::string>& args, const fs::path& cacheHome) {
+    return kivo::bench::RunGame(KIVO_GAME_EXE, args, cacheHome).seconds;
 }
 
 struct Logged {
