@@ -11,34 +11,18 @@
 //                            manager waits for them when it is made, so a tap never does).
 // One launch per run: the session owns process-wide state (the data folder, its lock).
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
-#include <filesystem>
-#include <sstream>
-#include <string>
 #include <vector>
 
-#include "app/AppSession.h"
-#include "app/HeadlessRunner.h"
-#include "app/Options.h"
-#include "app/Scenes.h"
 #include "app/TargetFinder.h"
+#include "bench/support/InProcessGame.h"
 #include "content/sounds/SoundResources.h"
-#include "content/sounds/ThemeClips.h"
-#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/SceneManager.h"
-#include "engine/render/OffscreenRenderer.h"
-#include "engine/render/RenderList.h"
 #include "engine/ui/Input.h"
 #include "engine/ui/RectTransform.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-namespace fs = std::filesystem;
 
 constexpr const char* ModeButton = "PanelMode/content/_btnNormalMode";
 
@@ -48,34 +32,12 @@ engine::GameObject* FindModeButton() {
 }
 
 void BM_FirstTapOnModeScreen(benchmark::State& state) {
-    const fs::path folder =
-        fs::temp_directory_path() / ("kivo-first-tap-" + std::to_string(::getpid()));
-    fs::remove_all(folder);
-    const std::string data = (folder / "data").string();
-    const std::string cache = (folder / "cache").string();
-    const char* argv[] = {"kivobeats",    "--headless", "--ads",       "off",
-                          "--onboarding", "skip",       "--network",   "on",
-                          "--data-dir",   data.c_str(), "--cache-dir", cache.c_str()};
-    app::Options options;
-    std::ostringstream out;
-    if (app::ParseOptions(static_cast<int>(std::size(argv)), argv, options, out, out)) {
-        state.SkipWithError(("bad options: " + out.str()).c_str());
+    kivo::bench::InProcessGame game("first-tap", {});
+    if (!game.Error().empty()) {
+        state.SkipWithError(game.Error().c_str());
         return;
     }
-    content::sounds::SetThemeSoundCacheFolder(app::SoundCacheFolder(options, {}));
-    app::AppSession session(options, true);
-    app::HeadlessRunner headless(session, options.width, options.height);
-    engine::SceneManager::LoadScene(app::RegisterScenesAndChooseFirst(options));
-    engine::Engine& engine = session.GetEngine();
-    engine::OffscreenRenderer renderer(options.width, options.height);
-    engine::RenderList list;
-    auto frame = [&] {
-        const auto start = Clock::now();
-        engine.Tick();
-        session.ComposeFrame(list);
-        renderer.Render(list);
-        return std::chrono::duration<double>(Clock::now() - start).count();
-    };
+    auto frame = [&] { return game.Frame(); };
 
     engine::GameObject* button = nullptr;
     for (int f = 0; f < 60 * 30 && button == nullptr; ++f) {
@@ -114,9 +76,6 @@ void BM_FirstTapOnModeScreen(benchmark::State& state) {
     state.counters["idle_ms"] = median * 1e3;
     state.counters["x_idle"] = std::max(down, up) / median;
     state.counters["sounds_ready"] = ready ? 1.0 : 0.0;
-    content::sounds::FinishInterfaceClips();
-    session.Shutdown();
-    fs::remove_all(folder);
 }
 BENCHMARK(BM_FirstTapOnModeScreen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -13,28 +13,15 @@
 //   save_frames      frames from the tap until the list is up.
 // One launch per run: the session owns process-wide state (the data folder, its lock).
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <filesystem>
-#include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "app/AppSession.h"
-#include "app/HeadlessRunner.h"
-#include "app/Options.h"
-#include "app/Scenes.h"
 #include "app/TargetFinder.h"
-#include "content/sounds/SoundResources.h"
-#include "content/sounds/ThemeClips.h"
-#include "engine/core/Engine.h"
+#include "bench/support/InProcessGame.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/SceneManager.h"
-#include "engine/render/OffscreenRenderer.h"
-#include "engine/render/RenderList.h"
 #include "engine/time/Time.h"
 #include "engine/ui/Input.h"
 #include "engine/ui/RectTransform.h"
@@ -42,7 +29,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-namespace fs = std::filesystem;
 
 constexpr int FramesPerSecond = 60;
 
@@ -57,22 +43,14 @@ engine::GameObject* Shown(std::string_view target) {
 }
 
 struct Frames {
-    engine::Engine& engine;
-    app::AppSession& session;
-    engine::OffscreenRenderer renderer;
-    engine::RenderList list;
+    kivo::bench::InProcessGame& game;
     double lastTick = 0.0;
 
     // One frame, drawn or not; its wall time in seconds.
     double Step(bool draw) {
-        const auto start = Clock::now();
-        engine.Tick();
-        lastTick = std::chrono::duration<double>(Clock::now() - start).count();
-        if (draw) {
-            session.ComposeFrame(list);
-            renderer.Render(list);
-        }
-        return std::chrono::duration<double>(Clock::now() - start).count();
+        const double seconds = game.Frame(draw);
+        lastTick = game.LastTickSeconds();
+        return seconds;
     }
 
     // Runs frames until `target` shows; false after `seconds`.
@@ -113,33 +91,13 @@ struct Frames {
 };
 
 void BM_SaveA120SecondBeat(benchmark::State& state) {
-    const fs::path folder = fs::temp_directory_path() / ("kivo-save-" + std::to_string(::getpid()));
-    fs::remove_all(folder);
-    const std::string data = (folder / "data").string();
-    const std::string cache = (folder / "cache").string();
-    const char* argv[] = {"kivobeats",  "--headless", "--ads",   "off",         "--onboarding",
-                          "skip",       "--network",  "on",      "--data-dir",  data.c_str(),
-                          "--cache-dir", cache.c_str(), "--theme", "0",         "--mode",
-                          "dj",          "--clock",     "real"};
-    app::Options options;
-    std::ostringstream out;
-    if (app::ParseOptions(static_cast<int>(std::size(argv)), argv, options, out, out)) {
-        state.SkipWithError(("bad options: " + out.str()).c_str());
+    kivo::bench::InProcessGame game("save", {"--theme", "0", "--mode", "dj", "--clock", "real"});
+    if (!game.Error().empty()) {
+        state.SkipWithError(game.Error().c_str());
         return;
     }
-    content::sounds::SetThemeSoundCacheFolder(app::SoundCacheFolder(options, {}));
-    app::AppSession session(options, true);
-    app::HeadlessRunner headless(session, options.width, options.height);
-    engine::SceneManager::LoadScene(app::RegisterScenesAndChooseFirst(options));
-    Frames frames{session.GetEngine(), session,
-                  engine::OffscreenRenderer(options.width, options.height), {}};
-
-    auto fail = [&](const std::string& why) {
-        state.SkipWithError(why.c_str());
-        content::sounds::FinishInterfaceClips();
-        session.Shutdown();
-        fs::remove_all(folder);
-    };
+    Frames frames{game};
+    auto fail = [&](const std::string& why) { state.SkipWithError(why.c_str()); };
     engine::Time::SetTargetFrameRate(FramesPerSecond);
     if (!frames.RunUntilShown("slots[3]", 30)) {
         return fail("the DJ stage did not come up within 30 s");
@@ -198,9 +156,6 @@ void BM_SaveA120SecondBeat(benchmark::State& state) {
     state.counters["idle_ms"] = median * 1e3;
     state.counters["x_idle"] = longest / median;
     state.counters["save_frames"] = saveFrames;
-    content::sounds::FinishInterfaceClips();
-    session.Shutdown();
-    fs::remove_all(folder);
 }
 BENCHMARK(BM_SaveA120SecondBeat)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
