@@ -241,7 +241,7 @@ void AudioEngine::PublishFrame() {
         }
     }
     if (_offline) {
-        _offline->Render(_frameSamples);
+        _offline->Render(_frameSamples, _betweenOfflineBuffers);
         _frameSamples = 0;
     }
     Reclaim();
@@ -254,7 +254,7 @@ void AudioEngine::RenderOffline(long frames) {
     long planned = _frameSamples;
     _frameSamples = 0;
     PublishFrame();
-    _offline->Render(frames);
+    _offline->Render(frames, _betweenOfflineBuffers);
     _frameSamples = planned;
 }
 

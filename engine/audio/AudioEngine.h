@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -102,6 +103,11 @@ class AudioEngine {
     void PlayOneShot(int ownerVoice, const AudioClipPtr& clip, float volume);
     void AddTap(FinalMixTap& tap);
     void RemoveTap(FinalMixTap& tap);
+    // With the offline device: runs between the buffers of one frame's render (empty: none), so
+    // a tap's reader can keep up when a frame renders a long stretch at once. Main thread.
+    void SetBetweenOfflineBuffers(std::function<void()> hook) {
+        _betweenOfflineBuffers = std::move(hook);
+    }
 
   private:
     void Reclaim();
@@ -112,6 +118,7 @@ class AudioEngine {
     AudioSettings _settings;
     std::unique_ptr<AudioDevice> _device;
     OfflineAudioDevice* _offline = nullptr;  // _device when it is the offline one
+    std::function<void()> _betweenOfflineBuffers;
     std::unique_ptr<Mixer> _mixer;
     std::uint64_t _serial = 0;
     std::uint64_t _engineSerial = 0;  // the Engine whose frames it follows, 0 for none

@@ -20,7 +20,7 @@ bool OfflineAudioDevice::Open(const AudioSettings& settings, std::string& error)
     return true;
 }
 
-void OfflineAudioDevice::Render(long frames) {
+void OfflineAudioDevice::Render(long frames, const std::function<void()>& betweenBuffers) {
     if (!_mixer) {
         return;
     }
@@ -28,6 +28,9 @@ void OfflineAudioDevice::Render(long frames) {
         int chunk = static_cast<int>(std::min<long>(frames, _settings.bufferFrames));
         _mixer->Render(_buffer.data(), chunk);
         frames -= chunk;
+        if (betweenBuffers && frames > 0) {
+            betweenBuffers();
+        }
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "engine/audio/AudioDevice.h"
@@ -18,7 +19,10 @@ class OfflineAudioDevice final : public AudioDevice {
     [[nodiscard]] int Channels() const override { return _settings.channels; }
     [[nodiscard]] int BufferFrames() const override { return _settings.bufferFrames; }
 
-    void Render(long frames);
+    // `betweenBuffers`, when set, runs after each buffer (on this thread, outside the mixer):
+    // a long render, such as the time a headless run spent in the background, can then wait for
+    // whoever reads the final mix to keep up.
+    void Render(long frames, const std::function<void()>& betweenBuffers = {});
 
   private:
     AudioSettings _settings;

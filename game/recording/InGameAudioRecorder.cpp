@@ -66,6 +66,13 @@ void InGameAudioRecorder::Start() {
 void InGameAudioRecorder::OnEnable() {
     if (engine::AudioEngine* audio = engine::AudioEngine::TryCurrent()) {
         audio->AddTap(*this);
+        // A headless frame after time in the background renders all of it at once: the
+        // capture must not outrun the writer within that one frame.
+        audio->SetBetweenOfflineBuffers([this] {
+            if (isRecording && !isPaused) {
+                WaitForWriter();
+            }
+        });
         _tapAttached = true;
         _audioSerial = audio->Serial();
     }
@@ -75,6 +82,7 @@ void InGameAudioRecorder::OnDisable() {
     engine::AudioEngine* audio = engine::AudioEngine::TryCurrent();
     if (_tapAttached && audio && audio->Serial() == _audioSerial) {
         audio->RemoveTap(*this);
+        audio->SetBetweenOfflineBuffers({});
     }
     _tapAttached = false;
 }

@@ -90,3 +90,20 @@ TEST_F(RtRecordingTest, AHalfSecondWriterStallMidRecordingLosesNoSample) {
 }
 
 }  // namespace
+
+// A headless frame after a minute away renders the whole minute at once (the offline device);
+// a recording that runs through it must not outrun its writer within that one frame.
+TEST_F(RtRecordingTest, AMinuteRenderedInOneFrameLosesNoSample) {
+    ASSERT_TRUE(recorder->StartRecording());
+    StepSeconds(1.0);
+    Clock().Advance(60.0);
+    StepFrames(1);
+    StepSeconds(1.0);
+    recorder->StopRecording(false, true);
+
+    auto raw = engine::FileSystem::ReadAll(DataDir() / "GameAudio.raw", engine::FileLimits::Audio);
+    ASSERT_TRUE(raw) << raw.Error().Message();
+    EXPECT_EQ(recorder->OverrunSamples(), 0u);
+    // 16-bit stereo at 48 kHz: the minute away and the two seconds around it, all in the file.
+    EXPECT_GE(raw.Value().size(), std::size_t{48000} * 2 * 2 * 62);
+}
