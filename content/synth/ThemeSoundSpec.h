@@ -51,6 +51,7 @@ struct SoundRecipe {
     float reverb = 0.0f;        // send level 0..1
     float echo = 0.0f;          // send level 0..1
     int echoSteps = 3;          // echo time in grid steps
+    float chorus = 0.0f;        // stereo chorus level 0..1 (0 = none): widens a centred sound
     float legato = 0.9f;        // share of a note's grid length that is held
     int periodBars = 0;         // special loop: own period in bars (0 = the theme loop)
     bool halfClip = false;      // one clip spanning two loops, played half per loop

@@ -241,6 +241,7 @@ SoundRecipe ParseSound(const Reader& reader, const json& object, const std::stri
     sound.reverb = static_cast<float>(reader.Number(object, path, "reverb", 0.0, 0.0, 1.0));
     sound.echo = static_cast<float>(reader.Number(object, path, "echo", 0.0, 0.0, 1.0));
     sound.echoSteps = reader.Integer(object, path, "echoSteps", 3, 1, 16);
+    sound.chorus = static_cast<float>(reader.Number(object, path, "chorus", 0.0, 0.0, 1.0));
     sound.legato = static_cast<float>(reader.Number(object, path, "legato", 0.9, 0.05, 1.0));
     sound.periodBars = reader.Integer(object, path, "periodBars", 0, 0, 16);
     sound.halfClip = reader.Bool(object, path, "halfClip");

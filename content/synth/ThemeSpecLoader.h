@@ -26,8 +26,8 @@ class ThemeDataError : public std::runtime_error {
 // "sounds": one object per sound, listed by "id" from 0: "name", "family" (beats, effects,
 // melodies, voices), "instrument" (see Instruments.cpp), "pattern" (16 steps per bar), and
 // optionally "notes", "vowels", "harmony" (chord, chordscale, scale, fixed), "octave",
-// "voicing", "vowel", "gainDb", "pan", "reverb", "echo", "echoSteps", "legato", "attack",
-// "decay", "release", "cutoff", "brightness", "punch", "periodBars" (own special period),
+// "voicing", "vowel", "gainDb", "pan", "reverb", "echo", "echoSteps", "chorus", "legato",
+// "attack", "decay", "release", "cutoff", "brightness", "punch", "periodBars" (own special period),
 // "halfClip" (one clip over two loops), "variations" (further clips: objects with "pattern",
 // "notes", "vowels" overriding the first clip's). See ThemeSoundSpec.h for their meaning.
 ThemeSoundSpec ParseThemeSoundSpec(std::string_view jsonText, const std::string& sourceName);

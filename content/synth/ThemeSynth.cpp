@@ -21,6 +21,7 @@
 #include "content/synth/StageHeadroom.h"
 #include "content/synth/StageLevel.h"
 #include "content/synth/StageMix.h"
+#include "content/synth/StereoChorus.h"
 
 namespace content::synth {
 
@@ -46,6 +47,8 @@ constexpr int StageSize = 7;
 constexpr double DcCutoffHz = 10.0;
 // The most a humanised beat moves off the grid, either way.
 constexpr double HumanTimingSeconds = 0.0015;
+// More than the chorus's delays remember.
+constexpr double ChorusPrimeSeconds = 0.05;
 
 std::uint64_t NameHash(const std::string& text) {
     std::uint64_t hash = 1469598103934665603ULL;  // FNV-1a
@@ -217,6 +220,24 @@ std::vector<float> Tail(const std::vector<float>& clip, double seconds) {
     return tail;
 }
 
+// Adds the stereo chorus to a clip in place, having first heard `before`, the end of the clip
+// that plays before it: the start of the clip then sounds as it does after a repeat.
+void ApplyChorus(const SoundRecipe& recipe, const std::vector<float>& before,
+                 std::vector<float>& clip) {
+    const auto frames = static_cast<std::int64_t>(clip.size() / 2);
+    StereoChorus chorus(static_cast<float>(SampleRate), frames);
+    chorus.Seek(-static_cast<std::int64_t>(before.size() / 2));
+    float l = 0.0f, r = 0.0f;
+    for (std::size_t f = 0; f < before.size() / 2; ++f) {
+        chorus.Process(before[f * 2], before[f * 2 + 1], l, r);
+    }
+    for (std::size_t f = 0; f < clip.size() / 2; ++f) {
+        chorus.Process(clip[f * 2], clip[f * 2 + 1], l, r);
+        clip[f * 2] += l * recipe.chorus;
+        clip[f * 2 + 1] += r * recipe.chorus;
+    }
+}
+
 // The clip's notes without sends. With `keepSpill` what runs past its end is kept aside for
 // the clip that follows; otherwise it wraps onto its own start.
 LoopBuffer RenderDry(const ThemeSoundSpec& spec, const SoundRecipe& sound, const ClipRecipe& clip,
@@ -358,6 +379,15 @@ SynthSound RenderSound(const ThemeSoundSpec& spec, const SoundRecipe& recipe,
         }
         for (std::size_t c = 0; c < count; ++c) {
             ApplySends(recipe, stepFrames, tails[(c + count - 1) % count], dry[c]);
+        }
+    }
+    if (recipe.chorus > 0.0f) {
+        std::vector<std::vector<float>> tails;
+        for (std::size_t c = 0; c < count; ++c) {
+            tails.push_back(Tail(dry[c], ChorusPrimeSeconds));
+        }
+        for (std::size_t c = 0; c < count; ++c) {
+            ApplyChorus(recipe, tails[(c + count - 1) % count], dry[c]);
         }
     }
     // Basses make room for the kick: the two would otherwise pile up in the same 40-65 Hz.

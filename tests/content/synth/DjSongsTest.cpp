@@ -69,7 +69,8 @@ bool SameRecipe(const SoundRecipe& a, const SoundRecipe& b) {
     return a.family == b.family && a.instrument == b.instrument && SameClip(a.clip, b.clip) &&
            a.harmony == b.harmony && a.octave == b.octave && a.voicing == b.voicing &&
            a.vowel == b.vowel && a.gainDb == b.gainDb && a.pan == b.pan && a.reverb == b.reverb &&
-           a.echo == b.echo && a.echoSteps == b.echoSteps && a.legato == b.legato &&
+           a.echo == b.echo && a.echoSteps == b.echoSteps && a.chorus == b.chorus &&
+           a.legato == b.legato &&
            a.periodBars == b.periodBars && a.halfClip == b.halfClip && a.attack == b.attack &&
            a.decay == b.decay && a.release == b.release && a.cutoff == b.cutoff &&
            a.brightness == b.brightness && a.punch == b.punch;

@@ -14,6 +14,8 @@
 #include "content/synth/LoopBuffer.h"
 #include "content/synth/MusicTheory.h"
 #include "content/synth/Oscillator.h"
+#include "content/synth/Rng.h"
+#include "content/synth/StereoChorus.h"
 #include "content/synth/ThemeSpecLoader.h"
 #include "content/synth/ThemeSynth.h"
 
@@ -125,6 +127,73 @@ TEST(KickDuck, DipsAtEachKickAndCarriesOverTheSeam) {
         worst = std::max(worst, std::fabs(clip[f * 2] - clip[(f - 1) * 2]));
     }
     EXPECT_LT(worst, 0.005f) << "the gain steps (a click)";
+}
+
+// One pass of `clip` (interleaved stereo) through `chorus`: dry plus the wet at `level`.
+std::vector<float> Chorused(StereoChorus& chorus, const std::vector<float>& clip, float level) {
+    std::vector<float> out(clip.size());
+    for (std::size_t i = 0; i < clip.size(); i += 2) {
+        float l = 0.0f, r = 0.0f;
+        chorus.Process(clip[i], clip[i + 1], l, r);
+        out[i] = clip[i] + level * l;
+        out[i + 1] = clip[i + 1] + level * r;
+    }
+    return out;
+}
+
+TEST(StereoChorus, RepeatsSampleForSampleOnEveryPassOfItsClip) {
+    // An odd length, so the sway's steps do not divide the clip.
+    constexpr std::int64_t Frames = 4801;
+    std::vector<float> clip(Frames * 2);
+    Rng rng(7);
+    for (float& s : clip) {
+        s = rng.Bipolar();
+    }
+    StereoChorus looping(48000.0f, Frames, 20.0f);
+    Chorused(looping, clip, 1.0f);
+    const std::vector<float> second = Chorused(looping, clip, 1.0f);
+    const std::vector<float> third = Chorused(looping, clip, 1.0f);
+    EXPECT_EQ(second, third);
+
+    // Primed on the clip's end only, as the synthesis does: the same start as after a repeat.
+    constexpr std::int64_t Heard = 2400;
+    const std::vector<float> tail(clip.end() - Heard * 2, clip.end());
+    StereoChorus primed(48000.0f, Frames, 20.0f);
+    primed.Seek(-Heard);
+    Chorused(primed, tail, 1.0f);
+    EXPECT_EQ(Chorused(primed, clip, 1.0f), second);
+}
+
+TEST(StereoChorus, WidensAboveTheLowEndAndFoldsDownToMonoWithoutDeepNotches) {
+    constexpr std::int64_t Frames = 96000;
+    for (const float hz : {40.0f, 120.0f, 250.0f, 500.0f, 1000.0f, 2000.0f, 4000.0f, 8000.0f}) {
+        std::vector<float> clip(Frames * 2);
+        for (std::int64_t i = 0; i < Frames; ++i) {
+            clip[i * 2] = clip[i * 2 + 1] =
+                std::sin(2.0f * std::numbers::pi_v<float> * hz * static_cast<float>(i) / 48000.0f);
+        }
+        StereoChorus chorus(48000.0f, Frames);
+        Chorused(chorus, clip, 1.0f);
+        const std::vector<float> out = Chorused(chorus, clip, 1.0f);
+        double mid = 0.0, side = 0.0, dry = 0.0;
+        for (std::size_t i = 0; i < out.size(); i += 2) {
+            const double m = 0.5 * (out[i] + out[i + 1]);
+            const double s = 0.5 * (out[i] - out[i + 1]);
+            mid += m * m;
+            side += s * s;
+            dry += static_cast<double>(clip[i]) * clip[i];
+        }
+        const double widthDb = 10.0 * std::log10(side / mid);
+        // The low end stays in the middle; above it the two sides differ.
+        if (hz < 50.0f) {
+            EXPECT_LT(widthDb, -25.0) << hz << " Hz";
+        } else if (hz >= 500.0f) {
+            EXPECT_GT(widthDb, -8.0) << hz << " Hz";
+        }
+        // The delays sway, so no pitch sits in a notch of the fold-down: each keeps at least
+        // the dry sound's level in mono.
+        EXPECT_GT(10.0 * std::log10(mid / dry), -1.0) << hz << " Hz";
+    }
 }
 
 TEST(MusicTheory, KeysModesAndDegreesGiveTheRightSemitones) {
