@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -36,6 +37,9 @@ std::vector<MixCase> AllThemes() {
     return cases;
 }
 
+// The stages whose width is held to the stereo range below; the others still lean to the middle.
+const std::vector<std::string> WideStages{"DJ_rat", "DJ_Lantern", "DJ_Meadow"};
+
 class ThemeMix : public ::testing::TestWithParam<MixCase> {};
 
 TEST_P(ThemeMix, FullStageThroughTheFinalMixSoundsFinished) {
@@ -56,8 +60,13 @@ TEST_P(ThemeMix, FullStageThroughTheFinalMixSoundsFinished) {
     EXPECT_LE(f.familySpreadLu, 6.0);
     // A phone speaker keeps the stage: the kick, toms and basses carry harmonics above 250 Hz.
     EXPECT_LE(f.smallSpeakerLossLu, 2.5);
-    // Presence without harshness.
+    // Presence a phone speaker carries, without harshness.
+    EXPECT_GE(f.presenceShare, 0.08);
     EXPECT_LE(f.presenceShare, 0.20);
+    if (std::find(WideStages.begin(), WideStages.end(), c.name) != WideStages.end()) {
+        EXPECT_GE(f.sideToMidDb, -12.0);
+        EXPECT_LE(f.sideToMidDb, -6.0);
+    }
     // The width comes from pans and unrelated sides, never from cancelling: mono keeps it all.
     EXPECT_LE(f.monoLossLu, 1.5);
 }
