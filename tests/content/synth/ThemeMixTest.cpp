@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "content/synth/BuiltInThemes.h"
@@ -38,7 +40,7 @@ std::vector<MixCase> AllThemes() {
 }
 
 // The stages whose width is held to the stereo range below; the others still lean to the middle.
-const std::vector<std::string> WideStages{"DJ_rat", "DJ_Lantern", "DJ_Meadow"};
+constexpr std::array<std::string_view, 3> WideStages{"DJ_rat", "DJ_Lantern", "DJ_Meadow"};
 
 class ThemeMix : public ::testing::TestWithParam<MixCase> {};
 
