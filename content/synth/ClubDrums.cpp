@@ -30,6 +30,11 @@ constexpr float HandsRing = 1.0f;
 // How far either take of a clap sits from its pan, and each take's share of the power.
 constexpr float HandsSpread = 0.45f;
 constexpr float HalfPower = 0.70710678f;
+// A tom's stick (when the recipe asks for it): a crack of noise around 3 kHz, a take each side.
+constexpr float StickHz = 3100.0f;
+constexpr float StickLevel = 4.0f;
+// A hat's or a shaker's centre against the recipe's cutoff, when it gives one.
+constexpr float UnderTop = 0.7f;
 
 int Samples(const InstrumentContext& ctx, float seconds) {
     return static_cast<int>(seconds * ctx.sampleRate);
@@ -46,7 +51,26 @@ void Edges(std::vector<float>& s) {
     }
 }
 
+// A recipe's cutoff is where the kit stops: every hit is low-passed there (24 dB per octave),
+// for a kit that keeps its edge in the presence band and leaves the air to others.
+void TopOff(InstrumentContext& ctx) {
+    if (ctx.recipe.cutoff <= 0.0f) {
+        return;
+    }
+    StateVariableFilter first(ctx.recipe.cutoff, 0.7f, ctx.sampleRate);
+    StateVariableFilter second(ctx.recipe.cutoff, 0.7f, ctx.sampleRate);
+    for (float& s : ctx.scratch) {
+        s = second.Process(first.Process(s).low).low;
+    }
+}
+
+// Where a hat or a shaker is banded: its own centre, or just under the recipe's cutoff.
+float NoiseCentre(const SoundRecipe& r, float own) {
+    return r.cutoff > 0.0f ? r.cutoff * UnderTop : own;
+}
+
 void Emit(InstrumentContext& ctx, const NoteEvent& note, float pan, float gain = 1.0f) {
+    TopOff(ctx);
     Edges(ctx.scratch);
     ctx.out.AddMono(note.startFrame, ctx.scratch, note.velocity * gain,
                     std::clamp(ctx.recipe.pan + pan, -1.0f, 1.0f));
@@ -154,10 +178,10 @@ void RenderBlip(InstrumentContext& ctx, float freq, float decay, float noise, fl
 }
 
 // A shaker grain that swells for a few milliseconds, as a shaken bead does.
-void RenderGrain(InstrumentContext& ctx) {
+void RenderGrain(InstrumentContext& ctx, float centre) {
     const int n = Samples(ctx, 0.09f);
     ctx.scratch.assign(n, 0.0f);
-    StateVariableFilter band(8800.0f, 1.6f, ctx.sampleRate);
+    StateVariableFilter band(centre, 1.6f, ctx.sampleRate);
     for (int i = 0; i < n; ++i) {
         const float t = static_cast<float>(i) / ctx.sampleRate;
         const float env = t < 0.015f ? t / 0.015f : std::exp(-(t - 0.015f) / 0.02f);
@@ -181,6 +205,32 @@ void EmitHands(InstrumentContext& ctx, const NoteEvent& note, float pan, float d
     }
 }
 
+// The stick of a tom as two takes of unrelated noise, one each side of the tom: the crack a
+// phone speaker hears, wide, and whole in a mono fold-down.
+void EmitStick(InstrumentContext& ctx, const NoteEvent& note, float pan, float level) {
+    for (const float side : {-HandsSpread, HandsSpread}) {
+        const int n = Samples(ctx, 0.06f);
+        ctx.scratch.assign(n, 0.0f);
+        StateVariableFilter band(StickHz, 1.2f, ctx.sampleRate);
+        StateVariableFilter lp(StickHz * 1.5f, 0.7f, ctx.sampleRate);
+        for (int i = 0; i < n; ++i) {
+            const float t = static_cast<float>(i) / ctx.sampleRate;
+            ctx.scratch[i] =
+                lp.Process(band.Process(ctx.rng.Bipolar()).band).low * std::exp(-t / 0.02f);
+        }
+        Emit(ctx, note, pan + side, HalfPower * level * StickLevel);
+    }
+}
+
+// A tom: its head, then (when the recipe gives it a brightness) its stick.
+void EmitTom(InstrumentContext& ctx, const NoteEvent& note, float freq, float decay, float pan) {
+    RenderBlip(ctx, freq, decay, 0.5f, TomRing);
+    Emit(ctx, note, pan);
+    if (ctx.recipe.brightness >= 0.0f) {
+        EmitStick(ctx, note, pan, ctx.recipe.brightness);
+    }
+}
+
 }  // namespace
 
 void Kit(InstrumentContext& ctx, const NoteEvent& note) {
@@ -197,11 +247,12 @@ void Kit(InstrumentContext& ctx, const NoteEvent& note) {
             // The snap's body: a short tuned knock under the hands.
             return EmitHands(ctx, note, -0.05f, 0.06f, 2200.0f + 600.0f * brightness, 0.6f);
         case 'h':
-            RenderNoiseHat(ctx, 7500.0f + 2000.0f * brightness,
+            RenderNoiseHat(ctx, NoiseCentre(r, 7500.0f + 2000.0f * brightness),
                            Param(r.decay, 0.018f) * (note.velocity < 0.8f ? 0.7f : 1.0f));
             return Emit(ctx, note, note.hitIndex % 2 == 0 ? 0.35f : 0.25f, 0.9f);
         case 'o':
-            RenderNoiseHat(ctx, 6500.0f + 2000.0f * brightness, Param(r.decay, 0.12f));
+            RenderNoiseHat(ctx, NoiseCentre(r, 6500.0f + 2000.0f * brightness),
+                           Param(r.decay, 0.12f));
             return Emit(ctx, note, -0.3f, 0.8f);
         case 'r':
             RenderRide(ctx);
@@ -210,15 +261,13 @@ void Kit(InstrumentContext& ctx, const NoteEvent& note) {
             RenderBlip(ctx, 1250.0f, 0.012f, 0.5f);
             return Emit(ctx, note, -0.4f, 0.8f);
         case 'g':
-            RenderGrain(ctx);
+            RenderGrain(ctx, NoiseCentre(r, 8800.0f));
             return Emit(ctx, note, 0.45f, 0.8f);
         // Toms a twelfth and an octave and a fifth above the kick: in key with it.
         case 'l':
-            RenderBlip(ctx, 3.0f * ctx.kickHz, 0.09f, 0.5f, TomRing);
-            return Emit(ctx, note, -0.35f);
+            return EmitTom(ctx, note, 3.0f * ctx.kickHz, 0.09f, -0.35f);
         case 'm':
-            RenderBlip(ctx, 4.5f * ctx.kickHz, 0.07f, 0.5f, TomRing);
-            return Emit(ctx, note, 0.35f);
+            return EmitTom(ctx, note, 4.5f * ctx.kickHz, 0.07f, 0.35f);
         case 'b':
             RenderBlip(ctx, 1900.0f, 0.02f, 0.2f);
             return Emit(ctx, note, 0.3f, 0.8f);

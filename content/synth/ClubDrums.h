@@ -10,6 +10,9 @@ namespace content::synth::club {
 // as kicks, so a theme's basses duck under them as they do under the stage kit's.
 //   k kick   c clap   s snap (clap over a tonal body)   h closed hat   o open hat
 //   r ride   p tick   g shaker   l low tom   m high tom   b block
+// Left out of a recipe, these keep the kit as it is: `cutoff` (Hz) low-passes every hit steeply
+// there and bands the hats and shakers just under it (a kit whose edge sits in 2-6 kHz, with no
+// air above); `brightness` on toms adds a stick, a crack around 3 kHz in two takes, one each side.
 void Kit(InstrumentContext& ctx, const NoteEvent& note);
 
 }  // namespace content::synth::club

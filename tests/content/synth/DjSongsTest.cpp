@@ -17,6 +17,7 @@
 #include "content/synth/StageMix.h"
 #include "content/synth/ThemeSpecLoader.h"
 #include "content/synth/ThemeSynth.h"
+#include "tests/content/synth/StageFigures.h"
 
 namespace content::synth {
 namespace {
@@ -315,6 +316,58 @@ TEST(ClubSounds, BassDucksUnderTheClubKitsKicks) {
     };
     EXPECT_LT(dip(kicked), -3.0);
     EXPECT_GT(dip(plain), -1.0);
+}
+
+// Share of a mix's energy in the third-octave bands from `lowHz` up.
+double ShareFrom(const std::vector<float>& mix, float lowHz) {
+    const auto levels = ThirdOctaveLevels(mix);
+    double all = 0.0, above = 0.0;
+    for (std::size_t b = 0; b < levels.size(); ++b) {
+        const double energy = std::pow(10.0, levels[b] / 10.0);
+        all += energy;
+        above += ThirdOctaveCentres[b] >= lowHz ? energy : 0.0;
+    }
+    return above / all;
+}
+
+TEST(ClubSounds, ACutoffOrAStickMovesTheKitsEdgeIntoThePresenceBand) {
+    struct Case {
+        const char* drums;
+        const char* pattern;
+        const char* option;  // what the recipe adds to the plain kit
+        double maxTopShare;  // of the energy above 6.3 kHz, with the option
+        double minPresence;  // share of 2-6 kHz, with the option
+        double minWidenDb;   // side/mid with the option against without
+    };
+    const std::vector<Case> cases{
+        // Hats and shakers move under the cutoff; the snap keeps its body and loses its air.
+        {"hats", "hHhHhHhHhHhHhHhH", R"("cutoff": 5500)", 0.10, 0.70, -0.5},
+        {"shaker", "g.ggg.ggg.ggg.gg", R"("cutoff": 5500)", 0.10, 0.70, -0.5},
+        {"snap", "....s.......s...", R"("cutoff": 6000)", 0.05, 0.15, -2.0},
+        // The stick is two takes, one each side of the tom: wider, and nothing cancels in mono.
+        {"toms", "..l..m....l..m..", R"("brightness": 1)", 0.01, 0.10, 0.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.drums);
+        const std::string kit = std::string(R"({"id": 0, "family": "beats",
+            "instrument": "clubkit", "pattern": ")") +
+                                c.pattern + "\"";
+        const std::vector<float> plain = BuildClub(kit + "}").sounds[0].clips[0].samples;
+        const std::vector<float> opted =
+            BuildClub(kit + ", " + c.option + "}").sounds[0].clips[0].samples;
+        const StageFigures was = MeasureMix(plain), is = MeasureMix(opted);
+        std::printf(
+            "%-6s above 6.3 kHz %4.1f %% -> %4.1f %%  2-6 kHz %4.1f %% -> %4.1f %%  "
+            "side/mid %5.1f -> %5.1f dB  mono -%3.1f -> -%3.1f LU\n",
+            c.drums, 100.0 * ShareFrom(plain, 6300.0f), 100.0 * ShareFrom(opted, 6300.0f),
+            100.0 * was.presenceShare, 100.0 * is.presenceShare, was.sideToMidDb, is.sideToMidDb,
+            was.monoLossLu, is.monoLossLu);
+        EXPECT_LE(ShareFrom(opted, 6300.0f), c.maxTopShare);
+        EXPECT_GE(is.presenceShare, c.minPresence);
+        EXPECT_GE(is.sideToMidDb - was.sideToMidDb, c.minWidenDb);
+        // Unrelated takes fold down by power: a cancelling pair would lose several LU.
+        EXPECT_LE(is.monoLossLu, 1.0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(BuiltIn, DjSongs, ::testing::ValuesIn(AllPairs()),

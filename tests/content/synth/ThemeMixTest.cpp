@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -37,14 +36,6 @@ std::vector<MixCase> AllThemes() {
     return cases;
 }
 
-// The stages held to a stereo width (side over mid) between -12 and -6 dB.
-bool WidthIsAsserted(const std::string& name) {
-    static const std::set<std::string> Wide{"Nimbus",    "harbor",    "rat",      "Lantern",
-                                            "marble",    "Ember",     "glacier",  "meadow",
-                                            "DJ_Harbor", "DJ_Marble", "DJ_Ember", "DJ_Glacier"};
-    return Wide.contains(name);
-}
-
 class ThemeMix : public ::testing::TestWithParam<MixCase> {};
 
 TEST_P(ThemeMix, FullStageThroughTheFinalMixSoundsFinished) {
@@ -65,15 +56,14 @@ TEST_P(ThemeMix, FullStageThroughTheFinalMixSoundsFinished) {
     EXPECT_LE(f.familySpreadLu, 6.0);
     // A phone speaker keeps the stage: the kick, toms and basses carry harmonics above 250 Hz.
     EXPECT_LE(f.smallSpeakerLossLu, 2.5);
-    // Presence without harshness.
+    // Presence a phone speaker carries, without harshness.
+    EXPECT_GE(f.presenceShare, 0.08);
     EXPECT_LE(f.presenceShare, 0.20);
     // The width comes from pans and unrelated sides, never from cancelling: mono keeps it all.
     EXPECT_LE(f.monoLossLu, 1.5);
     // Wide enough to fill a pair of headphones, not so wide that the middle goes hollow.
-    if (WidthIsAsserted(c.name)) {
-        EXPECT_GE(f.sideToMidDb, -12.0);
-        EXPECT_LE(f.sideToMidDb, -6.0);
-    }
+    EXPECT_GE(f.sideToMidDb, -12.0);
+    EXPECT_LE(f.sideToMidDb, -6.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(BuiltIn, ThemeMix, ::testing::ValuesIn(AllThemes()),
