@@ -45,6 +45,10 @@ class BusCompressor {
   private:
     // Gain reduction in dB that the static curve gives a level in dBFS.
     [[nodiscard]] float CurveDb(float levelDb) const;
+    // The curve's reduction for the detector's mean square and peak (linear).
+    [[nodiscard]] float TargetDb(float meanSquare, float peak) const;
+    // The linear gain of a reduction, make-up included.
+    [[nodiscard]] float GainOf(float reductionDb);
 
     Settings _settings;
     std::atomic<bool> _bypass{false};
@@ -52,10 +56,14 @@ class BusCompressor {
     float _attack = 0.0f;
     float _release = 0.0f;
     float _peakRelease = 0.0f;
+    float _crestPower = 1.0f;  // the crest allowance as a power ratio
+    float _kneePower = 0.0f;   // the mean square where the knee starts
     float _meanSquare = 0.0f;
     float _peak = 0.0f;
     float _reductionDb = 0.0f;
     float _deepestDb = 0.0f;
+    float _gainExponent = 0.0f;  // the last gain worked out, and its exponent of 10
+    float _gain = 1.0f;
 };
 
 }  // namespace engine
