@@ -2,7 +2,9 @@
 #include "engine/audio/BusCompressor.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -21,12 +23,80 @@ float Coefficient(float seconds, int sampleRate) {
 constexpr int Block = 16;
 // A buffer is taken this many blocks at a time, so the per-block figures fit on the stack.
 constexpr int ChunkBlocks = 64;
-// Two powers this far apart (0.004 dB) are ordered the same way by their logarithms in float,
-// whatever the rounding: the logarithm of the one that cannot win is not needed.
-constexpr float Margin = 1.001f;
+// 10 log10(x) = DbPerOctave log2(x), and 10^(dB / 20) = 2^(dB * OctavesPerDb).
+constexpr float DbPerOctave = 3.01029996f;
+constexpr float OctavesPerDb = 0.166096405f;
+
+// log2 of a positive, normal, finite float, to within a few float roundings (a level off by
+// 0.0001 dB at most): the libm calls cost as much as the rest of the compressor.
+float Log2(float x) {
+    const auto bits = std::bit_cast<std::uint32_t>(x);
+    // x = 2^e m with m in [sqrt(1/2), sqrt(2)), where the series below converges fastest.
+    const int e = static_cast<int>(bits - 0x3F3504F3u) >> 23;
+    const float m = std::bit_cast<float>(bits - (static_cast<std::uint32_t>(e) << 23));
+    // log2(m) = 2 atanh(t) / ln 2 with t = (m - 1) / (m + 1), |t| < 0.172: four terms.
+    const float t = (m - 1.0f) / (m + 1.0f);
+    const float t2 = t * t;
+    const float series =
+        t * (2.88539008f + t2 * (0.961796694f + t2 * (0.577078016f + t2 * 0.412198583f)));
+    return static_cast<float>(e) + series;
+}
+
+// 2^y to within a few float roundings; exactly 1 at 0, so a bus at unity stays bit for bit.
+float Exp2(float y) {
+    y = std::clamp(y, -126.0f, 126.0f);
+    // y = n + f with n the nearest whole number and |f| <= 1/2.
+    const float shifted = y + 0.5f;
+    int n = static_cast<int>(shifted);
+    n -= shifted < static_cast<float>(n) ? 1 : 0;
+    const float z = (y - static_cast<float>(n)) * 0.693147181f;
+    // e^z by its series to the seventh power, |z| < 0.35.
+    const float series =
+        1.0f +
+        z * (1.0f +
+             z * (0.5f +
+                  z * (1.0f / 6.0f +
+                       z * (1.0f / 24.0f +
+                            z * (1.0f / 120.0f + z * (1.0f / 720.0f + z * (1.0f / 5040.0f)))))));
+    return series * std::bit_cast<float>(static_cast<std::uint32_t>(n + 127) << 23);
+}
+
+#if defined(__SSE2__)
+// Log2 of four values, the same steps in each lane.
+__m128 Log2(__m128 x) {
+    const __m128i bits = _mm_castps_si128(x);
+    const __m128i e = _mm_srai_epi32(_mm_sub_epi32(bits, _mm_set1_epi32(0x3F3504F3)), 23);
+    const __m128 m = _mm_castsi128_ps(_mm_sub_epi32(bits, _mm_slli_epi32(e, 23)));
+    const __m128 one = _mm_set1_ps(1.0f);
+    const __m128 t = _mm_div_ps(_mm_sub_ps(m, one), _mm_add_ps(m, one));
+    const __m128 t2 = _mm_mul_ps(t, t);
+    __m128 series = _mm_set1_ps(0.412198583f);
+    for (const float c : {0.577078016f, 0.961796694f, 2.88539008f}) {
+        series = _mm_add_ps(_mm_mul_ps(series, t2), _mm_set1_ps(c));
+    }
+    return _mm_add_ps(_mm_cvtepi32_ps(e), _mm_mul_ps(series, t));
+}
+
+// Exp2 of four values, the same steps in each lane.
+__m128 Exp2(__m128 y) {
+    y = _mm_min_ps(_mm_max_ps(y, _mm_set1_ps(-126.0f)), _mm_set1_ps(126.0f));
+    const __m128 shifted = _mm_add_ps(y, _mm_set1_ps(0.5f));
+    __m128i n = _mm_cvttps_epi32(shifted);
+    // Truncation rounds towards zero: one less where that went up.
+    n = _mm_add_epi32(n, _mm_castps_si128(_mm_cmplt_ps(shifted, _mm_cvtepi32_ps(n))));
+    const __m128 z = _mm_mul_ps(_mm_sub_ps(y, _mm_cvtepi32_ps(n)), _mm_set1_ps(0.693147181f));
+    __m128 series = _mm_set1_ps(1.0f / 5040.0f);
+    for (const float c : {1.0f / 720.0f, 1.0f / 120.0f, 1.0f / 24.0f, 1.0f / 6.0f, 0.5f, 1.0f,
+                          1.0f}) {
+        series = _mm_add_ps(_mm_mul_ps(series, z), _mm_set1_ps(c));
+    }
+    const __m128 scale = _mm_castsi128_ps(_mm_slli_epi32(_mm_add_epi32(n, _mm_set1_epi32(127)), 23));
+    return _mm_mul_ps(series, scale);
+}
+#endif
 
 // The larger channel sum of squares of one block, and its largest absolute sample; NaNs are
-// passed over by std::max. The sums run frame by frame, the order every path keeps.
+// passed over by std::max.
 void MeasureBlock(const float* block, int count, int channels, float& loudest, float& peak) {
     loudest = 0.0f;
     peak = 0.0f;
@@ -41,53 +111,47 @@ void MeasureBlock(const float* block, int count, int channels, float& loudest, f
     }
 }
 
-// The gain glides from `gain` to `next` across the block, one step a frame.
-void GlideBlock(float* block, int count, int channels, float gain, float next) {
-    const float step = (next - gain) / static_cast<float>(count);
+// The gain glides from `from` to `to` across the block, one step a frame.
+void GlideBlock(float* block, int count, int channels, float from, float to) {
+    const float step = (to - from) / static_cast<float>(count);
     for (int f = 0; f < count; ++f) {
-        gain += step;
+        const float gain = from + step * static_cast<float>(f + 1);
         for (int c = 0; c < channels; ++c) {
             block[f * channels + c] *= gain;
         }
     }
 }
 
-// Measures every block of a stereo chunk. The frame-by-frame sums of one block depend on each
-// other, but the blocks do not: four blocks run side by side in the lanes, each lane adding in
-// the order MeasureBlock does, so the sums are the same to the bit.
+// Measures every block of a stereo chunk: whole frames a vector at a time, the left sums in the
+// even lanes and the right in the odd ones.
 void MeasureStereo(const float* chunk, int frames, float* loudest, float* peaks) {
     int b = 0;
 #if defined(__SSE2__)
     const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
-    for (; (b + 4) * Block <= frames; b += 4) {
+    for (; (b + 1) * Block <= frames; ++b) {
         const float* x = chunk + static_cast<long>(b) * Block * 2;
-        __m128 sums01 = _mm_setzero_ps();  // left and right of blocks b and b + 1
-        __m128 sums23 = _mm_setzero_ps();
-        __m128 peak01 = _mm_setzero_ps();
-        __m128 peak23 = _mm_setzero_ps();
-        for (int f = 0; f < Block; ++f) {
-            const float* at = x + f * 2;
-            const __m128 v01 =
-                _mm_loadh_pi(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(at)),
-                             reinterpret_cast<const __m64*>(at + Block * 2));
-            const __m128 v23 = _mm_loadh_pi(
-                _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(at + Block * 4)),
-                reinterpret_cast<const __m64*>(at + Block * 6));
-            sums01 = _mm_add_ps(sums01, _mm_mul_ps(v01, v01));
-            sums23 = _mm_add_ps(sums23, _mm_mul_ps(v23, v23));
-            peak01 = _mm_max_ps(_mm_and_ps(v01, magnitude), peak01);
-            peak23 = _mm_max_ps(_mm_and_ps(v23, magnitude), peak23);
+        __m128 sum0 = _mm_setzero_ps();
+        __m128 sum1 = _mm_setzero_ps();
+        __m128 most0 = _mm_setzero_ps();
+        __m128 most1 = _mm_setzero_ps();
+        for (int i = 0; i < Block * 2; i += 8) {
+            const __m128 v0 = _mm_loadu_ps(x + i);
+            const __m128 v1 = _mm_loadu_ps(x + i + 4);
+            sum0 = _mm_add_ps(sum0, _mm_mul_ps(v0, v0));
+            sum1 = _mm_add_ps(sum1, _mm_mul_ps(v1, v1));
+            // NaNs are passed over: _mm_max_ps(x, y) gives y when x is NaN.
+            most0 = _mm_max_ps(_mm_and_ps(v0, magnitude), most0);
+            most1 = _mm_max_ps(_mm_and_ps(v1, magnitude), most1);
         }
-        alignas(16) float sums[8];
-        alignas(16) float most[8];
-        _mm_store_ps(sums, sums01);
-        _mm_store_ps(sums + 4, sums23);
-        _mm_store_ps(most, peak01);
-        _mm_store_ps(most + 4, peak23);
-        for (int j = 0; j < 4; ++j) {
-            loudest[b + j] = std::max(std::max(0.0f, sums[j * 2]), sums[j * 2 + 1]);
-            peaks[b + j] = std::max(most[j * 2], most[j * 2 + 1]);
-        }
+        __m128 sum = _mm_add_ps(sum0, sum1);
+        sum = _mm_add_ps(sum, _mm_movehl_ps(sum, sum));
+        __m128 most = _mm_max_ps(most0, most1);
+        most = _mm_max_ps(most, _mm_movehl_ps(most, most));
+        most = _mm_max_ss(most, _mm_shuffle_ps(most, most, _MM_SHUFFLE(1, 1, 1, 1)));
+        alignas(16) float lanes[4];
+        _mm_store_ps(lanes, sum);
+        loudest[b] = std::max(std::max(0.0f, lanes[0]), lanes[1]);
+        peaks[b] = _mm_cvtss_f32(most);
     }
 #endif
     for (; b * Block < frames; ++b) {
@@ -97,39 +161,25 @@ void MeasureStereo(const float* chunk, int frames, float* loudest, float* peaks)
 }
 
 // Glides the gain across every block of a stereo chunk, block b from gains[b] to gains[b + 1].
-// As with the sums, four blocks' glides run side by side, each lane stepping as GlideBlock does.
 void GlideStereo(float* chunk, int frames, const float* gains) {
     int b = 0;
 #if defined(__SSE2__)
-    for (; (b + 4) * Block <= frames; b += 4) {
-        const __m128 from = _mm_loadu_ps(gains + b);
-        const __m128 to = _mm_loadu_ps(gains + b + 1);
-        const __m128 unity = _mm_set1_ps(1.0f);
-        // A block at unity from end to end is left untouched.
-        const int still = _mm_movemask_ps(
-            _mm_and_ps(_mm_cmpeq_ps(from, unity), _mm_cmpeq_ps(to, unity)));
-        if (still == 0xF) {
-            continue;
+    // The frame numbers 1 to 16 of a block, each twice (left and right).
+    alignas(16) static constexpr float Ramp[Block * 2] = {
+        1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7, 8, 8,
+        9, 9, 10, 10, 11, 11, 12, 12, 13, 13, 14, 14, 15, 15, 16, 16};
+    for (; (b + 1) * Block <= frames; ++b) {
+        const float from = gains[b];
+        const float to = gains[b + 1];
+        if (from == 1.0f && to == 1.0f) {
+            continue;  // unity from end to end: left untouched
         }
-        const __m128 step = _mm_div_ps(_mm_sub_ps(to, from), _mm_set1_ps(static_cast<float>(Block)));
-        __m128 gain = from;
-        for (int f = 0; f < Block; f += 4) {
-            __m128 g0 = gain = _mm_add_ps(gain, step);
-            __m128 g1 = gain = _mm_add_ps(gain, step);
-            __m128 g2 = gain = _mm_add_ps(gain, step);
-            __m128 g3 = gain = _mm_add_ps(gain, step);
-            // Now row j holds frames f to f + 3 of block b + j.
-            _MM_TRANSPOSE4_PS(g0, g1, g2, g3);
-            const __m128 rows[4] = {g0, g1, g2, g3};
-            for (int j = 0; j < 4; ++j) {
-                if ((still & (1 << j)) != 0) {
-                    continue;
-                }
-                float* at = chunk + (static_cast<long>(b + j) * Block + f) * 2;
-                _mm_storeu_ps(at, _mm_mul_ps(_mm_loadu_ps(at), _mm_unpacklo_ps(rows[j], rows[j])));
-                _mm_storeu_ps(at + 4,
-                              _mm_mul_ps(_mm_loadu_ps(at + 4), _mm_unpackhi_ps(rows[j], rows[j])));
-            }
+        const __m128 start = _mm_set1_ps(from);
+        const __m128 step = _mm_set1_ps((to - from) / static_cast<float>(Block));
+        float* at = chunk + static_cast<long>(b) * Block * 2;
+        for (int i = 0; i < Block * 2; i += 4) {
+            const __m128 gain = _mm_add_ps(start, _mm_mul_ps(step, _mm_load_ps(Ramp + i)));
+            _mm_storeu_ps(at + i, _mm_mul_ps(_mm_loadu_ps(at + i), gain));
         }
     }
 #endif
@@ -154,15 +204,13 @@ void BusCompressor::Configure(int sampleRate, const Settings& settings) {
     _attack = Coefficient(settings.attackSeconds, rate);
     _release = Coefficient(settings.releaseSeconds, rate);
     _peakRelease = Coefficient(settings.peakReleaseSeconds, rate);
+    _detectorKeep = 1.0f - _detector;
+    _peakKeep = 1.0f - _peakRelease;
     _crestPower = static_cast<float>(std::pow(10.0, -static_cast<double>(_settings.crestDb) / 10.0));
-    _kneePower = static_cast<float>(std::pow(
-        10.0, (static_cast<double>(_settings.thresholdDb) - 0.5 * _settings.kneeDb) / 10.0));
     _meanSquare = 0.0f;
     _peak = 0.0f;
     _reductionDb = 0.0f;
     _deepestDb = 0.0f;
-    _gainExponent = 0.0f;
-    _gain = 1.0f;
 }
 
 float BusCompressor::CurveDb(float levelDb) const {
@@ -179,37 +227,137 @@ float BusCompressor::CurveDb(float levelDb) const {
     return slope * over;
 }
 
-float BusCompressor::TargetDb(float meanSquare, float peak) const {
-    meanSquare = std::max(meanSquare, 1e-12f);
-    peak = std::max(peak, 1e-6f);
-    // Compared as powers first: a level that cannot be the louder one needs no logarithm, and
-    // neither does a stage that stays under the knee. A peak that is not a plain number (after
-    // an infinite sample) takes the long way, as it always did.
-    if (peak < 1e3f) {
-        const float peakPower = peak * peak * _crestPower;
-        const float louder = std::max(meanSquare, peakPower);
-        if (louder * Margin < _kneePower) {
-            return 0.0f;
-        }
-        if (peakPower * Margin < meanSquare) {
-            return CurveDb(10.0f * std::log10(meanSquare));
-        }
-        if (meanSquare * Margin < peakPower) {
-            return CurveDb(20.0f * std::log10(peak) - _settings.crestDb);
-        }
+void BusCompressor::CurveOfPowers(float* values, int count) const {
+    int i = 0;
+#if defined(__SSE2__)
+    const float knee = _settings.kneeDb;
+    const __m128 threshold = _mm_set1_ps(_settings.thresholdDb);
+    const __m128 halfKnee = _mm_set1_ps(knee * 0.5f);
+    const __m128 minusKnee = _mm_set1_ps(-knee);
+    const __m128 kneeWide = _mm_set1_ps(knee);
+    const __m128 slope = _mm_set1_ps(1.0f / _settings.ratio - 1.0f);
+    // Under a knee of zero width the soft part is never chosen; 0 keeps its lanes plain numbers.
+    const __m128 perKnee = _mm_set1_ps(knee > 0.0f ? 1.0f / (2.0f * knee) : 0.0f);
+    for (; i + 4 <= count; i += 4) {
+        const __m128 levelDb = _mm_mul_ps(Log2(_mm_loadu_ps(values + i)), _mm_set1_ps(DbPerOctave));
+        const __m128 over = _mm_sub_ps(levelDb, threshold);
+        const __m128 twice = _mm_add_ps(over, over);
+        const __m128 into = _mm_add_ps(over, halfKnee);
+        const __m128 soft = _mm_mul_ps(_mm_mul_ps(slope, _mm_mul_ps(into, into)), perKnee);
+        const __m128 hard = _mm_mul_ps(slope, over);
+        // The same three cases as CurveDb: under the knee, in it, above it.
+        const __m128 compressing = _mm_cmpgt_ps(twice, minusKnee);
+        const __m128 inKnee = _mm_and_ps(compressing, _mm_cmplt_ps(twice, kneeWide));
+        const __m128 aboveKnee = _mm_andnot_ps(inKnee, compressing);
+        _mm_storeu_ps(values + i,
+                      _mm_or_ps(_mm_and_ps(inKnee, soft), _mm_and_ps(aboveKnee, hard)));
     }
-    return CurveDb(std::max(10.0f * std::log10(meanSquare),
-                            20.0f * std::log10(peak) - _settings.crestDb));
+#endif
+    for (; i < count; ++i) {
+        values[i] = CurveDb(DbPerOctave * Log2(values[i]));
+    }
 }
 
-float BusCompressor::GainOf(float reductionDb) {
-    const float exponent = (reductionDb + _settings.makeUpDb) / 20.0f;
-    // Settled, block after block asks for the same gain.
-    if (exponent != _gainExponent) {
-        _gainExponent = exponent;
-        _gain = std::pow(10.0f, exponent);
+void BusCompressor::DetectorLevels(const float* loudest, const float* peaks, int frames,
+                                   float* levels) {
+    const int blocks = (frames + Block - 1) / Block;
+    const int fullBlocks = frames / Block;
+#if defined(__SSE2__)
+    // Each chain stays in a register from block to block, and std::max would be a branch.
+    __m128 meanSquare = _mm_set_ss(_meanSquare);
+    __m128 peakLevel = _mm_set_ss(_peak);
+    const __m128 crest = _mm_set_ss(_crestPower);
+    const __m128 leastPeak = _mm_set_ss(1e-6f);
+    const __m128 leastPower = _mm_set_ss(1e-12f);
+#else
+    float meanSquare = _meanSquare;
+    float peakLevel = _peak;
+#endif
+    for (int b = 0; b < blocks; ++b) {
+        const float level = b < fullBlocks ? loudest[b] * (1.0f / static_cast<float>(Block))
+                                           : loudest[b] / static_cast<float>(frames - b * Block);
+        const float peak = peaks[b];
+        // A NaN or an infinity from a broken voice must not stick in the detector: that block
+        // leaves it as it was. Chosen apart from the detector's own values, which then only
+        // multiply and add from one block to the next.
+        const bool levelCounts = std::isfinite(level);
+        const bool peakCounts = std::isfinite(peak);
+        const float levelKeep = levelCounts ? _detectorKeep : 1.0f;
+        const float levelIn = levelCounts ? level * _detector : 0.0f;
+        const float peakKeep = peakCounts ? _peakKeep : 1.0f;
+        const float peakIn = peakCounts ? peak : 0.0f;
+        // A peak is taken at once and let go slowly. The level is the louder of the mean
+        // square and the peak less the crest allowance, as a power:
+        // 20 log10(peak) - crest = 10 log10(peak^2 10^(-crest / 10)).
+#if defined(__SSE2__)
+        meanSquare = _mm_add_ss(_mm_mul_ss(meanSquare, _mm_set_ss(levelKeep)), _mm_set_ss(levelIn));
+        peakLevel = _mm_max_ss(_mm_set_ss(peakIn),
+                               _mm_add_ss(_mm_mul_ss(peakLevel, _mm_set_ss(peakKeep)),
+                                          _mm_set_ss(peakIn * _peakRelease)));
+        const __m128 held = _mm_max_ss(peakLevel, leastPeak);
+        _mm_store_ss(levels + b, _mm_max_ss(_mm_max_ss(meanSquare, leastPower),
+                                            _mm_mul_ss(_mm_mul_ss(held, held), crest)));
+#else
+        meanSquare = meanSquare * levelKeep + levelIn;
+        peakLevel = std::max(peakIn, peakLevel * peakKeep + peakIn * _peakRelease);
+        const float held = std::max(peakLevel, 1e-6f);
+        levels[b] = std::max(std::max(meanSquare, 1e-12f), held * held * _crestPower);
+#endif
     }
-    return _gain;
+#if defined(__SSE2__)
+    _meanSquare = _mm_cvtss_f32(meanSquare);
+    _peak = _mm_cvtss_f32(peakLevel);
+#else
+    _meanSquare = meanSquare;
+    _peak = peakLevel;
+#endif
+}
+
+void BusCompressor::ReduceTowards(float* targets, int count) {
+    const float attackKeep = 1.0f - _attack;
+    const float releaseKeep = 1.0f - _release;
+#if defined(__SSE2__)
+    // Both moves are worked out and one is picked by a mask: a branch here would be
+    // mispredicted whenever a full stage's level wavers around the gain. The chain stays in
+    // one register from block to block.
+    __m128 reduction = _mm_set_ss(_reductionDb);
+    __m128 deepest = _mm_set_ss(_deepestDb);
+    const __m128 attack = _mm_set_ss(_attack);
+    const __m128 release = _mm_set_ss(_release);
+    const __m128 keepOnAttack = _mm_set_ss(attackKeep);
+    const __m128 keepOnRelease = _mm_set_ss(releaseKeep);
+    const __m128 settled = _mm_set_ss(-1e-5f);
+    for (int i = 0; i < count; ++i) {
+        const __m128 target = _mm_load_ss(targets + i);
+        const __m128 attacked =
+            _mm_add_ss(_mm_mul_ss(reduction, keepOnAttack), _mm_mul_ss(target, attack));
+        const __m128 released =
+            _mm_add_ss(_mm_mul_ss(reduction, keepOnRelease), _mm_mul_ss(target, release));
+        const __m128 attacking = _mm_cmplt_ss(target, reduction);
+        reduction =
+            _mm_or_ps(_mm_and_ps(attacking, attacked), _mm_andnot_ps(attacking, released));
+        if (_mm_comigt_ss(reduction, settled) != 0) {
+            reduction = _mm_setzero_ps();  // settled: no endless tail of tiny changes
+        }
+        deepest = _mm_min_ss(deepest, reduction);
+        _mm_store_ss(targets + i, reduction);
+    }
+    _reductionDb = _mm_cvtss_f32(reduction);
+    _deepestDb = _mm_cvtss_f32(deepest);
+#else
+    float reductionDb = _reductionDb;
+    for (int i = 0; i < count; ++i) {
+        const float target = targets[i];
+        reductionDb = target < reductionDb ? reductionDb * attackKeep + target * _attack
+                                           : reductionDb * releaseKeep + target * _release;
+        if (reductionDb > -1e-5f) {
+            reductionDb = 0.0f;
+        }
+        _deepestDb = std::min(_deepestDb, reductionDb);
+        targets[i] = reductionDb;
+    }
+    _reductionDb = reductionDb;
+#endif
 }
 
 void BusCompressor::Process(float* data, int frames, int channels) {
@@ -219,7 +367,8 @@ void BusCompressor::Process(float* data, int frames, int channels) {
     float loudest[ChunkBlocks];
     float peaks[ChunkBlocks];
     float gains[ChunkBlocks + 1];
-    gains[0] = GainOf(_reductionDb);
+    const float makeUp = _settings.makeUpDb;
+    gains[0] = Exp2((_reductionDb + makeUp) * OctavesPerDb);
     for (int first = 0; first < frames; first += ChunkBlocks * Block) {
         const int count = std::min(ChunkBlocks * Block, frames - first);
         float* chunk = data + static_cast<long>(first) * channels;
@@ -232,39 +381,26 @@ void BusCompressor::Process(float* data, int frames, int channels) {
                              std::min(Block, count - b * Block), channels, loudest[b], peaks[b]);
             }
         }
-        // The detector and the gain follow one block after another, but the logarithms of one
-        // block do not wait on the gain of the block before it: the targets are all worked out
-        // first, then the gains, so the slow calls of neighbouring blocks can overlap.
-        float targets[ChunkBlocks];
-        float meanSquare = _meanSquare;
-        float peakLevel = _peak;
-        for (int b = 0; b < blocks; ++b) {
-            float level = loudest[b] / static_cast<float>(std::min(Block, count - b * Block));
-            // A NaN from a broken voice must not stick in the detector.
-            if (!std::isfinite(level)) {
-                level = meanSquare;
-            }
-            meanSquare += (level - meanSquare) * _detector;
-            // A peak is taken at once and let go slowly; NaN compares false and is skipped.
-            const float peak = peaks[b];
-            peakLevel = peak > peakLevel ? peak : peakLevel + (peak - peakLevel) * _peakRelease;
-            targets[b] = TargetDb(meanSquare, peakLevel);
+        // The detector and the gain follow one block after another, in two short chains: the
+        // detector's levels, then the reduction. What lies between, the curve with its
+        // logarithm, and the gains after it wait on nothing but their own block: those are
+        // worked out four blocks at a time.
+        float levels[ChunkBlocks];
+        DetectorLevels(loudest, peaks, count, levels);
+        CurveOfPowers(levels, blocks);
+        ReduceTowards(levels, blocks);
+        // The levels now hold each block's reduction.
+        int next = 0;
+#if defined(__SSE2__)
+        for (; next + 4 <= blocks; next += 4) {
+            const __m128 exponent =
+                _mm_mul_ps(_mm_add_ps(_mm_loadu_ps(levels + next), _mm_set1_ps(makeUp)),
+                           _mm_set1_ps(OctavesPerDb));
+            _mm_storeu_ps(gains + next + 1, Exp2(exponent));
         }
-        _meanSquare = meanSquare;
-        _peak = peakLevel;
-        float reductionDb = _reductionDb;
-        for (int b = 0; b < blocks; ++b) {
-            const float target = targets[b];
-            reductionDb += (target - reductionDb) * (target < reductionDb ? _attack : _release);
-            if (reductionDb > -1e-5f) {
-                reductionDb = 0.0f;  // settled: no endless tail of tiny changes
-            }
-            _deepestDb = std::min(_deepestDb, reductionDb);
-            targets[b] = reductionDb;
-        }
-        _reductionDb = reductionDb;
-        for (int b = 0; b < blocks; ++b) {
-            gains[b + 1] = GainOf(targets[b]);
+#endif
+        for (; next < blocks; ++next) {
+            gains[next + 1] = Exp2((levels[next] + makeUp) * OctavesPerDb);
         }
         // Unity from end to end, as a quiet bus without make-up is: untouched, bit for bit.
         if (channels == 2) {
