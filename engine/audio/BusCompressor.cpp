@@ -53,11 +53,10 @@ float Exp2(float y) {
     // e^z by its series to the seventh power, |z| < 0.35.
     const float series =
         1.0f +
-        z * (1.0f +
-             z * (0.5f +
-                  z * (1.0f / 6.0f +
-                       z * (1.0f / 24.0f +
-                            z * (1.0f / 120.0f + z * (1.0f / 720.0f + z * (1.0f / 5040.0f)))))));
+        z * (1.0f + z * (0.5f + z * (1.0f / 6.0f +
+                                     z * (1.0f / 24.0f +
+                                          z * (1.0f / 120.0f +
+                                               z * (1.0f / 720.0f + z * (1.0f / 5040.0f)))))));
     return series * std::bit_cast<float>(static_cast<std::uint32_t>(n + 127) << 23);
 }
 
@@ -86,11 +85,12 @@ __m128 Exp2(__m128 y) {
     n = _mm_add_epi32(n, _mm_castps_si128(_mm_cmplt_ps(shifted, _mm_cvtepi32_ps(n))));
     const __m128 z = _mm_mul_ps(_mm_sub_ps(y, _mm_cvtepi32_ps(n)), _mm_set1_ps(0.693147181f));
     __m128 series = _mm_set1_ps(1.0f / 5040.0f);
-    for (const float c : {1.0f / 720.0f, 1.0f / 120.0f, 1.0f / 24.0f, 1.0f / 6.0f, 0.5f, 1.0f,
-                          1.0f}) {
+    for (const float c :
+         {1.0f / 720.0f, 1.0f / 120.0f, 1.0f / 24.0f, 1.0f / 6.0f, 0.5f, 1.0f, 1.0f}) {
         series = _mm_add_ps(_mm_mul_ps(series, z), _mm_set1_ps(c));
     }
-    const __m128 scale = _mm_castsi128_ps(_mm_slli_epi32(_mm_add_epi32(n, _mm_set1_epi32(127)), 23));
+    const __m128 scale =
+        _mm_castsi128_ps(_mm_slli_epi32(_mm_add_epi32(n, _mm_set1_epi32(127)), 23));
     return _mm_mul_ps(series, scale);
 }
 #endif
@@ -166,7 +166,7 @@ void GlideStereo(float* chunk, int frames, const float* gains) {
 #if defined(__SSE2__)
     // The frame numbers 1 to 16 of a block, each twice (left and right).
     alignas(16) static constexpr float Ramp[Block * 2] = {
-        1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7, 8, 8,
+        1, 1, 2,  2,  3,  3,  4,  4,  5,  5,  6,  6,  7,  7,  8,  8,
         9, 9, 10, 10, 11, 11, 12, 12, 13, 13, 14, 14, 15, 15, 16, 16};
     for (; (b + 1) * Block <= frames; ++b) {
         const float from = gains[b];
@@ -206,7 +206,8 @@ void BusCompressor::Configure(int sampleRate, const Settings& settings) {
     _peakRelease = Coefficient(settings.peakReleaseSeconds, rate);
     _detectorKeep = 1.0f - _detector;
     _peakKeep = 1.0f - _peakRelease;
-    _crestPower = static_cast<float>(std::pow(10.0, -static_cast<double>(_settings.crestDb) / 10.0));
+    _crestPower =
+        static_cast<float>(std::pow(10.0, -static_cast<double>(_settings.crestDb) / 10.0));
     _meanSquare = 0.0f;
     _peak = 0.0f;
     _reductionDb = 0.0f;
@@ -249,8 +250,7 @@ void BusCompressor::CurveOfPowers(float* values, int count) const {
         const __m128 compressing = _mm_cmpgt_ps(twice, minusKnee);
         const __m128 inKnee = _mm_and_ps(compressing, _mm_cmplt_ps(twice, kneeWide));
         const __m128 aboveKnee = _mm_andnot_ps(inKnee, compressing);
-        _mm_storeu_ps(values + i,
-                      _mm_or_ps(_mm_and_ps(inKnee, soft), _mm_and_ps(aboveKnee, hard)));
+        _mm_storeu_ps(values + i, _mm_or_ps(_mm_and_ps(inKnee, soft), _mm_and_ps(aboveKnee, hard)));
     }
 #endif
     for (; i < count; ++i) {
@@ -291,9 +291,9 @@ void BusCompressor::DetectorLevels(const float* loudest, const float* peaks, int
         // 20 log10(peak) - crest = 10 log10(peak^2 10^(-crest / 10)).
 #if defined(__SSE2__)
         meanSquare = _mm_add_ss(_mm_mul_ss(meanSquare, _mm_set_ss(levelKeep)), _mm_set_ss(levelIn));
-        peakLevel = _mm_max_ss(_mm_set_ss(peakIn),
-                               _mm_add_ss(_mm_mul_ss(peakLevel, _mm_set_ss(peakKeep)),
-                                          _mm_set_ss(peakIn * _peakRelease)));
+        peakLevel =
+            _mm_max_ss(_mm_set_ss(peakIn), _mm_add_ss(_mm_mul_ss(peakLevel, _mm_set_ss(peakKeep)),
+                                                      _mm_set_ss(peakIn * _peakRelease)));
         const __m128 held = _mm_max_ss(peakLevel, leastPeak);
         _mm_store_ss(levels + b, _mm_max_ss(_mm_max_ss(meanSquare, leastPower),
                                             _mm_mul_ss(_mm_mul_ss(held, held), crest)));
@@ -334,8 +334,7 @@ void BusCompressor::ReduceTowards(float* targets, int count) {
         const __m128 released =
             _mm_add_ss(_mm_mul_ss(reduction, keepOnRelease), _mm_mul_ss(target, release));
         const __m128 attacking = _mm_cmplt_ss(target, reduction);
-        reduction =
-            _mm_or_ps(_mm_and_ps(attacking, attacked), _mm_andnot_ps(attacking, released));
+        reduction = _mm_or_ps(_mm_and_ps(attacking, attacked), _mm_andnot_ps(attacking, released));
         if (_mm_comigt_ss(reduction, settled) != 0) {
             reduction = _mm_setzero_ps();  // settled: no endless tail of tiny changes
         }

@@ -46,7 +46,8 @@ float PeakOf(const float* data, long count) {
 
 void PeakLimiter::Configure(int sampleRate, float threshold, float releaseSeconds) {
     _threshold = threshold;
-    const float release = 1.0f - std::exp(-1.0f / (releaseSeconds * static_cast<float>(sampleRate)));
+    const float release =
+        1.0f - std::exp(-1.0f / (releaseSeconds * static_cast<float>(sampleRate)));
     _keep = 1.0f - release;
     float power = 1.0f;
     for (float& p : _keepPowers) {

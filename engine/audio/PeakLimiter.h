@@ -24,9 +24,9 @@ class PeakLimiter {
     [[nodiscard]] float Step(float* samples, int channels, float distance) const;
 
     float _threshold = 0.98f;
-    float _keep = 1.0f;  // what is left of the distance from unity after one frame
+    float _keep = 1.0f;                  // what is left of the distance from unity after one frame
     std::array<float, 8> _keepPowers{};  // _keep to the powers 1 to 8
-    float _distance = 0.0f;  // 1 - the gain: it keeps more precision near unity
+    float _distance = 0.0f;              // 1 - the gain: it keeps more precision near unity
 };
 
 }  // namespace engine

@@ -211,11 +211,11 @@ TEST(BusCompressor, AHitStandingFarOutOfTheMeanSquareIsHeldDown) {
     }
 }
 
-// A broken voice's NaNs or infinities pass through that buffer, but the detector forgets them:
-// the next buffers get the make-up gain again.
+// A broken voice's NaNs or infinities pass through that buffer, but the detector passes over
+// them: the next buffers get the make-up gain again.
 TEST(BusCompressor, ANanOrInfiniteBufferDoesNotSilenceTheBusForGood) {
-    for (float broken : {std::numeric_limits<float>::quiet_NaN(),
-                         std::numeric_limits<float>::infinity()}) {
+    for (float broken :
+         {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
         BusCompressor compressor;
         compressor.Configure(Rate, Hard());
         std::vector<float> bad(1024, broken);
