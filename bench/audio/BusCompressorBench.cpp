@@ -3,6 +3,8 @@
 // copying it); copy_ns is that baseline per buffer.
 //   BM_BusCompressor/1024   one 1024-frame stereo buffer of a loud stage (under compression)
 //   BM_BusCompressor/256    the same in 256-frame buffers, as a small device buffer asks
+//   BM_GameFinalMix/1024    the game's whole final mix on the same buffers: the compressor,
+//                           then the peak limiter, which this loud stage keeps busy
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -12,12 +14,13 @@
 
 #include "engine/audio/BusCompressor.h"
 #include "engine/audio/Mixer.h"
+#include "engine/audio/PeakLimiter.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-void BM_BusCompressor(benchmark::State& state) {
+void FinalMix(benchmark::State& state, bool limit) {
     const int frames = static_cast<int>(state.range(0));
     // A second of noise at a full stage's level, read a buffer at a time.
     std::mt19937 random(11);
@@ -29,6 +32,9 @@ void BM_BusCompressor(benchmark::State& state) {
     std::vector<float> out(static_cast<std::size_t>(frames) * 2);
     engine::BusCompressor compressor;
     compressor.Configure(48000, engine::Mixer::MasterBusSettings());
+    engine::PeakLimiter limiter;
+    limiter.Configure(48000, engine::Mixer::MasterCeiling,
+                      engine::Mixer::MasterLimiterReleaseSeconds);
     const std::size_t buffers = source.size() / out.size();
 
     std::size_t next = 0;
@@ -47,6 +53,9 @@ void BM_BusCompressor(benchmark::State& state) {
         std::memcpy(out.data(), source.data() + (next++ % buffers) * out.size(),
                     sizeof(float) * out.size());
         compressor.Process(out.data(), frames, 2);
+        if (limit) {
+            limiter.Process(out.data(), frames, 2);
+        }
         benchmark::DoNotOptimize(out.data());
     }
     const double ns = std::chrono::duration<double, std::nano>(Clock::now() - start).count() /
@@ -55,6 +64,14 @@ void BM_BusCompressor(benchmark::State& state) {
     state.counters["ratio_vs_copy"] = ns / copyNs;
     state.counters["buffer_budget_ratio"] = ns / (1e9 * frames / 48000.0);
 }
+void BM_BusCompressor(benchmark::State& state) {
+    FinalMix(state, false);
+}
 BENCHMARK(BM_BusCompressor)->Arg(1024)->Arg(256);
+
+void BM_GameFinalMix(benchmark::State& state) {
+    FinalMix(state, true);
+}
+BENCHMARK(BM_GameFinalMix)->Arg(1024);
 
 }  // namespace

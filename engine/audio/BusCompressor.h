@@ -45,6 +45,12 @@ class BusCompressor {
   private:
     // Gain reduction in dB that the static curve gives a level in dBFS.
     [[nodiscard]] float CurveDb(float levelDb) const;
+    // In place, mean-square powers (linear) to the curve's reductions in dB.
+    void CurveOfPowers(float* values, int count) const;
+    // Runs the detector over the blocks of `frames` frames: each block's level as a power.
+    void DetectorLevels(const float* loudest, const float* peaks, int frames, float* levels);
+    // In place, each block's target reduction to the reduction reached, attack or release.
+    void ReduceTowards(float* targets, int count);
 
     Settings _settings;
     std::atomic<bool> _bypass{false};
@@ -52,6 +58,9 @@ class BusCompressor {
     float _attack = 0.0f;
     float _release = 0.0f;
     float _peakRelease = 0.0f;
+    float _detectorKeep = 1.0f;  // 1 - _detector, and 1 - _peakRelease
+    float _peakKeep = 1.0f;
+    float _crestPower = 1.0f;  // the crest allowance as a power ratio
     float _meanSquare = 0.0f;
     float _peak = 0.0f;
     float _reductionDb = 0.0f;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 namespace engine {
 
 // Master-bus peak limiter: below the threshold it passes samples bit for bit; a louder peak pulls
@@ -14,13 +16,17 @@ class PeakLimiter {
     // In place, `frames` interleaved frames of `channels` channels.
     void Process(float* data, int frames, int channels);
 
-    [[nodiscard]] float Gain() const { return _gain; }
+    [[nodiscard]] float Gain() const { return 1.0f - _distance; }
     [[nodiscard]] float Threshold() const { return _threshold; }
 
   private:
+    // Limits one frame of `channels` samples; takes and returns the gain's distance from 1.
+    [[nodiscard]] float Step(float* samples, int channels, float distance) const;
+
     float _threshold = 0.98f;
-    float _release = 0.0f;  // per-frame recovery coefficient
-    float _gain = 1.0f;
+    float _keep = 1.0f;                  // what is left of the distance from unity after one frame
+    std::array<float, 8> _keepPowers{};  // _keep to the powers 1 to 8
+    float _distance = 0.0f;              // 1 - the gain: it keeps more precision near unity
 };
 
 }  // namespace engine

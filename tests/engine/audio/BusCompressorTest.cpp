@@ -130,6 +130,41 @@ TEST(BusCompressor, LinkedGainGlidesDownAndRecovers) {
                 0.1f);
 }
 
+// Stereo is measured and glided several blocks at a time in vector lanes, mono one frame at a
+// time; long buffers are taken 1024 frames at a time inside. The louder channel drives the gain
+// either way: mono fed the left channel gets the gain stereo gets, and one long buffer gets
+// exactly what the same frames get in 1024-frame buffers.
+TEST(BusCompressor, StereoLanesAndLongBuffersGiveTheSameGain) {
+    std::vector<float> stereo = Sine(0.5f, 0.01f, 0.5f);
+    const std::vector<float> loud = Sine(1.0f, 0.9f, 0.5f);
+    stereo.insert(stereo.end(), loud.begin(), loud.end());
+    const std::vector<float> after = Sine(1.0f, 0.01f, 0.5f);
+    stereo.insert(stereo.end(), after.begin(), after.end());
+    const int frames = static_cast<int>(stereo.size() / 2);
+    std::vector<float> mono(static_cast<std::size_t>(frames));
+    for (std::size_t f = 0; f < mono.size(); ++f) {
+        mono[f] = stereo[f * 2];
+    }
+    std::vector<float> whole = stereo;
+
+    BusCompressor inBuffers;
+    BusCompressor inOne;
+    BusCompressor alone;
+    for (BusCompressor* compressor : {&inBuffers, &inOne, &alone}) {
+        compressor->Configure(Rate, Hard());
+    }
+    Compress(inBuffers, stereo, 1024);
+    inOne.Process(whole.data(), frames, 2);
+    for (int first = 0; first < frames; first += 1024) {
+        alone.Process(mono.data() + first, std::min(1024, frames - first), 1);
+    }
+    EXPECT_EQ(whole, stereo);
+    EXPECT_LT(inBuffers.DeepestReductionDb(), -10.0f);
+    for (std::size_t f = 0; f < mono.size(); ++f) {
+        ASSERT_NEAR(stereo[f * 2], mono[f], 1e-5f) << "frame " << f;
+    }
+}
+
 // A single sparse sound at a lone sound's level (kick-like hits half a second apart, peaking
 // at -12 dBFS, above any theme's kick alone) gets the game's make-up gain and no pumping: the gain
 // hardly moves between and during hits.
@@ -176,15 +211,21 @@ TEST(BusCompressor, AHitStandingFarOutOfTheMeanSquareIsHeldDown) {
     }
 }
 
-TEST(BusCompressor, ANanBufferDoesNotSilenceTheBusForGood) {
-    BusCompressor compressor;
-    compressor.Configure(Rate, Hard());
-    std::vector<float> broken(1024, std::numeric_limits<float>::quiet_NaN());
-    Compress(compressor, broken);
-    std::vector<float> data = Sine(1.0f, 0.01f);
-    const std::vector<float> dry = data;
-    Compress(compressor, data);
-    EXPECT_NEAR(LevelDb(data, Rate / 2, Rate), LevelDb(dry, Rate / 2, Rate) + 3.0f, 0.1f);
+// A broken voice's NaNs or infinities pass through that buffer, but the detector passes over
+// them: the next buffers get the make-up gain again.
+TEST(BusCompressor, ANanOrInfiniteBufferDoesNotSilenceTheBusForGood) {
+    for (float broken :
+         {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
+        BusCompressor compressor;
+        compressor.Configure(Rate, Hard());
+        std::vector<float> bad(1024, broken);
+        Compress(compressor, bad);
+        std::vector<float> data = Sine(1.0f, 0.01f);
+        const std::vector<float> dry = data;
+        Compress(compressor, data);
+        EXPECT_NEAR(LevelDb(data, Rate / 2, Rate), LevelDb(dry, Rate / 2, Rate) + 3.0f, 0.1f)
+            << broken;
+    }
 }
 
 }  // namespace

@@ -451,18 +451,25 @@ TEST(MixerGrouping, GroupedVoicesMixBitForBitAsEachVoiceAlone) {
     }
 }
 
-// The limiter's scan must find a peak wherever it lies in the buffer (in the blocks it scans
-// four at a time and in the tail) and pass quiet buffers, NaNs included, bit for bit.
+// The limiter must find a peak wherever it lies in the buffer (in the blocks it scans or the
+// groups of frames it limits together, and in the tail, in either channel) and pass quiet
+// buffers, NaNs included, bit for bit.
 TEST(MixerLimiter, PeakIsFoundAnywhereAndQuietBuffersPassUntouched) {
-    for (int count = 1; count <= 21; ++count) {
-        for (int at = 0; at < count; ++at) {
-            engine::PeakLimiter limiter;
-            limiter.Configure(48000, 0.5f);
-            std::vector<float> data(static_cast<std::size_t>(count), -0.25f);
-            data[static_cast<std::size_t>(at)] = -2.0f;
-            limiter.Process(data.data(), count, 1);
-            EXPECT_LE(std::fabs(data[static_cast<std::size_t>(at)]), 0.5f)
-                << count << " samples, peak at " << at;
+    for (int channels : {1, 2}) {
+        for (int frames = 1; frames <= 21; ++frames) {
+            const int count = frames * channels;
+            for (int at = 0; at < count; ++at) {
+                engine::PeakLimiter limiter;
+                limiter.Configure(48000, 0.5f);
+                std::vector<float> data(static_cast<std::size_t>(count), -0.25f);
+                data[static_cast<std::size_t>(at)] = -2.0f;
+                // A louder buffer first, so the gain is already recovering when the peak comes.
+                std::vector<float> before(static_cast<std::size_t>(count), 0.75f);
+                limiter.Process(before.data(), frames, channels);
+                limiter.Process(data.data(), frames, channels);
+                EXPECT_LE(std::fabs(data[static_cast<std::size_t>(at)]), 0.5f)
+                    << channels << " channels, " << frames << " frames, peak at " << at;
+            }
         }
     }
     engine::PeakLimiter limiter;
@@ -473,6 +480,60 @@ TEST(MixerLimiter, PeakIsFoundAnywhereAndQuietBuffersPassUntouched) {
     limiter.Process(quiet.data(), static_cast<int>(quiet.size()), 1);
     EXPECT_EQ(std::memcmp(quiet.data(), before.data(), sizeof(float) * quiet.size()), 0);
     EXPECT_EQ(limiter.Gain(), 1.0f);
+}
+
+// Stereo frames are limited eight at a time from the release's closed form; a mono limiter
+// fed the same signal steps frame by frame. Both must give the same gain, hit after hit
+// (a NaN among them), recover at the release rate and come back to exactly 1, after which
+// samples pass bit for bit.
+TEST(MixerLimiter, StereoGroupsReleaseAsOneFrameAtATime) {
+    constexpr int Rate = 48000;
+    constexpr float Release = 0.04f;
+    std::vector<float> mono(Rate);
+    for (std::size_t f = 0; f < mono.size(); ++f) {
+        mono[f] = 0.4f * std::sin(static_cast<float>(f) * 0.05f);
+    }
+    for (std::size_t hit : {std::size_t{1000}, std::size_t{1003}, std::size_t{5000}}) {
+        mono[hit] = 2.0f;
+    }
+    mono[5001] = NAN;
+    const std::vector<float> dry = mono;
+    std::vector<float> stereo(mono.size() * 2);
+    for (std::size_t f = 0; f < mono.size(); ++f) {
+        stereo[f * 2] = mono[f];
+        stereo[f * 2 + 1] = -mono[f];
+    }
+    engine::PeakLimiter one;
+    engine::PeakLimiter two;
+    one.Configure(Rate, 0.5f, Release);
+    two.Configure(Rate, 0.5f, Release);
+    const int frames = static_cast<int>(mono.size());
+    for (int first = 0; first < frames; first += 333) {
+        const int count = std::min(333, frames - first);
+        one.Process(mono.data() + first, count, 1);
+        two.Process(stereo.data() + static_cast<long>(first) * 2, count, 2);
+        ASSERT_NEAR(two.Gain(), one.Gain(), 1e-5f) << "after frame " << first + count;
+    }
+    for (std::size_t f = 0; f < mono.size(); ++f) {
+        if (!std::isnan(mono[f])) {
+            ASSERT_NEAR(stereo[f * 2], mono[f], 1e-5f) << "frame " << f;
+            ASSERT_EQ(stereo[f * 2 + 1], -stereo[f * 2]) << "frame " << f;
+            ASSERT_LE(std::fabs(stereo[f * 2]), 0.5f) << "frame " << f;
+        }
+    }
+    // The hit at 5000 pulls the gain to 0.25; one release time later two thirds are back.
+    EXPECT_NEAR(stereo[5000 * 2] / dry[5000], 0.25f, 1e-6f);
+    const auto releaseFrames = static_cast<std::size_t>(Release * Rate);
+    const float recovered = stereo[(5000 + releaseFrames) * 2] / dry[5000 + releaseFrames];
+    EXPECT_NEAR(recovered, 1.0f - 0.75f * std::exp(-1.0f), 0.01f);
+    EXPECT_EQ(two.Gain(), 1.0f);
+    std::vector<float> after(dry.begin() + 6000, dry.begin() + 8048);
+    for (float& s : after) {
+        s *= 0.5f;
+    }
+    const std::vector<float> untouched = after;
+    two.Process(after.data(), 1024, 2);
+    EXPECT_EQ(after, untouched);
 }
 
 TEST(MixerRates, ClipAtHalfTheOutputRateLastsTwiceAsLong) {
