@@ -290,11 +290,13 @@ void OffscreenRenderer::Resolve(const RenderList& list) {
         item.clip = clip;
         float minY = std::numeric_limits<float>::infinity();
         float maxY = -minY;
+        bool numbers = true;
         for (std::uint32_t k = 0; k < count; ++k) {
+            numbers = numbers && !std::isnan(first[k].position.y);
             minY = std::min(minY, first[k].position.y);
             maxY = std::max(maxY, first[k].position.y);
         }
-        if (clip.x0 < clip.x1 && minY <= maxY) {
+        if (clip.x0 < clip.x1 && numbers && minY <= maxY) {
             // A row counts when the item could reach its pixel centres; one more either side.
             item.rowFrom = static_cast<int>(std::clamp(
                 std::floor(minY) - 1.0f, static_cast<float>(clip.y0), static_cast<float>(clip.y1)));
