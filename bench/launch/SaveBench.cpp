@@ -1,16 +1,16 @@
 // Saving a long beat: the game started in this process (headless, ads off, its own data and
 // cache folders) on a DJ stage, four pads on, a recording of two minutes less a second stopped,
-// saved and named; then the frames until My Beats shows the beat. The clock is the machine's, as
-// in a window (under a stepped clock the game waits for the WAV at a fixed frame on purpose, so
-// runs repeat), so the bench takes two minutes.
+// saved and named; then the frames until My Beats shows the beat (its fade-in done, the beat's
+// row in the list). The clock is the machine's, as in a window (under a stepped clock the game
+// waits for the WAV at a fixed frame on purpose, so runs repeat), so the bench takes two minutes.
 // How to read:
 //   longest_ms       the longest frame from the naming dialog's save tap (its press and release
-//                    frames included) until the list is up:
+//                    frames included) until the list is up with the beat:
 //                    an engine frame plus drawing it offscreen (the WAV is written meanwhile).
 //   longest_tick_ms  the same without the drawing.
 //   idle_ms          the median stage frame during the recording, in the same run.
 //   x_idle           longest_ms / idle_ms. Goal: the longest frame under 5 ms.
-//   save_frames      frames from the tap until the list is up.
+//   save_frames      frames from the tap until the list is up with the beat.
 // One launch per run: the session owns process-wide state (the data folder, its lock).
 #include <benchmark/benchmark.h>
 
@@ -25,6 +25,7 @@
 #include "engine/time/Time.h"
 #include "engine/ui/Input.h"
 #include "engine/ui/RectTransform.h"
+#include "game/runtime/KivoPanel.h"
 
 namespace {
 
@@ -42,6 +43,17 @@ engine::GameObject* Shown(std::string_view target) {
     return nullptr;
 }
 
+// My Beats has faded in and lists the beat. Its object may exist, hidden, before it shows.
+bool ListShowsTheBeat() {
+    engine::GameObject* panel = Shown("PanelListMyBeat");
+    if (panel == nullptr || Shown("PanelListMyBeat/content/_scrollView/Viewport/"
+                                  "_contentScrollView/GbSoundMusicBeat") == nullptr) {
+        return false;
+    }
+    const auto* screen = panel->GetComponent<Kivo::Runtime::KivoPanel>();
+    return screen != nullptr && screen->IsShowing();
+}
+
 struct Frames {
     kivo::bench::InProcessGame& game;
     double lastTick = 0.0;
@@ -54,19 +66,19 @@ struct Frames {
     }
 
     // Runs frames until `target` shows; false after `seconds`.
-    bool RunUntilShown(std::string_view target, double seconds) {
+    bool RunUntilShown(std::string_view target, double seconds, bool draw = false) {
         const auto start = Clock::now();
         while (Shown(target) == nullptr &&
                std::chrono::duration<double>(Clock::now() - start).count() < seconds) {
-            (void)Step(false);
+            (void)Step(draw);
         }
         return Shown(target) != nullptr;
     }
 
-    void RunFor(double seconds) {
+    void RunFor(double seconds, bool draw = false) {
         const auto start = Clock::now();
         while (std::chrono::duration<double>(Clock::now() - start).count() < seconds) {
-            (void)Step(false);
+            (void)Step(draw);
         }
     }
 
@@ -120,13 +132,17 @@ void BM_SaveA120SecondBeat(benchmark::State& state) {
     for (int f = 0; f < FramesPerSecond; ++f) {
         idle.push_back(frames.Step(true));
     }
-    if (frames.Tap("_btnRecordModeDj") < 0 || !frames.RunUntilShown("MessageRecord", 5) ||
-        frames.Tap("MessageRecord/card/_btnSave") < 0 || !frames.RunUntilShown("MessSetName", 5)) {
+    // From the stop on every frame is drawn, as in a window: the dialogs' first pictures (their
+    // texts laid out) belong to the frames that show them, not to the save tap.
+    if (frames.Tap("_btnRecordModeDj", true) < 0 ||
+        !frames.RunUntilShown("MessageRecord", 5, true) ||
+        frames.Tap("MessageRecord/card/_btnSave", true) < 0 ||
+        !frames.RunUntilShown("MessSetName", 5, true)) {
         return fail("the save dialogs did not come up");
     }
-    frames.RunFor(0.5);
+    frames.RunFor(0.5, true);
     engine::Input::FeedText("Long beat");
-    (void)frames.Step(false);
+    (void)frames.Step(true);
 
     double longest = 0.0;
     double longestTick = 0.0;
@@ -138,16 +154,15 @@ void BM_SaveA120SecondBeat(benchmark::State& state) {
         }
         longestTick = frames.lastTick;
         const auto saveStart = Clock::now();
-        for (; Clock::now() - saveStart < std::chrono::seconds(10) &&
-               Shown("PanelListMyBeat") == nullptr;
+        for (; Clock::now() - saveStart < std::chrono::seconds(10) && !ListShowsTheBeat();
              ++saveFrames) {
             longest = std::max(longest, frames.Step(true));
             longestTick = std::max(longestTick, frames.lastTick);
         }
         state.SetIterationTime(longest);
     }
-    if (Shown("PanelListMyBeat") == nullptr) {
-        return fail("My Beats did not show within 10 s of the save");
+    if (!ListShowsTheBeat()) {
+        return fail("My Beats did not show the beat within 10 s of the save");
     }
     std::sort(idle.begin(), idle.end());
     const double median = idle[idle.size() / 2];

@@ -9,7 +9,9 @@
 //                           p99_ms over the frames; fill_p50_ms is a frame of one plain full-screen
 //                           quad; one_pass_p50_ms / one_pass_p99_ms the same stage frames drawn in
 //                           one band with no kept background (as the renderer drew before bands),
-//                           so speedup = one_pass_p50 / p50. Goal: p50 <= 6 ms, p99 <= 10 ms.
+//                           so speedup = one_pass_p50 / p50. bands_drawn is the mean number of
+//                           bands a frame drew (of `bands`; the rest were left as they were).
+//                           Goal: p50 <= 6 ms, p99 <= 10 ms.
 // BM_ClearOnly shows the clear baseline on its own.
 #include <benchmark/benchmark.h>
 
@@ -87,8 +89,8 @@ double TimeFrame(engine::OffscreenRenderer& renderer, const engine::RenderList& 
 
 double Percentile(std::vector<double> values, double fraction) {
     std::sort(values.begin(), values.end());
-    const auto index = static_cast<std::size_t>(
-        std::lround(fraction * static_cast<double>(values.size() - 1)));
+    const auto index =
+        static_cast<std::size_t>(std::lround(fraction * static_cast<double>(values.size() - 1)));
     return values[index];
 }
 
@@ -97,7 +99,7 @@ engine::Texture MakeBackdrop() {
     engine::Image image(270, 480);
     engine::Painter painter(image);
     painter.FillRect({0, 0, 270, 480}, engine::Paint::Linear({0, 0}, {0, 480}, {0.1f, 0.1f, 0.3f},
-                                                            {0.6f, 0.3f, 0.4f}));
+                                                             {0.6f, 0.3f, 0.4f}));
     for (int i = 0; i < 6; ++i) {
         painter.FillCircle({20.0f + 45.0f * static_cast<float>(i), 120.0f + 13.0f * (i % 3)}, 9,
                            engine::Color{1.0f, 0.8f, 0.4f, 0.9f});
@@ -147,9 +149,9 @@ engine::RenderList MakeStage(const engine::Texture& backdrop, const engine::Text
     }
     for (int i = 0; i < 20; ++i) {
         const engine::Texture& icon = icons[static_cast<std::size_t>(i) % icons.size()];
-        list.AddQuad(icon, engine::Quad::FromRect({20.0f + 208.0f * static_cast<float>(i % 5),
-                                                   1560.0f + 90.0f * static_cast<float>(i / 5),
-                                                   128, 128}));
+        list.AddQuad(
+            icon, engine::Quad::FromRect({20.0f + 208.0f * static_cast<float>(i % 5),
+                                          1560.0f + 90.0f * static_cast<float>(i / 5), 128, 128}));
     }
     engine::TextStyle style;
     style.fontSize = 44;
@@ -161,6 +163,7 @@ engine::RenderList MakeStage(const engine::Texture& backdrop, const engine::Text
 
 void BM_ClearOnly(benchmark::State& state) {
     engine::OffscreenRenderer renderer(Width, Height);
+    renderer.SetLeaveUnchangedBands(false);
     engine::RenderList empty;
     for (auto _ : state) {
         renderer.Render(empty);
@@ -173,7 +176,9 @@ void BM_200QuadsAnd20Labels(benchmark::State& state) {
     engine::OffscreenRenderer renderer(Width, Height);
     // The same list every frame would all be kept; this measures drawing it.
     renderer.SetKeepUnchangedStart(false);
+    renderer.SetLeaveUnchangedBands(false);
     engine::OffscreenRenderer clearing(Width, Height);
+    clearing.SetLeaveUnchangedBands(false);
     engine::RenderList empty;
     std::vector<engine::Texture> icons = MakeIcons();
     engine::RenderList list = MakeLoad(icons);
@@ -199,10 +204,13 @@ void BM_StageFrame(benchmark::State& state) {
     engine::OffscreenRenderer onePass(Width, Height);
     onePass.SetBandCount(1);
     onePass.SetKeepUnchangedStart(false);
+    onePass.SetLeaveUnchangedBands(false);
     engine::OffscreenRenderer filling(Width, Height);
+    filling.SetLeaveUnchangedBands(false);
     engine::RenderList fill;
     fill.AddQuad(engine::Quad::FromRect({0, 0, Width, Height}), {0.3f, 0.4f, 0.5f, 1.0f});
     std::vector<double> stage, single, plain;
+    double drawnBands = 0.0;
     int frame = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -211,6 +219,7 @@ void BM_StageFrame(benchmark::State& state) {
         single.push_back(TimeFrame(onePass, list));
         state.ResumeTiming();
         stage.push_back(TimeFrame(renderer, list));
+        drawnBands += renderer.DrawnBandCount();
     }
     const double ms = 1e-6;
     state.counters["p50_ms"] = Percentile(stage, 0.5) * ms;
@@ -220,6 +229,8 @@ void BM_StageFrame(benchmark::State& state) {
     state.counters["one_pass_p99_ms"] = Percentile(single, 0.99) * ms;
     state.counters["ratio_vs_fill"] = Percentile(stage, 0.5) / Percentile(plain, 0.5);
     state.counters["speedup"] = Percentile(single, 0.5) / Percentile(stage, 0.5);
+    state.counters["bands_drawn"] = drawnBands / static_cast<double>(stage.size());
+    state.counters["bands"] = renderer.BandCount();
 }
 BENCHMARK(BM_StageFrame)->Unit(benchmark::kMillisecond)->Iterations(200);
 

@@ -50,6 +50,8 @@ struct Rig {
         engine = std::make_unique<engine::Engine>(std::make_unique<engine::VirtualClock>());
         ui = std::make_unique<engine::UiSystem>(*engine);
         renderer = std::make_unique<engine::OffscreenRenderer>(Width, Height);
+        // Every band drawn every frame: this measures filling the pixels, even of a still screen.
+        renderer->SetLeaveUnchangedBands(false);
         canvas = &GameObject::Create<RectTransform>("Canvas");
         canvas->AddComponent<engine::Canvas>();
     }

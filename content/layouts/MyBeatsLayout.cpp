@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cmath>
+#include <future>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -45,11 +47,13 @@ engine::Sprite ToSprite(engine::Image image, const std::string& name) {
     return engine::Sprite(engine::Texture(std::move(image), name));
 }
 
-// A disc in the theme's light colour with a ring of its accent and a note-like dot. A theme
-// without a usable palette throws rather than borrowing another theme's colours.
-engine::Sprite DrawThemeIcon(int index) {
-    const art::ThemePalette palette =
-        art::PaletteForTheme(synth::NormalThemeList[static_cast<std::size_t>(index)]);
+// A theme without a usable palette throws rather than borrowing another theme's colours.
+art::ThemePalette IconPalette(int index) {
+    return art::PaletteForTheme(synth::NormalThemeList[static_cast<std::size_t>(index)]);
+}
+
+// A disc in the theme's light colour with a ring of its accent and a note-like dot.
+engine::Sprite DrawThemeIcon(int index, const art::ThemePalette& palette) {
     engine::Image image(IconPixels, IconPixels);
     engine::Painter painter(image);
     const float c = IconPixels / 2.0f;
@@ -98,18 +102,51 @@ struct MyBeatsArt {
     engine::Sprite ring;
 };
 
-const MyBeatsArt& Art() {
-    static const MyBeatsArt art = [] {
-        MyBeatsArt drawn;
-        for (int i = 0; i < ThemeIconCount; ++i) {
-            drawn.icons.push_back(DrawThemeIcon(i));
+MyBeatsArt DrawArt(const std::vector<art::ThemePalette>& palettes) {
+    MyBeatsArt drawn;
+    for (int i = 0; i < ThemeIconCount; ++i) {
+        drawn.icons.push_back(DrawThemeIcon(i, palettes[static_cast<std::size_t>(i)]));
+    }
+    drawn.play = DrawPlaySprite();
+    drawn.pause = DrawPauseSprite();
+    drawn.ring = DrawRing();
+    return drawn;
+}
+
+// Painting the pictures takes a few milliseconds: done on a worker from the registration on, so
+// the frame that first opens My Beats (right after a save, say) does not wait for it. The last
+// holder of an async result waits for its worker, so the worker ends before this goes.
+std::shared_future<MyBeatsArt>& ArtDrawing() {
+    static std::shared_future<MyBeatsArt> drawing;
+    return drawing;
+}
+
+void StartDrawingArt() {
+    static std::once_flag started;
+    std::call_once(started, [] {
+        // Read here, not on the worker: the palettes' cache must outlive the drawing at exit,
+        // and statics made first go last.
+        std::vector<art::ThemePalette> palettes;
+        try {
+            for (int i = 0; i < ThemeIconCount; ++i) {
+                palettes.push_back(IconPalette(i));
+            }
+        } catch (...) {
+            // Thrown where the screen is built, as before.
+            std::promise<MyBeatsArt> failed;
+            failed.set_exception(std::current_exception());
+            ArtDrawing() = failed.get_future().share();
+            return;
         }
-        drawn.play = DrawPlaySprite();
-        drawn.pause = DrawPauseSprite();
-        drawn.ring = DrawRing();
-        return drawn;
-    }();
-    return art;
+        ArtDrawing() = std::async(std::launch::async, [palettes = std::move(palettes)] {
+                           return DrawArt(palettes);
+                       }).share();
+    });
+}
+
+const MyBeatsArt& Art() {
+    StartDrawingArt();
+    return ArtDrawing().get();
 }
 
 // A hidden panel of kind T filling the screen, with its pop-in body "content".
@@ -270,6 +307,7 @@ GameObject& BuildMyBeatRow(engine::Transform* parent) {
 }
 
 void RegisterMyBeatsLayouts() {
+    StartDrawingArt();
     engine::Resources::Register("Panels/PanelListMyBeat", BuildPanelListMyBeat);
     engine::Resources::Register("Panels/PanelMessAttentionDeleteSound",
                                 BuildPanelMessAttentionDeleteSound);

@@ -123,7 +123,7 @@ void PreferenceStore::SetInt(std::string_view key, int value) {
         }
         entry->second = value;
     }
-    _changed = true;
+    MarkChangedLocked();
 }
 
 bool PreferenceStore::SetString(std::string_view key, std::string_view value) {
@@ -141,7 +141,7 @@ bool PreferenceStore::SetString(std::string_view key, std::string_view value) {
         }
         entry->second = std::string(value);
     }
-    _changed = true;
+    MarkChangedLocked();
     return true;
 }
 
@@ -154,7 +154,7 @@ void PreferenceStore::DeleteKey(std::string_view key) {
     std::lock_guard lock(_mutex);
     if (const auto found = _values.find(key); found != _values.end()) {
         _values.erase(found);
-        _changed = true;
+        MarkChangedLocked();
     }
 }
 
@@ -162,42 +162,71 @@ void PreferenceStore::DeleteAll() {
     std::lock_guard lock(_mutex);
     if (!_values.empty()) {
         _values.clear();
-        _changed = true;
+        MarkChangedLocked();
     }
 }
 
-FileStatus PreferenceStore::SaveLocked() {
+void PreferenceStore::MarkChangedLocked() {
+    _changed = true;
+    ++_version;
+}
+
+std::optional<std::string> PreferenceStore::TextLocked(FileStatus& refused) const {
     if (_saveRefused) {
         Debug::LogError("Preferences not saved: " + _file.string() +
                         " could not be moved aside earlier.");
-        return Fail(*_saveRefused);
+        refused = Fail(*_saveRefused);
+        return std::nullopt;
     }
     nlohmann::json root = nlohmann::json::object();
     for (const auto& [key, value] : _values) {
         std::visit([&, &name = key](const auto& v) { root[name] = v; }, value);
     }
     // Every key and string was checked on the way in, so this cannot fail.
-    const std::string text = JsonText::Dump(root, 2).Value() + "\n";
+    return JsonText::Dump(root, 2).Value() + "\n";
+}
+
+FileStatus PreferenceStore::Write(const std::string& text, std::uint64_t version) {
     FileStatus saved = FileSystem::ReplaceAtomically(_file, text);
     if (!saved) {
         Debug::LogError("Preferences not saved: " + saved.Error().Message());
         return saved;
     }
-    _changed = false;
+    std::lock_guard lock(_mutex);
+    // A change made while the file was written is not in it.
+    if (_version == version) {
+        _changed = false;
+    }
     return saved;
 }
 
+FileStatus PreferenceStore::Save(bool onlyIfChanged) {
+    // Saves follow one another in order, so the file always ends with the latest snapshot; the
+    // values themselves are locked only while the text is made, never while the disk works.
+    std::lock_guard saving(_saveMutex);
+    std::optional<std::string> text;
+    std::uint64_t version = 0;
+    FileStatus refused;
+    {
+        std::lock_guard lock(_mutex);
+        if (onlyIfChanged && !_changed) {
+            return {};
+        }
+        text = TextLocked(refused);
+        version = _version;
+    }
+    if (!text) {
+        return refused;
+    }
+    return Write(*text, version);
+}
+
 FileStatus PreferenceStore::Save() {
-    std::lock_guard lock(_mutex);
-    return SaveLocked();
+    return Save(false);
 }
 
 FileStatus PreferenceStore::SaveIfChanged() {
-    std::lock_guard lock(_mutex);
-    if (!_changed) {
-        return {};
-    }
-    return SaveLocked();
+    return Save(true);
 }
 
 bool PreferenceStore::HasUnsavedChanges() const {

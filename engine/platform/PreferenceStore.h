@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -15,7 +16,8 @@ namespace engine {
 // Ints and strings under text keys, kept in memory and saved as one JSON object in one file,
 // e.g. {"playerpref_setting_sound": 1, "playerpref_player_items_0": "[4,12]"}. Keys are stored
 // exactly as given. A key holds one value: setting an int over a string replaces it, and reading
-// a key as the other type gives the default. Thread-safe; never from the audio thread.
+// a key as the other type gives the default. Thread-safe; never from the audio thread. A save on
+// one thread never makes the others wait for the disk, only for the copy of the values.
 class PreferenceStore {
   public:
     // Deeper nesting than this in the file means it is not ours (the file itself is one level).
@@ -55,12 +57,20 @@ class PreferenceStore {
 
     [[nodiscard]] std::optional<std::string> ParseInto(
         std::string_view text, std::map<std::string, Value, std::less<>>& values) const;
-    FileStatus SaveLocked();
+    FileStatus Save(bool onlyIfChanged);
+    // The file's text of the values now; empty (and `refused` set) when saving is refused.
+    std::optional<std::string> TextLocked(FileStatus& refused) const;
+    // Writes a text made at `version`; the store counts as saved only if nothing changed since.
+    FileStatus Write(const std::string& text, std::uint64_t version);
+    void MarkChangedLocked();
 
+    // Held by a save from its copy of the values until its file is in place (before _mutex).
+    std::mutex _saveMutex;
     mutable std::mutex _mutex;
     std::filesystem::path _file;
     std::map<std::string, Value, std::less<>> _values;
     bool _changed = false;
+    std::uint64_t _version = 0;  // counts changes
     std::optional<FileError> _saveRefused;
 };
 

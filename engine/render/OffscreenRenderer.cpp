@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -20,6 +21,9 @@ static_assert(std::endian::native == std::endian::little,
 static_assert(sizeof(Rgba8) == 4);
 
 constexpr std::uint32_t LowLanes = 0x00FF00FF;
+
+// Frames shorter than this are drawn on the calling thread alone.
+constexpr int SmallFrameRows = 256;
 
 // The per-pixel helpers run millions of times a frame; a call each would cost more than them.
 #define KIVO_PIXEL_INLINE [[gnu::always_inline]] inline
@@ -203,8 +207,9 @@ KIVO_PIXEL_INLINE bool AllOpaque(__m128i dst) {
 
 OffscreenRenderer::OffscreenRenderer(int width, int height) : _frame(width, height) {
     const int threads = RenderBands::DefaultThreadCount();
-    // A few bands per thread even out rows that cost more than others.
-    SetBandCount(threads > 0 ? (threads + 1) * 4 : 1);
+    // Many bands per thread even out rows that cost more than others, and let the few rows
+    // that change in a frame (the bands left as they were cost nothing) spread over the threads.
+    SetBandCount(threads > 0 ? (threads + 1) * 16 : 1);
 }
 
 OffscreenRenderer::~OffscreenRenderer() = default;
@@ -214,6 +219,7 @@ void OffscreenRenderer::Resize(int width, int height) {
         _frame = Image(width, height);
         _kept = Image();
         _keptItems = 0;
+        _recordedBands = 0;
     }
 }
 
@@ -282,6 +288,25 @@ void OffscreenRenderer::Resolve(const RenderList& list) {
         item.firstVertex = static_cast<std::uint32_t>(_itemVertices.size());
         item.vertexCount = count;
         item.clip = clip;
+        float minY = std::numeric_limits<float>::infinity();
+        float maxY = -minY;
+        bool numbers = true;
+        for (std::uint32_t k = 0; k < count; ++k) {
+            numbers = numbers && !std::isnan(first[k].position.y);
+            minY = std::min(minY, first[k].position.y);
+            maxY = std::max(maxY, first[k].position.y);
+        }
+        if (clip.x0 < clip.x1 && numbers && minY <= maxY) {
+            // A row counts when the item could reach its pixel centres; one more either side.
+            item.rowFrom = static_cast<int>(std::clamp(
+                std::floor(minY) - 1.0f, static_cast<float>(clip.y0), static_cast<float>(clip.y1)));
+            item.rowTo = static_cast<int>(std::clamp(
+                std::ceil(maxY) + 1.0f, static_cast<float>(clip.y0), static_cast<float>(clip.y1)));
+        } else if (clip.x0 < clip.x1 && count > 0) {
+            // Positions that are not numbers: the whole clip, to be safe.
+            item.rowFrom = clip.y0;
+            item.rowTo = clip.y1;
+        }
         _itemVertices.insert(_itemVertices.end(), first, first + count);
         _items.push_back(item);
     };
@@ -326,6 +351,16 @@ void OffscreenRenderer::Resolve(const RenderList& list) {
     // the shared images behind them).
 }
 
+// An item of this frame draws exactly what an item of the last frame drew: a texture never
+// changes under its id.
+bool OffscreenRenderer::SameAsLast(const Item& item, const Item& last) const {
+    return item.kind == last.kind && item.textureId == last.textureId &&
+           item.vertexCount == last.vertexCount && item.clip == last.clip &&
+           std::memcmp(_itemVertices.data() + item.firstVertex,
+                       _lastVertices.data() + last.firstVertex,
+                       sizeof(Vertex) * item.vertexCount) == 0;
+}
+
 // How many items at the start of this frame are the same as the last frame's.
 std::size_t OffscreenRenderer::UnchangedItems() const {
     if (!(_clearColor == _lastClearColor)) {
@@ -333,16 +368,42 @@ std::size_t OffscreenRenderer::UnchangedItems() const {
     }
     const std::size_t count = std::min(_items.size(), _lastItems.size());
     for (std::size_t i = 0; i < count; ++i) {
-        const Item& a = _items[i];
-        const Item& b = _lastItems[i];
-        if (a.kind != b.kind || a.textureId != b.textureId || a.vertexCount != b.vertexCount ||
-            !(a.clip == b.clip) ||
-            std::memcmp(_itemVertices.data() + a.firstVertex, _lastVertices.data() + b.firstVertex,
-                        sizeof(Vertex) * a.vertexCount) != 0) {
+        if (!SameAsLast(_items[i], _lastItems[i])) {
             return i;
         }
     }
     return count;
+}
+
+void OffscreenRenderer::FindBandsToDraw(int bands, bool everything) {
+    _bandItems.resize(static_cast<std::size_t>(bands));
+    for (int band = 0; band < bands; ++band) {
+        const Clip rows = BandClip(band, bands);
+        std::vector<std::uint32_t>& touching = _bandItems[static_cast<std::size_t>(band)];
+        touching.clear();
+        for (std::size_t i = 0; i < _items.size(); ++i) {
+            if (_items[i].rowFrom < rows.y1 && _items[i].rowTo > rows.y0) {
+                touching.push_back(static_cast<std::uint32_t>(i));
+            }
+        }
+    }
+    // The frame still holds the last picture: a band whose items are the same, in the same
+    // order, over the same clear colour, would come out the same.
+    const bool compare = !everything && _recordedBands == bands &&
+                         _lastBandItems.size() == _bandItems.size() &&
+                         _clearColor == _lastClearColor;
+    _bandsToDraw.clear();
+    for (int band = 0; band < bands; ++band) {
+        const auto& now = _bandItems[static_cast<std::size_t>(band)];
+        bool same = compare && now.size() == _lastBandItems[static_cast<std::size_t>(band)].size();
+        for (std::size_t k = 0; same && k < now.size(); ++k) {
+            same = SameAsLast(_items[now[k]],
+                              _lastItems[_lastBandItems[static_cast<std::size_t>(band)][k]]);
+        }
+        if (!same) {
+            _bandsToDraw.push_back(band);
+        }
+    }
 }
 
 // Keeping costs a copy of the frame and starting from it another: only worth it when the items
@@ -388,7 +449,9 @@ void OffscreenRenderer::Render(const RenderList& list) {
         } else {
             _keptItems = 0;
         }
-        if (unchanged > _keptItems && WorthKeeping(unchanged)) {
+        // A frame that changed nothing keeps nothing new: its bands are left as they are, and a
+        // start kept up to its end would be thrown away as soon as its last command changes.
+        if (unchanged > _keptItems && unchanged < _items.size() && WorthKeeping(unchanged)) {
             keepAt = unchanged;
             if (_kept.Width() != _frame.Width() || _kept.Height() != _frame.Height()) {
                 _kept = Image(_frame.Width(), _frame.Height());
@@ -396,22 +459,36 @@ void OffscreenRenderer::Render(const RenderList& list) {
         }
     }
     _reusedItems = first;
+    // Bands of at least 16 rows: thinner ones are not worth a job each.
+    const int bands = std::clamp(_frame.Height() / 16, 1, _bandCount);
+    // A new kept start needs every band's rows of it.
+    FindBandsToDraw(bands, keepAt > 0 || !_leaveUnchangedBands);
+    const int count = static_cast<int>(_bandsToDraw.size());
     // Small frames are not worth waking threads for.
-    const int bands = _frame.Height() >= 16 * _bandCount ? _bandCount : 1;
-    const int threads = std::min(bands - 1, RenderBands::DefaultThreadCount());
+    const int threads = _frame.Height() >= SmallFrameRows
+                            ? std::min(count - 1, RenderBands::DefaultThreadCount())
+                            : 0;
     if (threads > 0 && !_workers) {
-        _workers = std::make_unique<RenderBands>(threads);
+        _workers =
+            std::make_unique<RenderBands>(std::min(bands - 1, RenderBands::DefaultThreadCount()));
     }
     if (threads <= 0 || !_workers) {
-        DrawBand(0, 1, first, keepAt);
+        for (int band : _bandsToDraw) {
+            DrawBand(band, bands, first, keepAt);
+        }
     } else {
-        _workers->Run(bands, [&](int band) { DrawBand(band, bands, first, keepAt); });
+        _workers->Run(count, [&](int job) {
+            DrawBand(_bandsToDraw[static_cast<std::size_t>(job)], bands, first, keepAt);
+        });
     }
+    _drawnBands = count;
     if (keepAt > 0) {
         _keptItems = keepAt;
     }
     std::swap(_items, _lastItems);
     std::swap(_itemVertices, _lastVertices);
+    std::swap(_bandItems, _lastBandItems);
+    _recordedBands = bands;
     _lastClearColor = _clearColor;
     _textTextures.clear();
 }
@@ -604,7 +681,8 @@ void OffscreenRenderer::DrawAlignedRect(const Premultiplied* texture, const Imag
             if (!plainTint) {
                 const std::uint32_t tints[4] = {tint, tint, tint, tint};
                 const Four t = Unpack(tints);
-                p = {Div255x16(_mm_mullo_epi16(p.lo, t.lo)), Div255x16(_mm_mullo_epi16(p.hi, t.hi))};
+                p = {Div255x16(_mm_mullo_epi16(p.lo, t.lo)),
+                     Div255x16(_mm_mullo_epi16(p.hi, t.hi))};
             }
             auto* at = reinterpret_cast<__m128i*>(row + i);
             const __m128i dst = _mm_loadu_si128(at);

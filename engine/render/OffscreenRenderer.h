@@ -19,7 +19,8 @@ namespace engine {
 // pixel. A big frame is drawn in bands of rows on a few worker threads; every pixel still sees
 // the commands in order, so the picture does not depend on the number of bands. When a frame
 // starts with the same commands as the one before (a stage's background, say), the picture after
-// them is kept and the next frame starts from it. Main thread.
+// them is kept and the next frame starts from it, and a band of rows that the frame's commands
+// touch exactly as the last frame's did is not drawn again at all. Main thread.
 class OffscreenRenderer final : public Renderer {
   public:
     OffscreenRenderer(int width, int height);
@@ -38,16 +39,22 @@ class OffscreenRenderer final : public Renderer {
     // Textures held in premultiplied form; ones nobody holds any more go at the next frame.
     [[nodiscard]] std::size_t CachedTextureCount() const { return _textures.size(); }
 
-    // Bands of rows a frame is cut into (1 draws on the calling thread alone). At least 1.
+    // Bands of rows a frame is cut into (1 draws on the calling thread alone), at least 1 and
+    // at most one per 16 rows of the frame.
     void SetBandCount(int bands);
     [[nodiscard]] int BandCount() const { return _bandCount; }
     // Keeping the picture of an unchanged start of the frame; on by default.
     void SetKeepUnchangedStart(bool keep);
+    // Leaving the bands whose commands did not change as the last frame drew them; on by
+    // default (off draws every band of every frame, as for measuring the drawing itself).
+    void SetLeaveUnchangedBands(bool leave) { _leaveUnchangedBands = leave; }
     // Four pixels at a time with SSE2 where the processor has it (the same pixels as one at a
     // time); on by default.
     void SetVectorPixels(bool on) { _vectorPixels = on; }
     // Commands of the last frame that were not drawn because their picture was kept.
     [[nodiscard]] std::size_t ReusedCommandCount() const { return _reusedItems; }
+    // Bands of the last frame that were drawn; the others were left as the frame before had them.
+    [[nodiscard]] int DrawnBandCount() const { return _drawnBands; }
 
   private:
     struct Clip {
@@ -76,6 +83,9 @@ class OffscreenRenderer final : public Renderer {
         std::uint32_t firstVertex = 0;  // into _itemVertices
         std::uint32_t vertexCount = 0;
         Clip clip{};
+        // Rows the item may touch, [rowFrom, rowTo), inside its clip.
+        int rowFrom = 0;
+        int rowTo = 0;
     };
     // Scratch of one band, kept to avoid allocating per quad.
     struct Scratch {
@@ -87,6 +97,10 @@ class OffscreenRenderer final : public Renderer {
     void DropUnusedTextures();
     void Resolve(const RenderList& list);
     [[nodiscard]] std::size_t UnchangedItems() const;
+    [[nodiscard]] bool SameAsLast(const Item& item, const Item& last) const;
+    // Which bands need drawing: those whose items differ from the last frame's (all when
+    // `everything`); fills _bandsToDraw and remembers this frame's items per band.
+    void FindBandsToDraw(int bands, bool everything);
     [[nodiscard]] bool WorthKeeping(std::size_t items) const;
     void DrawBand(int band, int bands, std::size_t firstItem, std::size_t keepAt);
     void DrawItem(const Item& item, const Clip& clip, Scratch& scratch);
@@ -116,6 +130,15 @@ class OffscreenRenderer final : public Renderer {
     Image _kept;
     std::size_t _keptItems = 0;
     std::size_t _reusedItems = 0;
+
+    // Per band of the last frame, the indices of the items that touch it (into _lastItems once
+    // the frame is done); only meaningful while _recordedBands is the band count drawn.
+    std::vector<std::vector<std::uint32_t>> _bandItems;
+    std::vector<std::vector<std::uint32_t>> _lastBandItems;
+    bool _leaveUnchangedBands = true;
+    int _recordedBands = 0;
+    std::vector<int> _bandsToDraw;
+    int _drawnBands = 0;
 };
 
 }  // namespace engine

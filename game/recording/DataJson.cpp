@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <mutex>
 
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/Debug.h"
@@ -43,6 +44,12 @@ bool ReadString(const nlohmann::json& object, const char* key, std::string& out,
     }
     out = it->get<std::string>();
     return true;
+}
+
+// A change reads the file, edits and writes it: two at once would lose one of them.
+std::mutex& ChangeLock() {
+    static std::mutex lock;
+    return lock;
 }
 
 }  // namespace
@@ -151,6 +158,7 @@ bool DataJson::LoadData() {
 }
 
 bool DataJson::AddPlayer(int id, std::string name, int idTheme, PlayerData::TimeSpan totalTime) {
+    std::lock_guard lock(ChangeLock());
     std::vector<PlayerData> records;
     std::string error;
     switch (ReadFile(records, error)) {
@@ -183,6 +191,7 @@ bool DataJson::AddPlayer(int id, std::string name, int idTheme, PlayerData::Time
 }
 
 bool DataJson::RemovePlayer(int id) {
+    std::lock_guard lock(ChangeLock());
     std::vector<PlayerData> records;
     std::string error;
     switch (ReadFile(records, error)) {

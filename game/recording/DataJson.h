@@ -9,7 +9,9 @@
 // The catalogue of saved beats, the file playerData.json in the data folder: a JSON array of
 // {"playerId", "playerName", "IdTheme", "TotalTime"} objects, oldest first, indented by two
 // blanks. There is no long-lived catalogue: each action makes a fresh DataJson, which goes back
-// to the file. Every write replaces the file atomically. Main thread only.
+// to the file. Every write replaces the file atomically. Any thread, each with its own DataJson
+// (a save's worker appends the new beat); changes to the file are made one at a time, so two
+// threads never lose each other's.
 class DataJson {
   public:
     static constexpr const char* FileName = "playerData.json";

@@ -267,7 +267,9 @@ std::pair<int, int> InGameAudioRecorder::OutputFormat() const {
 }
 
 RecordingOutcome InGameAudioRecorder::SaveInBackground(int id,
-                                                       std::function<void(RecordingOutcome)> done) {
+                                                       std::function<void(RecordingOutcome)> done,
+                                                       std::function<void()> before,
+                                                       std::function<void()> after) {
     ForgetBackgroundPause();
     if (IsSaving()) {
         engine::Debug::LogWarning("A save is already running.");
@@ -282,9 +284,11 @@ RecordingOutcome InGameAudioRecorder::SaveInBackground(int id,
     // Not a structured binding: clang 14 (the fuzz build) cannot capture one.
     const std::pair<int, int> format = OutputFormat();
     _saveDone = std::move(done);
-    _save = std::async(std::launch::async, [rawPath = rawFilePath,
-                                            wavPath = wavFilePath + "_" + std::to_string(id),
-                                            format, hold = _holdSave] {
+    auto work = [rawPath = rawFilePath, wavPath = wavFilePath + "_" + std::to_string(id), format,
+                 hold = _holdSave, before = std::move(before), after = std::move(after)] {
+        if (before) {
+            before();
+        }
         while (hold->load()) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
@@ -292,9 +296,13 @@ RecordingOutcome InGameAudioRecorder::SaveInBackground(int id,
             WavConverter::ConvertRawToWav(rawPath, wavPath, format.first, format.second);
         if (converted) {
             engine::Debug::Log("WAV file saved to: " + wavPath);
+            if (after) {
+                after();
+            }
         }
         return converted;  // the converter has logged a failure
-    });
+    };
+    _save = std::async(std::launch::async, std::move(work));
     return RecordingOutcome::Success();
 }
 

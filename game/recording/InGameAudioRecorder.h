@@ -61,8 +61,12 @@ class InGameAudioRecorder : public Kivo::Runtime::Singleton<InGameAudioRecorder>
     // not be closed, fails at once and `done` is never called. Else `done` gets the outcome on the
     // main thread: from Update once the worker is done, or earlier when the next recording
     // starts or the recorder goes (both wait for the worker, as the scratch file is its input).
+    // The same worker runs `before` ahead of the WAV file and `after` once the WAV file is in
+    // place (not after a failure), both before `done`; they must not touch the scene.
     // One save at a time: a call while one runs fails.
-    RecordingOutcome SaveInBackground(int id, std::function<void(RecordingOutcome)> done);
+    RecordingOutcome SaveInBackground(int id, std::function<void(RecordingOutcome)> done,
+                                      std::function<void()> before = {},
+                                      std::function<void()> after = {});
     // A save started and its outcome not delivered yet.
     [[nodiscard]] bool IsSaving() const { return _save.valid(); }
     // The worker is done; Update delivers the outcome on the next frame. For tests to wait on.

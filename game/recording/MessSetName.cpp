@@ -1,5 +1,6 @@
 #include "game/recording/MessSetName.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -102,32 +103,42 @@ void MessSetName::OnClickSave() {
     }
     const int id = *next;
 
+    InGameAudioRecorder& recorder = InGameAudioRecorder::Instance();
     MixSoundManager::Instance().SetAptectRecord1(true);
     engine::PlayerPrefs::SetInt(RecordingKeys::IsRecording, 0);
 
-    PendingSave pending{.id = id,
-                        .name = name,
-                        .hadCounter = engine::PlayerPrefs::HasKey(RecordingKeys::IdOfNameSong),
-                        .oldCounter = engine::PlayerPrefs::GetInt(RecordingKeys::IdOfNameSong)};
+    auto pending = std::make_shared<PendingSave>(
+        PendingSave{.id = id,
+                    .name = name,
+                    .hadCounter = engine::PlayerPrefs::HasKey(RecordingKeys::IdOfNameSong),
+                    .oldCounter = engine::PlayerPrefs::GetInt(RecordingKeys::IdOfNameSong)});
     engine::PlayerPrefs::SetInt(RecordingKeys::IdOfNameSong, id);
-    // Stored now: an id that came back after a crash would overwrite this beat's WAV file.
-    engine::PlayerPrefs::Save();
 
+    // The files are written by the worker that writes the WAV file, in the order that never
+    // loses a beat: the counter before the WAV file (an id that came back after a crash would
+    // overwrite this beat's WAV file), the record only once the WAV file is in place.
+    auto catalogue = std::make_shared<DataJson>();
+    const int theme = engine::PlayerPrefs::GetInt(RecordingKeys::IdThemeCurent, 0);
+    const PlayerData::TimeSpan length = recorder.TimeSecondRecordOfSound();
     const engine::Ref<MessSetName> self(*this);
-    RecordingOutcome started = InGameAudioRecorder::Instance().SaveInBackground(
-        id, [self, pending](RecordingOutcome saved) {
-            FinishSave(pending, saved);
+    RecordingOutcome started = recorder.SaveInBackground(
+        id,
+        [self, pending](RecordingOutcome saved) {
+            FinishSave(*pending, saved);
             CloseAfterSave(self);
+        },
+        [] { engine::PlayerPrefs::Save(); },
+        [pending, catalogue, theme, length] {
+            pending->listed = catalogue->AddPlayer(pending->id, pending->name, theme, length);
         });
     if (!started) {
-        FinishSave(pending, started);
+        FinishSave(*pending, started);
         CloseAfterSave(self);
     }
-    // Else the dialog stays, its taps ignored, until the worker has written the WAV file.
+    // Else the dialog stays, its taps ignored, until the worker has written the files.
 }
 
 void MessSetName::FinishSave(const PendingSave& pending, const RecordingOutcome& saved) {
-    InGameAudioRecorder& recorder = InGameAudioRecorder::Instance();
     if (!saved) {
         // No WAV file holds the id, so it is handed out again.
         if (pending.hadCounter) {
@@ -140,15 +151,12 @@ void MessSetName::FinishSave(const PendingSave& pending, const RecordingOutcome&
                                        ".");
         return;
     }
-    DataJson catalogue;
-    if (!catalogue.AddPlayer(pending.id, pending.name,
-                             engine::PlayerPrefs::GetInt(RecordingKeys::IdThemeCurent, 0),
-                             recorder.TimeSecondRecordOfSound())) {
+    if (!pending.listed) {
         // The WAV file stays: the recording is the player's, and its id is never handed out
         // again because new ids clear every WAV file in the folder.
-        engine::Debug::LogError("Beat " + std::to_string(pending.id) +
-                                " is not listed; its sound stays in " + recorder.WavFilePath() +
-                                "_" + std::to_string(pending.id));
+        engine::Debug::LogError(
+            "Beat " + std::to_string(pending.id) + " is not listed; its sound stays in " +
+            InGameAudioRecorder::Instance().WavFilePath() + "_" + std::to_string(pending.id));
         engine::Application::ShowToast(CatalogueFailedMessage);
     }
 }

@@ -9,9 +9,10 @@
 #include "game/recording/RecordingOutcome.h"
 
 // The naming dialog: Save with a non-empty name takes the next beat id (new to the counter, the
-// catalogue and the WAV files: see BeatIds), has the recorder write GameAudio.wav_<id> on a
-// worker and, once it is written, appends the beat to the catalogue and opens My Beats; until
-// then the dialog stays and ignores its buttons. An empty name keeps the dialog open. A WAV file
+// catalogue and the WAV files: see BeatIds) and hands the files to the recorder's save worker:
+// the preferences with the new counter, GameAudio.wav_<id>, then the beat's record in the
+// catalogue; once they are written My Beats opens. Until then the dialog stays and ignores its
+// buttons. An empty name keeps the dialog open. A WAV file
 // or catalogue that could not be written adds no record and shows a toast saying why; with no
 // id left the save is refused with a toast and the dialog stays. Close discards the pending
 // recording. The name is kept as typed. Shown and hidden by (de)activating its object; the field is
@@ -36,12 +37,14 @@ class MessSetName : public engine::Component {
     void OnClickSave();
     void OnClickExit();
 
-    // What a save in progress needs once the WAV file is written or has failed.
+    // What a save in progress needs once the WAV file is written or has failed. `listed` is
+    // set by the save's worker before the outcome reaches the main thread.
     struct PendingSave {
         int id = 0;
         std::string name;
         bool hadCounter = false;
         int oldCounter = 0;
+        bool listed = false;
     };
     // Lists the beat, or hands the id back and says why it was not saved.
     static void FinishSave(const PendingSave& pending, const RecordingOutcome& saved);

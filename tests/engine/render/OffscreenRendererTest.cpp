@@ -395,10 +395,10 @@ TEST(OffscreenRenderer, AnUnchangedStartIsKeptAndTheFrameStaysTheSame) {
         bool reuses;  // the frame before had the same background
     };
     const std::vector<Step> steps = {
-        {0.0f, Color::White(), false}, {5.0f, Color::White(), false},  // nothing kept yet
-        {9.0f, Color::White(), true},  {9.0f, Color::White(), true},
+        {0.0f, Color::White(), false},     {5.0f, Color::White(), false},  // nothing kept yet
+        {9.0f, Color::White(), true},      {9.0f, Color::White(), true},
         {2.0f, {1, 0.5f, 0.5f, 1}, false},  // the background changed
-        {4.0f, {1, 0.5f, 0.5f, 1}, false},  {6.0f, {1, 0.5f, 0.5f, 1}, true},
+        {4.0f, {1, 0.5f, 0.5f, 1}, false}, {6.0f, {1, 0.5f, 0.5f, 1}, true},
     };
     for (std::size_t i = 0; i < steps.size(); ++i) {
         const RenderList list = Busy(picture, steps[i].shift, steps[i].tint);
@@ -415,6 +415,68 @@ TEST(OffscreenRenderer, AnUnchangedStartIsKeptAndTheFrameStaysTheSame) {
         plain.Render(list);
         EXPECT_TRUE(keeping.Frame() == plain.Frame());
         EXPECT_EQ(keeping.ReusedCommandCount(), 0u);
+    }
+}
+
+TEST(OffscreenRenderer, BandsTheFrameDoesNotChangeAreLeftAndThePictureStaysTheSame) {
+    const Texture picture = Picture();
+    const Texture other(Image(16, 16, {20, 40, 230, 255}));  // drawn where `picture` was
+    auto frame = [&](float y, const Texture& badge, Color clear) {
+        RenderList list = Busy(picture, 0.0f);
+        list.SetClearColor(clear);
+        list.AddQuad(Quad::FromRect({100.0f, y, 60.0f, 30.0f}), {0.9f, 0.1f, 0.4f, 0.8f});
+        list.AddQuad(badge, Quad::FromRect({200.5f, 370.0f, 30.0f, 20.0f}));
+        return list;
+    };
+    const Color clear{0.1f, 0.2f, 0.3f, 1.0f};
+    const Color otherClear{0.3f, 0.2f, 0.1f, 1.0f};
+    auto fewer = [&] {
+        RenderList list = Busy(picture, 0.0f);
+        list.SetClearColor(otherClear);
+        return list;
+    };
+    enum class Drawn { All, Some, None };
+    struct Step {
+        const char* what;
+        RenderList list;
+        Drawn drawn;  // with no kept start; making one draws every band once
+    };
+    const std::vector<Step> steps = {
+        {"first frame", frame(10.0f, picture, clear), Drawn::All},
+        {"the same again", frame(10.0f, picture, clear), Drawn::None},
+        {"a box moves down", frame(130.0f, picture, clear), Drawn::Some},
+        {"a texture with a new id", frame(130.0f, other, clear), Drawn::Some},
+        {"a new clear colour", frame(130.0f, other, otherClear), Drawn::All},
+        {"fewer commands", fewer(), Drawn::Some},
+        {"nothing changed", fewer(), Drawn::None},
+    };
+    for (bool keepStart : {false, true}) {
+        OffscreenRenderer leaving(300, 400);
+        leaving.SetBandCount(16);
+        leaving.SetKeepUnchangedStart(keepStart);
+        for (const Step& step : steps) {
+            leaving.Render(step.list);
+            OffscreenRenderer fresh(300, 400);
+            fresh.SetBandCount(16);
+            fresh.Render(step.list);
+            EXPECT_TRUE(leaving.Frame() == fresh.Frame())
+                << step.what << ", kept start " << keepStart;
+            const int drawn = leaving.DrawnBandCount();
+            switch (step.drawn) {
+                case Drawn::All:
+                    EXPECT_EQ(drawn, 16) << step.what;
+                    break;
+                case Drawn::None:
+                    EXPECT_EQ(drawn, 0) << step.what << ", kept start " << keepStart;
+                    break;
+                case Drawn::Some:
+                    if (!keepStart) {
+                        EXPECT_GT(drawn, 0) << step.what;
+                        EXPECT_LT(drawn, 16) << step.what;
+                    }
+                    break;
+            }
+        }
     }
 }
 

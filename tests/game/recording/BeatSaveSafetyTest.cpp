@@ -261,6 +261,40 @@ TEST_F(BeatSaveSafetyTest, WhileTheWavIsWrittenFramesRunAndTheDialogTakesNoSecon
     EXPECT_TRUE(Kivo::Runtime::KivoPanel::GetPanel<PanelListMyBeat>().IsShowing());
 }
 
+TEST_F(BeatSaveSafetyTest, TheSaveWorkerStoresTheCounterAndTheRecordBeforeTheListOpens) {
+    RecordAndStop(30.0f);
+    recorder->HoldSaveForTesting(true);
+    TapGame("MessageRecord/card/_btnSave");
+    InGame("MessSetName/card/_txtNameSet").GetComponent<engine::InputField>()->SetText("Off");
+    TapGame("MessSetName/card/_btnSave");
+    ASSERT_TRUE(recorder->IsSaving());
+    recorder->HoldSaveForTesting(false);
+    // No frame runs from here: whatever reaches the disk, the worker wrote.
+    const auto until = std::chrono::steady_clock::now() + 10s;
+    while (!recorder->SaveWritten() && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(1ms);
+    }
+    ASSERT_TRUE(recorder->SaveWritten());
+    EXPECT_NE(FileSystem::ReadAll(PlayerPrefs::Store().FilePath())
+                  .Value()
+                  .find(std::string("\"") + RecordingKeys::IdOfNameSong + "\": 0"),
+              std::string::npos)
+        << "the counter is stored";
+    const auto records = Catalogue();
+    ASSERT_EQ(records.size(), 1u) << "the record is written with the WAV file";
+    EXPECT_EQ(records[0].playerName, "Off");
+    EXPECT_EQ(records[0].playerId, 0);
+    EXPECT_NEAR(static_cast<double>(records[0].TotalTime.count()) / 1e7, 30.0, 0.5);
+    EXPECT_TRUE(Showing("MessSetName")) << "the outcome comes with the next frame";
+
+    StepFrames(1);
+    EXPECT_FALSE(Showing("MessSetName"));
+    const auto& rows = Kivo::Runtime::KivoPanel::GetPanel<PanelListMyBeat>().Rows();
+    ASSERT_EQ(rows.size(), 1u) << "My Beats opens with the beat listed";
+    EXPECT_EQ(rows[0]->MusicName(), "Off");
+    EXPECT_TRUE(ToastOnScreen().empty()) << ToastOnScreen();
+}
+
 TEST_F(BeatSaveSafetyTest, ANewRecordingWaitsForTheSaveBeforeTheScratchFileIsReused) {
     RecordAndStop(30.0f);
     recorder->HoldSaveForTesting(true);
