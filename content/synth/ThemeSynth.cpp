@@ -6,7 +6,12 @@
 #include <cctype>
 #include <cmath>
 #include <numbers>
+#include <condition_variable>
+#include <exception>
+#include <functional>
+#include <mutex>
 #include <optional>
+#include <queue>
 #include <thread>
 
 #include "content/synth/EchoDelay.h"
@@ -313,8 +318,92 @@ void BlockDc(std::vector<std::vector<float>>& clips) {
     }
 }
 
-SynthSound RenderSound(const ThemeSoundSpec& spec, const SoundRecipe& recipe,
-                       std::uint64_t themeSeed) {
+// One sound on its way through the build: its clips rendered dry one job each, then its sends
+// one job per clip, then finished (duck, DC, level) in one step. The steps follow one another
+// in the order the whole sound took when it was made in one go, so the samples are the same.
+struct SoundWork {
+    const SoundRecipe* recipe = nullptr;
+    std::uint64_t seed = 0;
+    std::vector<const ClipRecipe*> clips;
+    std::vector<std::vector<float>> dry;
+    std::vector<std::vector<float>> spill;
+    std::vector<std::vector<float>> tails;
+    std::atomic<int> pending{0};  // jobs of the current step still running
+    double cost = 0.0;            // a rough guess of the dry render's work, for the order
+
+    [[nodiscard]] bool HasSends() const { return recipe->reverb > 0.0f || recipe->echo > 0.0f; }
+    [[nodiscard]] std::uint64_t ClipSeed(std::size_t c) const {
+        return c == 0 ? seed : Rng::Mix(seed + c);
+    }
+};
+
+void PrepareSound(SoundWork& work, const SoundRecipe& recipe, std::uint64_t themeSeed) {
+    work.recipe = &recipe;
+    work.seed = Rng::Mix(themeSeed ^ (0x100000001B3ULL * (recipe.id + 1)));
+    work.clips = {&recipe.clip};
+    for (const ClipRecipe& variation : recipe.variations) {
+        work.clips.push_back(&variation);
+    }
+    const std::size_t count = work.clips.size();
+    work.dry.resize(count);
+    work.spill.resize(count);
+    // Held notes, chords and sends cost in proportion to how long they sound.
+    const InstrumentInfo* instrument = FindInstrument(recipe.instrument);
+    const double tones = instrument != nullptr && instrument->chordal && !recipe.voicing.empty()
+                             ? static_cast<double>(recipe.voicing.size())
+                             : 1.0;
+    double steps = 0.0;
+    for (const ClipRecipe* clip : work.clips) {
+        for (char symbol : clip->pattern) {
+            steps += symbol == '.' ? 0.0 : 1.0;
+        }
+    }
+    work.cost = steps * tones * (work.HasSends() ? 1.5 : 1.0);
+}
+
+// The clip `c` without sends (its own seed, so clips render in any order).
+void RenderDryClip(const ThemeSoundSpec& spec, SoundWork& work, std::size_t c) {
+    LoopBuffer buffer = RenderDry(spec, *work.recipe, *work.clips[c], work.ClipSeed(c),
+                                  work.clips.size() > 1);
+    work.dry[c] = std::move(buffer.Samples());
+    work.spill[c] = std::move(buffer.Spill());
+}
+
+// What ran past the end of each clip goes to the start of the next, and the sends get the
+// tails they hear first. Cheap; after every clip is dry and before any send.
+void JoinDryClips(const ThemeSoundSpec& spec, SoundWork& work) {
+    const std::size_t count = work.dry.size();
+    if (count > 1) {
+        for (std::size_t c = 0; c < count; ++c) {
+            std::vector<float>& next = work.dry[(c + 1) % count];
+            const std::vector<float>& spill = work.spill[c];
+            // The spill may be shorter than the clip: what it leaves out is silence.
+            const std::size_t size = std::min(next.size(), spill.size());
+            for (std::size_t i = 0; i < size; ++i) {
+                next[i] += spill[i];
+            }
+            std::vector<float>().swap(work.spill[c]);
+        }
+    }
+    if (work.HasSends()) {
+        const double stepFrames = FramesPerStep(spec);
+        const double prime =
+            std::max(3.0, work.recipe->echoSteps * stepFrames / SampleRate * 12.0);
+        for (std::size_t c = 0; c < count; ++c) {
+            work.tails.push_back(Tail(work.dry[c], prime));
+        }
+    }
+}
+
+void ApplyClipSends(const ThemeSoundSpec& spec, SoundWork& work, std::size_t c) {
+    const std::size_t count = work.dry.size();
+    ApplySends(*work.recipe, FramesPerStep(spec), work.tails[(c + count - 1) % count],
+               work.dry[c]);
+}
+
+SynthSound FinishSound(const ThemeSoundSpec& spec, SoundWork& work) {
+    const SoundRecipe& recipe = *work.recipe;
+    std::vector<std::vector<float>>().swap(work.tails);
     SynthSound sound;
     sound.id = recipe.id;
     sound.name = recipe.name;
@@ -323,43 +412,8 @@ SynthSound RenderSound(const ThemeSoundSpec& spec, const SoundRecipe& recipe,
     if (recipe.periodBars > 0) {
         sound.periodSeconds = recipe.periodBars * 4 * 60.0 / spec.bpm;
     }
-    const std::uint64_t seed = Rng::Mix(themeSeed ^ (0x100000001B3ULL * (recipe.id + 1)));
-    std::vector<const ClipRecipe*> recipes{&recipe.clip};
-    for (const ClipRecipe& variation : recipe.variations) {
-        recipes.push_back(&variation);
-    }
-    // The clips play in a cycle (one per loop, or one per state): what runs past the end of
-    // one, and its echoes, belong at the start of the next. A change of clip is then as
-    // seamless as a clip repeating itself.
-    const std::size_t count = recipes.size();
-    std::vector<std::vector<float>> dry(count);
-    std::vector<std::vector<float>> spill(count);
-    for (std::size_t c = 0; c < count; ++c) {
-        LoopBuffer buffer =
-            RenderDry(spec, recipe, *recipes[c], c == 0 ? seed : Rng::Mix(seed + c), count > 1);
-        dry[c] = std::move(buffer.Samples());
-        spill[c] = std::move(buffer.Spill());
-    }
-    if (count > 1) {
-        for (std::size_t c = 0; c < count; ++c) {
-            std::vector<float>& next = dry[(c + 1) % count];
-            for (std::size_t i = 0; i < next.size(); ++i) {
-                next[i] += spill[c][i];
-            }
-            std::vector<float>().swap(spill[c]);
-        }
-    }
-    if (recipe.reverb > 0.0f || recipe.echo > 0.0f) {
-        const double stepFrames = FramesPerStep(spec);
-        const double prime = std::max(3.0, recipe.echoSteps * stepFrames / SampleRate * 12.0);
-        std::vector<std::vector<float>> tails;
-        for (std::size_t c = 0; c < count; ++c) {
-            tails.push_back(Tail(dry[c], prime));
-        }
-        for (std::size_t c = 0; c < count; ++c) {
-            ApplySends(recipe, stepFrames, tails[(c + count - 1) % count], dry[c]);
-        }
-    }
+    std::vector<std::vector<float>>& dry = work.dry;
+    const std::size_t count = dry.size();
     // Basses make room for the kick: the two would otherwise pile up in the same 40-65 Hz.
     // A special loop drifts against the kick grid, so it keeps its level.
     const bool bass = recipe.instrument == "bass" || recipe.instrument == "subbass";
@@ -393,6 +447,82 @@ SynthSound RenderSound(const ThemeSoundSpec& spec, const SoundRecipe& recipe,
     return sound;
 }
 
+// Jobs with a priority on a few workers for one build; a job may add more. Run returns once
+// every job has run, and rethrows the first exception a job threw (the rest are then skipped).
+class JobPool {
+  public:
+    using Job = std::function<void()>;
+
+    void Add(double priority, Job job) {
+        {
+            std::lock_guard guard(_lock);
+            _queue.push(Queued{priority, _serial++, std::move(job)});
+            ++_unfinished;
+        }
+        _wake.notify_one();
+    }
+
+    void Run(int threads) {
+        auto work = [this] {
+            std::unique_lock guard(_lock);
+            while (true) {
+                _wake.wait(guard, [this] { return !_queue.empty() || _unfinished == 0; });
+                if (_queue.empty()) {
+                    return;
+                }
+                Job job = std::move(const_cast<Queued&>(_queue.top()).job);
+                _queue.pop();
+                const bool skip = _error != nullptr;
+                guard.unlock();
+                if (!skip) {
+                    try {
+                        job();
+                    } catch (...) {
+                        std::lock_guard failed(_lock);
+                        if (_error == nullptr) {
+                            _error = std::current_exception();
+                        }
+                    }
+                }
+                job = nullptr;
+                guard.lock();
+                if (--_unfinished == 0) {
+                    _wake.notify_all();
+                }
+            }
+        };
+        {
+            std::vector<std::jthread> pool;
+            pool.reserve(static_cast<std::size_t>(std::max(threads - 1, 0)));
+            for (int t = 1; t < threads; ++t) {
+                pool.emplace_back(work);
+            }
+            work();
+        }
+        if (_error != nullptr) {
+            std::rethrow_exception(_error);
+        }
+    }
+
+  private:
+    struct Queued {
+        double priority;
+        std::uint64_t serial;
+        Job job;
+        // Highest priority first; among equals, the first added.
+        bool operator<(const Queued& other) const {
+            return priority != other.priority ? priority < other.priority
+                                              : serial > other.serial;
+        }
+    };
+    std::mutex _lock;
+    std::condition_variable _wake;
+    std::priority_queue<Queued> _queue;
+    std::uint64_t _serial = 0;
+    int _unfinished = 0;
+    std::exception_ptr _error;
+};
+
 }  // namespace
 
 std::int64_t ThemeSoundSpec::LoopFrames() const {
@@ -425,48 +555,109 @@ ThemeSoundBank BuildThemeSounds(const ThemeSoundSpec& spec, const BuildOptions& 
     bank.loopSeconds = spec.LoopSeconds();
     bank.sounds.resize(spec.sounds.size());
     const std::uint64_t themeSeed = spec.seed != 0 ? spec.seed : NameHash(spec.name);
+    const std::size_t count = spec.sounds.size();
 
     int threads = options.threads;
     if (threads <= 0) {
-        threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+        threads = static_cast<int>(std::max(std::thread::hardware_concurrency(), 1u));
     }
-    threads = std::min<int>(threads, static_cast<int>(spec.sounds.size()));
-    std::atomic<std::size_t> next{0};
-    auto work = [&] {
-        for (std::size_t i = next++; i < spec.sounds.size(); i = next++) {
-            bank.sounds[i] = RenderSound(spec, spec.sounds[i], themeSeed);
-        }
-    };
-    if (threads <= 1) {
-        work();
-    } else {
-        std::vector<std::jthread> pool;
-        pool.reserve(static_cast<std::size_t>(threads));
-        for (int t = 0; t < threads; ++t) {
-            pool.emplace_back(work);
-        }
+    std::vector<SoundWork> works(count);
+    std::size_t jobs = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        PrepareSound(works[i], spec.sounds[i], themeSeed);
+        jobs += works[i].clips.size();
     }
+    threads = std::min<int>(threads, static_cast<int>(std::max<std::size_t>(jobs, 1)));
 
     // The full stage is set where the game's final mix brings it to FullStageLufs: the bus
     // compressor meets every theme at its own crest and density, so the level is found by
-    // listening through it (twice: the compressor gives back part of each correction).
+    // listening through it (twice: the compressor gives back part of each correction). It
+    // needs only the stage's own sounds, so it starts as soon as those are done, while the
+    // others are still being made: those come first, and the level before anything else.
     const std::vector<int> stage = FullStageIds(bank);
-    const double gainDb =
-        StageLevelGainDb(bank, stage, bank.loopFrames * 4, FullStageLufs, StageIntoBusLu);
-    bank.stageGain = static_cast<float>(std::pow(10.0, gainDb / 20.0));
-    const float bound = StagePeakBound(bank, MaxSimultaneousSounds(spec)) * bank.stageGain;
-    if (bound > StageCeiling) {
-        bank.stageGain *= StageCeiling / bound;
-    }
-    if (bank.stageGain != 1.0f) {
+    const int maxActive = MaxSimultaneousSounds(spec);
+    std::vector<SoundPeakEnvelope> peaks(count);
+    double gainDb = 0.0;
+    std::atomic<int> stageLeft{static_cast<int>(stage.size())};
+    // Every sound, and the level, before the stage gain can be applied.
+    std::atomic<int> beforeGain{static_cast<int>(count) + 1};
+
+    constexpr double LevelPriority = 1e12;
+    constexpr double StagePriority = 1e9;
+    constexpr double ChainPriority = 1e6;  // a started sound's next step goes before new work
+    auto priorityOf = [&](std::size_t i) {
+        return (i < stage.size() ? StagePriority : 0.0) + works[i].cost;
+    };
+
+    JobPool pool;
+    auto applyGain = [&] {
+        const float bound = StagePeakBound(peaks, maxActive) * bank.stageGain;
+        if (bound > StageCeiling) {
+            bank.stageGain *= StageCeiling / bound;
+        }
+        if (bank.stageGain == 1.0f) {
+            return;
+        }
         for (SynthSound& sound : bank.sounds) {
             for (SynthClip& clip : sound.clips) {
-                for (float& s : clip.samples) {
-                    s *= bank.stageGain;
-                }
+                pool.Add(LevelPriority, [&bank, &clip] {
+                    for (float& s : clip.samples) {
+                        s *= bank.stageGain;
+                    }
+                });
             }
         }
+    };
+    auto oneMoreBeforeGain = [&] {
+        if (--beforeGain == 0) {
+            applyGain();
+        }
+    };
+    auto level = [&] {
+        gainDb = StageLevelGainDb(bank, stage, bank.loopFrames * 4, FullStageLufs, StageIntoBusLu);
+        bank.stageGain = static_cast<float>(std::pow(10.0, gainDb / 20.0));
+        oneMoreBeforeGain();
+    };
+    if (stage.empty()) {
+        pool.Add(LevelPriority, level);
     }
+    auto finish = [&](std::size_t i) {
+        bank.sounds[i] = FinishSound(spec, works[i]);
+        peaks[i] = FoldSoundPeaks(bank.sounds[i], bank.loopFrames);
+        if (i < stage.size() && --stageLeft == 0) {
+            pool.Add(LevelPriority, level);
+        }
+        oneMoreBeforeGain();
+    };
+    auto afterDry = [&](std::size_t i) {
+        SoundWork& work = works[i];
+        JoinDryClips(spec, work);
+        if (!work.HasSends()) {
+            finish(i);
+            return;
+        }
+        work.pending = static_cast<int>(work.clips.size());
+        for (std::size_t c = 0; c < work.clips.size(); ++c) {
+            pool.Add(priorityOf(i) + ChainPriority, [&, i, c] {
+                ApplyClipSends(spec, works[i], c);
+                if (--works[i].pending == 0) {
+                    finish(i);
+                }
+            });
+        }
+    };
+    for (std::size_t i = 0; i < count; ++i) {
+        works[i].pending = static_cast<int>(works[i].clips.size());
+        for (std::size_t c = 0; c < works[i].clips.size(); ++c) {
+            pool.Add(priorityOf(i), [&, i, c] {
+                RenderDryClip(spec, works[i], c);
+                if (--works[i].pending == 0) {
+                    afterDry(i);
+                }
+            });
+        }
+    }
+    pool.Run(threads);
     return bank;
 }
 

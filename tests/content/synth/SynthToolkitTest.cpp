@@ -38,10 +38,18 @@ TEST(LoopBuffer, KeepsWhatRunsPastTheEndAsideForTheNextClipWhenAsked) {
     std::vector<float> right, spill;
     for (int f = 0; f < 4; ++f) {
         right.push_back(buffer.Samples()[f * 2 + 1] / std::sqrt(2.0f));
+    }
+    // The spill reaches as far as the note did, and no further.
+    for (std::size_t f = 0; f < buffer.Spill().size() / 2; ++f) {
         spill.push_back(buffer.Spill()[f * 2 + 1] / std::sqrt(2.0f));
     }
     EXPECT_EQ(right, (std::vector<float>{0.0f, 0.0f, 1.0f, 2.0f}));
-    EXPECT_EQ(spill, (std::vector<float>{3.0f, 4.0f, 5.0f, 0.0f}));
+    EXPECT_EQ(spill, (std::vector<float>{3.0f, 4.0f, 5.0f}));
+    // A later note that runs on past the spill's end grows it.
+    buffer.AddMono(3, std::vector<float>{1.0f, 1.0f, 1.0f, 1.0f, 1.0f}, 1.0f, 1.0f);
+    ASSERT_EQ(buffer.Spill().size(), 8u);
+    EXPECT_NEAR(buffer.Spill()[1] / std::sqrt(2.0f), 4.0f, 1e-6f);
+    EXPECT_NEAR(buffer.Spill()[7] / std::sqrt(2.0f), 1.0f, 1e-6f);
 }
 
 TEST(Envelope, HeldNoteRisesSustainsAndReleasesToExactSilence) {
