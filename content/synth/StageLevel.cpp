@@ -1,11 +1,15 @@
 #include "content/synth/StageLevel.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <condition_variable>
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <thread>
 #include <vector>
 
@@ -24,12 +28,12 @@ constexpr std::int64_t PieceFrames = 16384;
 constexpr int BufferFrames = 512;
 
 // The stage as MixStage plays it (one clip per loop in turn, a special loop on its own period,
-// a half clip across two loops), summed into frames [begin, end) of `mix` in the same order of
-// additions, so the samples are the same; in runs of whole clip stretches instead of frame by
-// frame.
-void MixInto(const ThemeSoundBank& bank, std::span<const int> ids, std::vector<float>& mix,
+// a half clip across two loops): its frames [begin, end), summed into `out` (which starts at
+// frame `begin`) in the same order of additions, so the samples are the same; in runs of whole
+// clip stretches instead of frame by frame.
+void MixInto(const ThemeSoundBank& bank, std::span<const int> ids, std::span<float> out,
              std::int64_t begin, std::int64_t end) {
-    std::fill(mix.begin() + begin * Channels, mix.begin() + end * Channels, 0.0f);
+    std::fill(out.begin(), out.begin() + (end - begin) * Channels, 0.0f);
     for (int id : ids) {
         const SynthSound& sound = bank.sounds.at(static_cast<std::size_t>(id));
         const bool ownPeriod = sound.periodSeconds > 0 || sound.halfClip;
@@ -49,9 +53,9 @@ void MixInto(const ThemeSoundBank& bank, std::span<const int> ids, std::vector<f
                 run = std::min(run, (loop + 1) * bank.loopFrames - f);
             }
             const float* in = clip.samples.data() + pos * Channels;
-            float* out = mix.data() + f * Channels;
+            float* to = out.data() + (f - begin) * Channels;
             for (std::int64_t i = 0; i < run * Channels; ++i) {
-                out[i] += in[i];
+                to[i] += in[i];
             }
             f += run;
         }
@@ -127,19 +131,56 @@ class MeterBehind {
     std::thread _worker;  // last: it starts once the rest is made
 };
 
-std::span<const float> Frames(const std::vector<float>& stereo, std::int64_t begin,
-                              std::int64_t end) {
-    return std::span<const float>(stereo).subspan(static_cast<std::size_t>(begin * Channels),
-                                                  static_cast<std::size_t>((end - begin) * Channels));
-}
+// The whole stage as one buffer for the final mix to play, of which only the pieces around the
+// final mix's place take memory: each is made just before the final mix reaches it and given
+// back once it has passed (a stage of 40 s would otherwise hold 16 MB). Pages never written
+// read as zeros. One thread.
+class StageBuffer {
+  public:
+    explicit StageBuffer(std::int64_t frames)
+        : _size(static_cast<std::size_t>(frames) * Channels),
+          _bytes(std::max<std::size_t>(_size * sizeof(float), 1)) {
+        void* mapped = ::mmap(nullptr, _bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
+                              -1, 0);
+        if (mapped == MAP_FAILED) {
+            throw std::bad_alloc();
+        }
+        _data = static_cast<float*>(mapped);
+    }
+    ~StageBuffer() { ::munmap(_data, _bytes); }
+    StageBuffer(const StageBuffer&) = delete;
+    StageBuffer& operator=(const StageBuffer&) = delete;
+
+    [[nodiscard]] std::span<float> All() { return {_data, _size}; }
+    [[nodiscard]] std::span<float> Frames(std::int64_t begin, std::int64_t end) {
+        return All().subspan(static_cast<std::size_t>(begin * Channels),
+                             static_cast<std::size_t>((end - begin) * Channels));
+    }
+    // Gives back the whole pages inside frames [begin, end); they read as zeros afterwards.
+    void Release(std::int64_t begin, std::int64_t end) {
+        const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+        const auto from = reinterpret_cast<std::uintptr_t>(_data + begin * Channels);
+        const auto to = reinterpret_cast<std::uintptr_t>(_data + end * Channels);
+        const std::uintptr_t first = (from + page - 1) / page * page;
+        const std::uintptr_t last = to / page * page;
+        if (last > first) {
+            (void)::madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
+        }
+    }
+
+  private:
+    std::size_t _size;
+    std::size_t _bytes;
+    float* _data = nullptr;
+};
 
 // The loudness of the stage in `mix` through the game's final mix, in the buffers of
-// ThroughFinalMix. Each piece of `mix` is got ready by `prepare(begin, end)` just before the
-// final mix reaches it; the final mix's output is measured a piece behind.
+// ThroughFinalMix. Each piece of `mix` is made by `prepare(begin, end)` just before the final
+// mix reaches it and given back after; the final mix's output is measured a piece behind.
 template <typename Prepare>
-double LoudnessThroughFinalMix(std::vector<float>& mix, Prepare&& prepare) {
-    const std::unique_ptr<engine::Mixer> mixer = FinalMixPlaying(mix);
-    const auto frames = static_cast<std::int64_t>(mix.size()) / Channels;
+double LoudnessThroughFinalMix(StageBuffer& mix, Prepare&& prepare) {
+    const std::unique_ptr<engine::Mixer> mixer = FinalMixPlaying(mix.All());
+    const auto frames = static_cast<std::int64_t>(mix.All().size()) / Channels;
     LoudnessMeter meter(LoudnessMeter::Measures::LoudnessOnly);
     {
         MeterBehind behind(meter);
@@ -156,6 +197,10 @@ double LoudnessThroughFinalMix(std::vector<float>& mix, Prepare&& prepare) {
                 mixer->Render(out + (done - begin) * Channels, count);
             }
             behind.Add(std::span<const float>(out, static_cast<std::size_t>((end - begin) * Channels)));
+            // A piece behind, whatever the final mix still reads before its place.
+            if (begin >= PieceFrames) {
+                mix.Release(begin - PieceFrames, begin);
+            }
         }
     }
     return meter.Integrated();
@@ -165,14 +210,16 @@ double LoudnessThroughFinalMix(std::vector<float>& mix, Prepare&& prepare) {
 
 double StageLevelGainDb(const ThemeSoundBank& bank, std::span<const int> ids, std::int64_t frames,
                         double targetLufs, double intoBusLu) {
-    std::vector<float> mix(static_cast<std::size_t>(frames) * Channels);
     LoudnessMeter plain(LoudnessMeter::Measures::LoudnessOnly);
     {
         MeterBehind behind(plain);
         for (std::int64_t begin = 0; begin < frames; begin += PieceFrames) {
             const std::int64_t end = std::min(begin + PieceFrames, frames);
-            MixInto(bank, ids, mix, begin, end);
-            behind.Add(Frames(mix, begin, end));
+            // Each piece on its own, in the meter's buffers: nothing of it is needed after.
+            const std::span<float> piece(behind.Buffer(),
+                                         static_cast<std::size_t>(PieceFrames) * Channels);
+            MixInto(bank, ids, piece, begin, end);
+            behind.Add(piece.first(static_cast<std::size_t>((end - begin) * Channels)));
         }
     }
     const double sumLufs = plain.Integrated();
@@ -182,15 +229,12 @@ double StageLevelGainDb(const ThemeSoundBank& bank, std::span<const int> ids, st
     double gainDb = targetLufs - intoBusLu - sumLufs;
     for (int pass = 0; pass < 2; ++pass) {
         const auto gain = static_cast<float>(std::pow(10.0, gainDb / 20.0));
-        // The stage again rather than a copy of it: one buffer of the stage's length is enough.
+        // The stage made again, piece by piece, rather than kept whole.
+        StageBuffer mix(frames);
         gainDb += targetLufs - LoudnessThroughFinalMix(mix, [&](std::int64_t begin,
                                                                 std::int64_t end) {
-                      if (pass > 0) {
-                          MixInto(bank, ids, mix, begin, end);
-                      }
-                      for (float& s : std::span<float>(mix).subspan(
-                               static_cast<std::size_t>(begin * Channels),
-                               static_cast<std::size_t>((end - begin) * Channels))) {
+                      MixInto(bank, ids, mix.Frames(begin, end), begin, end);
+                      for (float& s : mix.Frames(begin, end)) {
                           s *= gain;
                       }
                   });

@@ -183,29 +183,44 @@ void ApplySends(const SoundRecipe& recipe, double stepFrames, const std::vector<
     if (!room && !echo) {
         return;
     }
-    float l = 0.0f, r = 0.0f;
-    for (std::size_t f = 0; f < before.size() / 2; ++f) {
-        if (room) {
-            room->Process(before[f * 2], before[f * 2 + 1], l, r);
+    // In runs: the room through each run at once, the echo frame by frame, both hearing the
+    // run as it was before either added to it; then the room's and the echo's parts are added
+    // in that order, as a frame at a time would.
+    constexpr std::size_t Run = 1024;
+    std::vector<float> roomWet(Run * 2);
+    std::vector<float> echoWet(Run * 2);
+    // With `out` (the same buffer as `stereo`), the sends are added to it.
+    auto process = [&](std::span<const float> stereo, float* out) {
+        for (std::size_t at = 0; at < stereo.size(); at += Run * 2) {
+            const std::span<const float> run =
+                stereo.subspan(at, std::min(Run * 2, stereo.size() - at));
+            const std::size_t frames = run.size() / 2;
+            if (room) {
+                room->Process(run, std::span<float>(roomWet).first(run.size()));
+            }
+            if (echo) {
+                for (std::size_t f = 0; f < frames; ++f) {
+                    echo->Process(run[f * 2], run[f * 2 + 1], echoWet[f * 2], echoWet[f * 2 + 1]);
+                }
+            }
+            if (out == nullptr) {
+                continue;
+            }
+            float* to = out + at;
+            for (std::size_t f = 0; f < frames; ++f) {
+                if (room) {
+                    to[f * 2] += roomWet[f * 2] * recipe.reverb;
+                    to[f * 2 + 1] += roomWet[f * 2 + 1] * recipe.reverb;
+                }
+                if (echo) {
+                    to[f * 2] += echoWet[f * 2] * recipe.echo;
+                    to[f * 2 + 1] += echoWet[f * 2 + 1] * recipe.echo;
+                }
+            }
         }
-        if (echo) {
-            echo->Process(before[f * 2], before[f * 2 + 1], l, r);
-        }
-    }
-    for (std::size_t f = 0; f < dry.size() / 2; ++f) {
-        const float inL = dry[f * 2];
-        const float inR = dry[f * 2 + 1];
-        if (room) {
-            room->Process(inL, inR, l, r);
-            dry[f * 2] += l * recipe.reverb;
-            dry[f * 2 + 1] += r * recipe.reverb;
-        }
-        if (echo) {
-            echo->Process(inL, inR, l, r);
-            dry[f * 2] += l * recipe.echo;
-            dry[f * 2 + 1] += r * recipe.echo;
-        }
-    }
+    };
+    process(before, nullptr);
+    process(dry, dry.data());
 }
 
 // The last `seconds` of a looping clip (repeated if the clip is shorter), what the sends
@@ -299,19 +314,24 @@ LoopBuffer RenderDry(const ThemeSoundSpec& spec, const SoundRecipe& sound, const
 // (and any other) goes, within a few milliseconds of each note.
 void BlockDc(std::vector<std::vector<float>>& clips) {
     const double pole = std::exp(-2.0 * std::numbers::pi * DcCutoffHz / SampleRate);
-    for (int ch = 0; ch < 2; ++ch) {
-        double last = clips.back()[clips.back().size() - 2 + static_cast<std::size_t>(ch)];
-        double out = 0.0;
-        // The first pass only settles the state: the filter forgets it within ~0.1 s.
-        for (int pass = 0; pass < 2; ++pass) {
-            for (std::vector<float>& clip : clips) {
-                for (std::size_t i = static_cast<std::size_t>(ch); i < clip.size(); i += 2) {
-                    const double in = clip[i];
-                    out = in - last + pole * out;
-                    last = in;
-                    if (pass == 1) {
-                        clip[i] = static_cast<float>(out);
-                    }
+    // Both channels in one loop: two independent filters, so the processor overlaps them.
+    double lastL = clips.back()[clips.back().size() - 2];
+    double lastR = clips.back()[clips.back().size() - 1];
+    double outL = 0.0;
+    double outR = 0.0;
+    // The first pass only settles the state: the filter forgets it within ~0.1 s.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (std::vector<float>& clip : clips) {
+            for (std::size_t i = 0; i + 1 < clip.size(); i += 2) {
+                const double inL = clip[i];
+                const double inR = clip[i + 1];
+                outL = inL - lastL + pole * outL;
+                outR = inR - lastR + pole * outR;
+                lastL = inL;
+                lastR = inR;
+                if (pass == 1) {
+                    clip[i] = static_cast<float>(outL);
+                    clip[i + 1] = static_cast<float>(outR);
                 }
             }
         }
@@ -397,8 +417,10 @@ void JoinDryClips(const ThemeSoundSpec& spec, SoundWork& work) {
 
 void ApplyClipSends(const ThemeSoundSpec& spec, SoundWork& work, std::size_t c) {
     const std::size_t count = work.dry.size();
-    ApplySends(*work.recipe, FramesPerStep(spec), work.tails[(c + count - 1) % count],
-               work.dry[c]);
+    std::vector<float>& before = work.tails[(c + count - 1) % count];
+    ApplySends(*work.recipe, FramesPerStep(spec), before, work.dry[c]);
+    // Each tail primes one clip's sends only.
+    std::vector<float>().swap(before);
 }
 
 SynthSound FinishSound(const ThemeSoundSpec& spec, SoundWork& work) {

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <span>
+#include <vector>
 
 #include "content/synth/Envelope.h"
 #include "content/synth/Filters.h"
@@ -14,6 +17,8 @@
 #include "content/synth/LoopBuffer.h"
 #include "content/synth/MusicTheory.h"
 #include "content/synth/Oscillator.h"
+#include "content/synth/Reverb.h"
+#include "content/synth/Rng.h"
 #include "content/synth/ThemeSpecLoader.h"
 #include "content/synth/ThemeSynth.h"
 
@@ -50,6 +55,33 @@ TEST(LoopBuffer, KeepsWhatRunsPastTheEndAsideForTheNextClipWhenAsked) {
     ASSERT_EQ(buffer.Spill().size(), 8u);
     EXPECT_NEAR(buffer.Spill()[1] / std::sqrt(2.0f), 4.0f, 1e-6f);
     EXPECT_NEAR(buffer.Spill()[7] / std::sqrt(2.0f), 1.0f, 1e-6f);
+}
+
+// The room a run at a time hears exactly what it hears frame by frame, whatever the runs' lengths
+// and wherever they cross the ends of its delay lines (the longest is some 1,700 frames).
+TEST(Reverb, ARunAtATimeGivesTheSamplesOfFrameByFrame) {
+    Rng rng(42);
+    std::vector<float> input(2 * 7000);
+    for (std::size_t i = 0; i < input.size(); ++i) {
+        input[i] = i < 200 ? 0.9f : 0.3f * rng.Bipolar();  // a burst, then noise
+    }
+    Reverb byFrame(48000.0f, 0.75f, 0.4f);
+    std::vector<float> want(input.size());
+    for (std::size_t f = 0; f < input.size() / 2; ++f) {
+        byFrame.Process(input[f * 2], input[f * 2 + 1], want[f * 2], want[f * 2 + 1]);
+    }
+    for (std::size_t run : {std::size_t{1}, std::size_t{255}, std::size_t{1024}, std::size_t{1717},
+                            std::size_t{7000}}) {
+        SCOPED_TRACE(run);
+        Reverb byRun(48000.0f, 0.75f, 0.4f);
+        std::vector<float> got(input.size());
+        for (std::size_t at = 0; at < input.size(); at += run * 2) {
+            const std::size_t size = std::min(run * 2, input.size() - at);
+            byRun.Process(std::span<const float>(input).subspan(at, size),
+                          std::span<float>(got).subspan(at, size));
+        }
+        EXPECT_TRUE(got == want);
+    }
 }
 
 TEST(Envelope, HeldNoteRisesSustainsAndReleasesToExactSilence) {
