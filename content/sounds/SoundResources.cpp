@@ -93,11 +93,25 @@ InterfaceClips BuildInterfaceClips() {
 
 std::atomic<bool> BuildStarted{false};
 
-// Started once, by whoever comes first; the worker runs while the launch goes on.
+// Started once, by whoever comes first; the worker runs while the launch goes on. A theme that
+// must be synthesized meanwhile waits for it (the first frame needs both, and one synthesis at
+// a time keeps the memory peak down).
 const std::shared_future<InterfaceClips>& InterfaceClipsBuild() {
     static const std::shared_future<InterfaceClips> build = [] {
         BuildStarted = true;
-        return std::async(std::launch::async, BuildInterfaceClips).share();
+        HoldThemeSyntheses();
+        try {
+            return std::async(std::launch::async, [] {
+                       struct Release {
+                           ~Release() { ReleaseThemeSyntheses(); }
+                       } release;
+                       return BuildInterfaceClips();
+                   })
+                .share();
+        } catch (...) {
+            ReleaseThemeSyntheses();
+            throw;
+        }
     }();
     return build;
 }
