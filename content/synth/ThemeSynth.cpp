@@ -48,6 +48,10 @@ constexpr double StageIntoBusLu = 7.0;
 // and the limiter are asked to take.
 constexpr float StageCeiling = 3.0f;
 constexpr int StageSize = 7;
+// Workers of a build by default: more hold more clips' scratch at once (a launch with an empty
+// sound cache then passes 150 MB) for little gain, as the stage level and the longest sounds
+// bound the build's time.
+constexpr unsigned DefaultMostThreads = 10;
 constexpr double DcCutoffHz = 10.0;
 // The most a humanised beat moves off the grid, either way.
 constexpr double HumanTimingSeconds = 0.0015;
@@ -581,7 +585,8 @@ ThemeSoundBank BuildThemeSounds(const ThemeSoundSpec& spec, const BuildOptions& 
 
     int threads = options.threads;
     if (threads <= 0) {
-        threads = static_cast<int>(std::max(std::thread::hardware_concurrency(), 1u));
+        threads = static_cast<int>(
+            std::clamp(std::thread::hardware_concurrency(), 1u, DefaultMostThreads));
     }
     std::vector<SoundWork> works(count);
     std::size_t jobs = 0;

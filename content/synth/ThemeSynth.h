@@ -6,7 +6,7 @@
 namespace content::synth {
 
 struct BuildOptions {
-    // Worker threads for rendering sounds in parallel; 0 = one per core (at most 8). The
+    // Worker threads for rendering sounds in parallel; 0 = one per core (at most 10). The
     // result does not depend on it.
     int threads = 0;
 };
@@ -14,8 +14,9 @@ struct BuildOptions {
 // Synthesizes every sound of a theme. Deterministic: the same spec (and seed) always gives the
 // same samples. Each sound is levelled to its family's loudness (plus the recipe's gainDb); if the
 // loudest possible full stage (any 7 sounds: seven slots, or seven active DJ pads at most)
-// could pass -0.3 dBFS, all clips are turned down together. Any thread; takes well under a
-// second for the largest theme in an optimised build.
+// could pass -0.3 dBFS, all clips are turned down together. Each clip renders as a job of its
+// own, the stage's sounds first, and the stage level runs while the other sounds are still
+// being made. Any thread; about 0.2 s for the largest theme in an optimised build.
 ThemeSoundBank BuildThemeSounds(const ThemeSoundSpec& spec, const BuildOptions& options = {});
 
 // How many sounds of a theme can play at once for the headroom rule above.
