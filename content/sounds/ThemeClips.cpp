@@ -101,7 +101,8 @@ namespace {
 struct Holds {
     std::mutex lock;
     std::condition_variable released;
-    int count = 0;
+    int count = 0;                 // holds not eased yet: no theme synthesis starts
+    std::atomic<int> slowing{0};   // holds not released yet: theme syntheses run on few workers
 };
 
 Holds& TheHolds() {
@@ -109,12 +110,15 @@ Holds& TheHolds() {
     return *holds;
 }
 
-// One synthesis at a time: each already spreads over every core, and two at once (a stage's
-// theme and the interface sounds, both at a cold launch) would hold both scratches. A theme's
-// waits for the holds first.
+// One theme's synthesis at a time: each already spreads over the cores, and two at once would
+// hold both scratches. A theme's waits for the holds first (the interface sounds, whose build
+// eases its hold once its own sounds are made). The smaller builds of CachedClips do not wait.
 synth::ThemeSoundBank BuildAlone(const std::function<synth::ThemeSoundBank()>& build,
                                  bool theme) {
-    if (theme) {
+    if (!theme) {
+        return build();
+    }
+    {
         Holds& holds = TheHolds();
         std::unique_lock guard(holds.lock);
         holds.released.wait(guard, [&] { return holds.count == 0; });
@@ -264,7 +268,9 @@ ThemeClipsPtr LoadOrBuild(const std::filesystem::path& folder, synth::ThemeMode 
 ThemeClipsPtr BuildClips(synth::ThemeMode mode, int index, const std::filesystem::path& folder) {
     const std::string_view file = BuiltInThemeFile(mode, index);
     auto build = [&] {
-        return synth::BuildThemeSounds(synth::LoadBuiltInThemeSoundSpec(mode, index));
+        synth::BuildOptions options;
+        options.slowed = [] { return TheHolds().slowing.load() > 0; };
+        return synth::BuildThemeSounds(synth::LoadBuiltInThemeSoundSpec(mode, index), options);
     };
     if (file.empty()) {
         return MakeClips(build());  // throws the loader's reason
@@ -354,15 +360,20 @@ void HoldThemeSyntheses() {
     Holds& holds = TheHolds();
     std::lock_guard guard(holds.lock);
     ++holds.count;
+    ++holds.slowing;
 }
 
-void ReleaseThemeSyntheses() {
+void EaseThemeSyntheses() {
     Holds& holds = TheHolds();
     {
         std::lock_guard guard(holds.lock);
         --holds.count;
     }
     holds.released.notify_all();
+}
+
+void ReleaseThemeSyntheses() {
+    --TheHolds().slowing;
 }
 
 bool IsThemeCached(synth::ThemeMode mode, int index) {

@@ -82,11 +82,13 @@ void SetThemeSoundCacheFolder(std::filesystem::path folder);
                                         std::uint64_t key,
                                         const std::function<synth::ThemeSoundBank()>& build);
 
-// Holds back the synthesis of themes (not their reads from the sound cache) until as many
-// ReleaseThemeSyntheses have come: for the interface sounds, which the first frame needs too,
-// so that they are made first and the two syntheses never meet (one at a time keeps the memory
-// peak down). Any thread.
+// Holds back the synthesis of themes (not their reads from the sound cache): for the interface
+// sounds, which the first frame needs too, so that they are made first and the scratch of two
+// syntheses never adds up. Until as many EaseThemeSyntheses have come no theme synthesis
+// starts; until as many ReleaseThemeSyntheses they run on a few workers only (the held build
+// is ending, with little scratch left). Every hold is eased, then released. Any thread.
 void HoldThemeSyntheses();
+void EaseThemeSyntheses();
 void ReleaseThemeSyntheses();
 
 // The bytes of the built-in theme's data file (what its cache key is made of); empty when there

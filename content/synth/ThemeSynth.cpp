@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cctype>
 #include <cmath>
 #include <numbers>
@@ -488,10 +489,19 @@ class JobPool {
         _wake.notify_one();
     }
 
-    void Run(int threads) {
-        auto work = [this] {
+    // With `slowed` answering true, workers from `few` on wait instead of taking jobs.
+    void Run(int threads, const std::function<bool()>& slowed, int few) {
+        auto work = [this, &slowed, few](int index) {
             std::unique_lock guard(_lock);
             while (true) {
+                if (index >= few && slowed && slowed()) {
+                    _wake.wait_for(guard, std::chrono::milliseconds(2),
+                                   [this] { return _unfinished == 0; });
+                    if (_unfinished == 0) {
+                        return;
+                    }
+                    continue;
+                }
                 _wake.wait(guard, [this] { return !_queue.empty() || _unfinished == 0; });
                 if (_queue.empty()) {
                     return;
@@ -521,9 +531,9 @@ class JobPool {
             std::vector<std::jthread> pool;
             pool.reserve(static_cast<std::size_t>(std::max(threads - 1, 0)));
             for (int t = 1; t < threads; ++t) {
-                pool.emplace_back(work);
+                pool.emplace_back(work, t);
             }
-            work();
+            work(0);
         }
         if (_error != nullptr) {
             std::rethrow_exception(_error);
@@ -608,6 +618,15 @@ ThemeSoundBank BuildThemeSounds(const ThemeSoundSpec& spec, const BuildOptions& 
     std::atomic<int> stageLeft{static_cast<int>(stage.size())};
     // Every sound, and the level, before the stage gain can be applied.
     std::atomic<int> beforeGain{static_cast<int>(count) + 1};
+    std::atomic<int> soundsLeft{static_cast<int>(count)};
+    auto soundsMade = [&] {
+        if (options.soundsMade) {
+            options.soundsMade();
+        }
+    };
+    if (count == 0) {
+        soundsMade();
+    }
 
     constexpr double LevelPriority = 1e12;
     constexpr double StagePriority = 1e9;
@@ -654,6 +673,9 @@ ThemeSoundBank BuildThemeSounds(const ThemeSoundSpec& spec, const BuildOptions& 
         if (i < stage.size() && --stageLeft == 0) {
             pool.Add(LevelPriority, level);
         }
+        if (--soundsLeft == 0) {
+            soundsMade();
+        }
         oneMoreBeforeGain();
     };
     auto afterDry = [&](std::size_t i) {
@@ -684,7 +706,7 @@ ThemeSoundBank BuildThemeSounds(const ThemeSoundSpec& spec, const BuildOptions& 
             });
         }
     }
-    pool.Run(threads);
+    pool.Run(threads, options.slowed, std::max(options.slowedThreads, 1));
     return bank;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "content/synth/ThemeSoundBank.h"
 #include "content/synth/ThemeSoundSpec.h"
 
@@ -9,6 +11,13 @@ struct BuildOptions {
     // Worker threads for rendering sounds in parallel; 0 = one per core (at most 10). The
     // result does not depend on it.
     int threads = 0;
+    // Called once, on a worker, when every sound is made and only the stage level and gain are
+    // left (with little scratch): a caller may then let another build start beside it.
+    std::function<void()> soundsMade;
+    // While this answers true, only `slowedThreads` of the workers take jobs: another build is
+    // ending beside this one, and the scratch of both would add up. Asked between jobs.
+    std::function<bool()> slowed;
+    int slowedThreads = 3;
 };
 
 // Synthesizes every sound of a theme. Deterministic: the same spec (and seed) always gives the

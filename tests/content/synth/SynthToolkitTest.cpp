@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <span>
 #include <vector>
@@ -209,6 +210,28 @@ TEST(ThemeSynth, SameSeedGivesIdenticalSoundsOnAnyThreadCountAndAnotherSeedDoesN
     const ThemeSoundBank other = BuildThemeSounds(spec, {.threads = 1});
     for (std::size_t i = 0; i < one.sounds.size(); ++i) {
         EXPECT_NE(one.sounds[i].clips[0].samples, other.sounds[i].clips[0].samples) << i;
+    }
+}
+
+// Held to one worker while another build ends beside it, then let go: the same samples, and
+// the caller hears once that only the level is left.
+TEST(ThemeSynth, ABuildSlowedForAWhileGivesTheSameSoundsAndSaysOnceWhenTheyAreMade) {
+    const ThemeSoundSpec spec = ParseThemeSoundSpec(SmallTheme, "Small");
+    const ThemeSoundBank plain = BuildThemeSounds(spec, {.threads = 1});
+    std::atomic<int> asked{0};
+    std::atomic<int> made{0};
+    BuildOptions options;
+    options.threads = 4;
+    options.slowedThreads = 1;
+    options.slowed = [&asked] { return ++asked < 50; };
+    options.soundsMade = [&made] { ++made; };
+    const ThemeSoundBank slowed = BuildThemeSounds(spec, options);
+    EXPECT_EQ(made.load(), 1);
+    EXPECT_GT(asked.load(), 0);
+    EXPECT_EQ(slowed.stageGain, plain.stageGain);
+    ASSERT_EQ(slowed.sounds.size(), plain.sounds.size());
+    for (std::size_t i = 0; i < plain.sounds.size(); ++i) {
+        EXPECT_EQ(slowed.sounds[i].clips[0].samples, plain.sounds[i].clips[0].samples) << i;
     }
 }
 
