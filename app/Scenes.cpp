@@ -1,16 +1,11 @@
 #include "app/Scenes.h"
 
-#include <filesystem>
 #include <optional>
-#include <system_error>
 
 #include "app/showcase/ShowcaseScene.h"
 #include "content/layouts/GameScene.h"
 #include "content/layouts/LoadingScene.h"
 #include "content/layouts/ThemeFile.h"
-#include "content/layouts/ThemeStageSpec.h"
-#include "content/synth/ThemeSoundCache.h"
-#include "engine/platform/UserFolders.h"
 #include "game/stage/GameManager.h"
 
 namespace app {
@@ -31,16 +26,6 @@ std::string RegisterScenesAndChooseFirst(const Options& options) {
         // A theme that cannot be read stops the run here with the reader's message (main exits
         // non-zero), instead of failing inside the scene later.
         (void)content::layouts::LoadBuiltInThemeFile(start->mode, start->index);
-        const std::filesystem::path folder =
-            SoundCacheFolder(options, engine::UserFolders::CacheFolder());
-        std::error_code error;
-        start->soundsStored =
-            !folder.empty() &&
-            std::filesystem::exists(
-                content::synth::ThemeSoundCache(folder).EntryPath(
-                    start->mode,
-                    content::layouts::LoadBuiltInThemeStageSpec(start->mode, start->index).name),
-                error);
     }
     // A development start on a stage would hide the onboarding at once and mark it seen.
     GameManager::OfferOnboarding = options.onboarding == OnboardingMode::Auto && !start;

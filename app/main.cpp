@@ -192,6 +192,7 @@ int Run(const Options& options) {
                             : window->Run(session, steps);
     content::sounds::FinishInterfaceClips();
     content::sounds::FinishDemoClips();
+    content::sounds::FinishSoundCacheWrites();
     session.Shutdown();
     if (monkey) {
         status = ReportMonkey(*monkey, options);

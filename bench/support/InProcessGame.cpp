@@ -40,6 +40,7 @@ InProcessGame::InProcessGame(const std::string& name, std::vector<std::string> e
 InProcessGame::~InProcessGame() {
     if (_session) {
         content::sounds::FinishInterfaceClips();
+        content::sounds::FinishSoundCacheWrites();
         _session->Shutdown();
         _headless.reset();
         _session.reset();

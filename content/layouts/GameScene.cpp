@@ -56,10 +56,11 @@ GameObject& MakeCanvas(const std::string& name, int order) {
 }
 
 void BuildScene(engine::Scene& /*scene*/) {
-    // A stage opened straight away reads its clips and draws its art on workers meanwhile, and
-    // the screens' pictures are drawn on others while the objects are made; each dressing
-    // below waits only for the pictures it uses (the getters are drawn once, whoever asks).
-    if (const std::optional<StartStage> start = StartRequest(); start && start->soundsStored) {
+    // A stage opened straight away reads (or, after the interface sounds, synthesizes) its clips
+    // and draws its art on workers meanwhile, and the screens' pictures are drawn on others
+    // while the objects are made; each dressing below waits only for the pictures it uses (the
+    // getters are drawn once, whoever asks).
+    if (const std::optional<StartStage> start = StartRequest()) {
         PrefetchThemeStage(start->mode, start->index);
     }
     std::vector<std::future<void>> drawing;

@@ -16,9 +16,6 @@ inline constexpr const char* GameSceneName = "Game";
 struct StartStage {
     synth::ThemeMode mode = synth::ThemeMode::Normal;
     int index = 0;
-    // Its sounds are stored from an earlier run, so the stage is got ready on workers while
-    // the scene is made; a synthesis at that time would raise the memory peak, so it waits.
-    bool soundsStored = false;
 };
 
 // Registers the scene, the screens, the stages and the sound resources (idempotent). With

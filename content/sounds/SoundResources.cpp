@@ -53,8 +53,17 @@ engine::GameObject& BuildSoundManager(engine::Transform* parent) {
 constexpr std::array<const char*, 6> InterfaceClipNames{
     "menuMusic", "sfxButtonUI", "sfxWin", "sfxLose", "sfxButtonPlay", "sfxMissNote"};
 
+// Theme syntheses may start once the interface sounds' own sounds are made (only the menu
+// music's level is left, with little scratch), or their build is over, whichever comes first.
+void EaseHoldOnce() {
+    static std::atomic<bool> eased{false};
+    if (!eased.exchange(true)) {
+        EaseThemeSyntheses();
+    }
+}
+
 synth::ThemeSoundBank InterfaceBank() {
-    synth::InterfaceSoundBank made = synth::BuildInterfaceSounds();
+    synth::InterfaceSoundBank made = synth::BuildInterfaceSounds(EaseHoldOnce);
     synth::SynthClip* clips[] = {&made.menuMusic, &made.click,      &made.win,
                                  &made.lose,      &made.buttonPlay, &made.missNote};
     synth::ThemeSoundBank bank;
@@ -93,11 +102,30 @@ InterfaceClips BuildInterfaceClips() {
 
 std::atomic<bool> BuildStarted{false};
 
-// Started once, by whoever comes first; the worker runs while the launch goes on.
+// Started once, by whoever comes first; the worker runs while the launch goes on. A theme that
+// must be synthesized meanwhile waits until the interface sounds' own sounds are made, then runs
+// on a few workers until their build is over (the first frame needs both, and the scratch of
+// the two never adds up).
 const std::shared_future<InterfaceClips>& InterfaceClipsBuild() {
     static const std::shared_future<InterfaceClips> build = [] {
         BuildStarted = true;
-        return std::async(std::launch::async, BuildInterfaceClips).share();
+        HoldThemeSyntheses();
+        try {
+            return std::async(std::launch::async, [] {
+                       struct Release {
+                           ~Release() {
+                               EaseHoldOnce();
+                               ReleaseThemeSyntheses();
+                           }
+                       } release;
+                       return BuildInterfaceClips();
+                   })
+                .share();
+        } catch (...) {
+            EaseHoldOnce();
+            ReleaseThemeSyntheses();
+            throw;
+        }
     }();
     return build;
 }

@@ -75,12 +75,21 @@ ThemeClipsPtr ClipsForTheme(synth::ThemeMode mode, int index);
 void SetThemeSoundCacheFolder(std::filesystem::path folder);
 
 // The clips of the sound cache's entry `entryName` of `mode` when it holds one for `key`, else
-// those of `build()`, stored there for the next run (see SetThemeSoundCacheFolder; without a
-// folder this is `build()` alone). For clips made from a theme apart from ClipsForTheme, such as
-// the onboarding demo's. Any thread.
+// those of `build()`, stored there for the next run by a worker (see SetThemeSoundCacheFolder and
+// FinishSoundCacheWrites; without a folder this is `build()` alone). For clips made from a theme
+// apart from ClipsForTheme, such as the onboarding demo's. Any thread.
 [[nodiscard]] ThemeClipsPtr CachedClips(synth::ThemeMode mode, const std::string& entryName,
                                         std::uint64_t key,
                                         const std::function<synth::ThemeSoundBank()>& build);
+
+// Holds back the synthesis of themes (not their reads from the sound cache): for the interface
+// sounds, which the first frame needs too, so that they are made first and the scratch of two
+// syntheses never adds up. Until as many EaseThemeSyntheses have come no theme synthesis
+// starts; until as many ReleaseThemeSyntheses they run on a few workers only (the held build
+// is ending, with little scratch left). Every hold is eased, then released. Any thread.
+void HoldThemeSyntheses();
+void EaseThemeSyntheses();
+void ReleaseThemeSyntheses();
 
 // The bytes of the built-in theme's data file (what its cache key is made of); empty when there
 // is no such theme. Any thread.
@@ -89,9 +98,15 @@ void SetThemeSoundCacheFolder(std::filesystem::path folder);
 // True when ClipsForTheme(mode, index) would answer without synthesizing. Any thread.
 [[nodiscard]] bool IsThemeCached(synth::ThemeMode mode, int index);
 
-// Forgets every cached theme. Clips still held by stages, sources or the audio thread stay
-// alive until those let go; the next ClipsForTheme synthesizes again. A build running meanwhile
-// still answers its callers but is not kept. Any thread.
+// Waits until every sound cache entry that is still being written is on disk (or has failed,
+// which is logged once). ClipsForTheme and CachedClips return before their entry is written;
+// call this before the program ends, and before reading an entry's file. Any thread.
+void FinishSoundCacheWrites();
+
+// Forgets every cached theme, once the entries still being written are on disk. Clips still held
+// by stages, sources or the audio thread stay alive until those let go; the next ClipsForTheme
+// synthesizes again. A build running meanwhile still answers its callers but is not kept. Any
+// thread.
 void DropThemeClips();
 
 // Turns a synthesized bank into clips, moving the samples (the bank's clips end empty). Clip

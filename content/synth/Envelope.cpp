@@ -24,23 +24,4 @@ Envelope::Envelope(float attack, float decay, float sustain, float release, floa
       _releaseCoef(DecayCoefficient(release, sampleRate)),
       _sustain(sustain) {}
 
-float Envelope::Next() {
-    if (_index < _gate) {
-        if (_index < _attackSamples) {
-            _level = std::max(_level, static_cast<float>(_index + 1) / _attackSamples);
-        } else {
-            _level = _sustain + (_level - _sustain) * _decayCoef;
-        }
-    } else {
-        _level *= _releaseCoef;
-        // The last few samples of the tail ramp to exactly zero, so nothing is cut mid-wave.
-        const int left = LengthSamples() - 1 - _index;
-        if (left < 64) {
-            _level *= static_cast<float>(std::max(left, 0)) / 64.0f;
-        }
-    }
-    ++_index;
-    return _level;
-}
-
 }  // namespace content::synth

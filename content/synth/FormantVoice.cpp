@@ -143,6 +143,10 @@ void FormantVoice::Render(float frequency, float gateSeconds, const Settings& se
     const float dropPerSample =
         settings.pitchDropCents / std::fmax(1.0f, gateSeconds * _sampleRate);
 
+    // The formants of the last refresh: a vowel that does not glide (most notes), or has
+    // finished gliding, keeps its filters as they are instead of working them out again.
+    std::array<float, 5> lastFc{}, lastBw{}, lastDb{};
+    lastFc.fill(-1.0f);
     for (int i = 0; i < length; ++i) {
         if (i % 32 == 0) {
             const float t = std::fmin(1.0f, static_cast<float>(i) / (gateSeconds * _sampleRate));
@@ -150,6 +154,12 @@ void FormantVoice::Render(float frequency, float gateSeconds, const Settings& se
                 const float fc = from.freq[f] + (to.freq[f] - from.freq[f]) * t;
                 const float bw = from.bandwidth[f] + (to.bandwidth[f] - from.bandwidth[f]) * t;
                 const float db = from.gainDb[f] + (to.gainDb[f] - from.gainDb[f]) * t;
+                if (fc == lastFc[f] && bw == lastBw[f] && db == lastDb[f]) {
+                    continue;
+                }
+                lastFc[f] = fc;
+                lastBw[f] = bw;
+                lastDb[f] = db;
                 bank[f].Set(fc, fc / bw, _sampleRate);
                 // The buzz falls 6 dB per octave; lifting each formant by its frequency gives
                 // the table's levels at the spectrum peaks, as a flat source would.

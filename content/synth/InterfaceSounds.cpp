@@ -67,9 +67,10 @@ float Blip(float t, float start, float freq, float decay) {
 
 }  // namespace
 
-InterfaceSoundBank BuildInterfaceSounds() {
+InterfaceSoundBank BuildInterfaceSounds(const std::function<void()>& soundsMade) {
     InterfaceSoundBank cues;
-    const ThemeSoundBank menu = BuildThemeSounds(ParseThemeSoundSpec(MenuMusic, "menu music"));
+    const ThemeSoundBank menu = BuildThemeSounds(ParseThemeSoundSpec(MenuMusic, "menu music"),
+                                                 BuildOptions{.soundsMade = soundsMade});
     cues.menuMusic.samples.assign(menu.loopFrames * Channels, 0.0f);
     for (const SynthSound& sound : menu.sounds) {
         const std::vector<float>& s = sound.clips.front().samples;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "content/synth/ThemeSoundBank.h"
 
 namespace content::synth {
@@ -16,6 +18,7 @@ struct InterfaceSoundBank {
     SynthClip missNote;    // sfxMissNote
 };
 
-InterfaceSoundBank BuildInterfaceSounds();
+// `soundsMade` as in BuildOptions, for the menu music's build.
+InterfaceSoundBank BuildInterfaceSounds(const std::function<void()>& soundsMade = {});
 
 }  // namespace content::synth

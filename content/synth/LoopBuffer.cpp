@@ -6,13 +6,18 @@
 
 namespace content::synth {
 
-float* LoopBuffer::Lane(std::int64_t frame, std::int64_t& base) {
+float* LoopBuffer::Lane(std::int64_t frame, std::int64_t run) {
     if (frame < _frames) {
-        base = 0;
-        return _samples.data();
+        return _samples.data() + frame * 2;
     }
-    base = _frames;
-    return _spill.data();
+    const auto needed = static_cast<std::size_t>((frame - _frames + run) * 2);
+    if (_spill.size() < needed) {
+        // Doubling, so a long tail written note by note is not copied over and over.
+        _spill.reserve(std::min(std::max(needed, _spill.capacity() * 2),
+                                static_cast<std::size_t>(_frames * 2)));
+        _spill.resize(needed, 0.0f);
+    }
+    return _spill.data() + (frame - _frames) * 2;
 }
 
 void LoopBuffer::AddMono(std::int64_t startFrame, std::span<const float> mono, float gain,
@@ -24,11 +29,10 @@ void LoopBuffer::AddMono(std::int64_t startFrame, std::span<const float> mono, f
     std::int64_t frame = Wrap(startFrame);
     std::size_t i = 0;
     while (i < mono.size()) {
-        std::int64_t base = 0;
-        float* lane = Lane(frame, base);
+        const std::int64_t base = frame < _frames ? 0 : _frames;
         const std::size_t run = std::min<std::size_t>(
             mono.size() - i, static_cast<std::size_t>(base + _frames - frame));
-        float* out = lane + (frame - base) * 2;
+        float* out = Lane(frame, static_cast<std::int64_t>(run));
         for (std::size_t j = 0; j < run; ++j) {
             out[j * 2] += mono[i + j] * left;
             out[j * 2 + 1] += mono[i + j] * right;
@@ -43,11 +47,10 @@ void LoopBuffer::AddStereo(std::int64_t startFrame, std::span<const float> stere
     const std::size_t frames = stereo.size() / 2;
     std::size_t i = 0;
     while (i < frames) {
-        std::int64_t base = 0;
-        float* lane = Lane(frame, base);
+        const std::int64_t base = frame < _frames ? 0 : _frames;
         const std::size_t run =
             std::min<std::size_t>(frames - i, static_cast<std::size_t>(base + _frames - frame));
-        float* out = lane + (frame - base) * 2;
+        float* out = Lane(frame, static_cast<std::int64_t>(run));
         for (std::size_t j = 0; j < run * 2; ++j) {
             out[j] += stereo[i * 2 + j] * gain;
         }

@@ -15,7 +15,7 @@ namespace content::synth {
 class LoopBuffer {
   public:
     explicit LoopBuffer(std::int64_t frames, bool keepSpill = false)
-        : _frames(frames), _samples(frames * 2, 0.0f), _spill(keepSpill ? frames * 2 : 0, 0.0f) {}
+        : _frames(frames), _samples(frames * 2, 0.0f), _keepSpill(keepSpill) {}
 
     std::int64_t Frames() const { return _frames; }
     std::vector<float>& Samples() { return _samples; }
@@ -26,7 +26,8 @@ class LoopBuffer {
     // Adds interleaved stereo starting at `startFrame`.
     void AddStereo(std::int64_t startFrame, std::span<const float> stereo, float gain);
 
-    // What was written past the end (only with keepSpill), as a buffer of the same length.
+    // What was written past the end (only with keepSpill): the frames after the end, up to
+    // the last one a note reached (what lies beyond is silence), at most the buffer's length.
     std::vector<float>& Spill() { return _spill; }
 
     float Peak() const;
@@ -34,17 +35,21 @@ class LoopBuffer {
 
   private:
     std::int64_t Wrap(std::int64_t frame) const {
-        const std::int64_t span = _spill.empty() ? _frames : 2 * _frames;
+        const std::int64_t span = _keepSpill ? 2 * _frames : _frames;
         const std::int64_t r = frame % span;
         return r < 0 ? r + span : r;
     }
 
-    // Start of the samples for frame `frame` (0 .. 2 * frames): the buffer, then the spill.
-    float* Lane(std::int64_t frame, std::int64_t& base);
+    // The samples of frames `frame` .. `frame + run` (0 .. 2 * frames, within one of the two
+    // halves: the buffer, then the spill, grown to hold them).
+    float* Lane(std::int64_t frame, std::int64_t run);
 
     std::int64_t _frames;
     std::vector<float> _samples;
+    // Grown only as far as notes reach: most of a clip's tail past its end is short, and a
+    // spill as long as the clip would be mostly zeros that cost memory while clips render.
     std::vector<float> _spill;
+    bool _keepSpill;
 };
 
 }  // namespace content::synth

@@ -1,5 +1,7 @@
 #include "content/synth/Reverb.h"
 
+#include <algorithm>
+
 namespace content::synth {
 
 namespace {
@@ -59,6 +61,73 @@ void Reverb::Process(float inLeft, float inRight, float& outLeft, float& outRigh
     }
     outLeft = left;
     outRight = right;
+}
+
+void Reverb::Process(std::span<const float> stereo, std::span<float> wet) {
+    // The lines' state in locals for the whole run: the compiler then keeps it in registers
+    // (a write to a line's samples could otherwise be the line's own state), and the eight
+    // combs' independent feedback loops overlap in the processor. The sums are Process's.
+    std::array<float*, 8> combData{};
+    std::array<int, 8> combSize{};
+    std::array<int, 8> combIndex{};
+    std::array<float, 8> combStore{};
+    for (std::size_t i = 0; i < 8; ++i) {
+        combData[i] = _combs[i].data.data();
+        combSize[i] = static_cast<int>(_combs[i].data.size());
+        combIndex[i] = _combs[i].index;
+        combStore[i] = _combs[i].store;
+    }
+    std::array<float*, 4> passData{};
+    std::array<int, 4> passSize{};
+    std::array<int, 4> passIndex{};
+    for (std::size_t i = 0; i < 4; ++i) {
+        passData[i] = _allPasses[i].data.data();
+        passSize[i] = static_cast<int>(_allPasses[i].data.size());
+        passIndex[i] = _allPasses[i].index;
+    }
+    const float keep = 1.0f - _damping;
+    const float damping = _damping;
+    const float feedback = _feedback;
+    auto comb = [&](std::size_t i, float input) {
+        const float out = combData[i][combIndex[i]];
+        combStore[i] = out * keep + combStore[i] * damping;
+        combData[i][combIndex[i]] = input + combStore[i] * feedback;
+        if (++combIndex[i] == combSize[i]) {
+            combIndex[i] = 0;
+        }
+        return out;
+    };
+    auto allPass = [&](std::size_t i, float input) {
+        const float buffered = passData[i][passIndex[i]];
+        passData[i][passIndex[i]] = input + buffered * 0.5f;
+        if (++passIndex[i] == passSize[i]) {
+            passIndex[i] = 0;
+        }
+        return buffered - input;
+    };
+    const std::size_t frames = stereo.size() / 2;
+    for (std::size_t f = 0; f < frames; ++f) {
+        const float input = (stereo[f * 2] + stereo[f * 2 + 1]) * 0.015f;
+        float left = 0.0f;
+        float right = 0.0f;
+        for (std::size_t i = 0; i < 4; ++i) {
+            left += comb(i, input);
+            right += comb(4 + i, input);
+        }
+        for (std::size_t i = 0; i < 2; ++i) {
+            left = allPass(i, left);
+            right = allPass(2 + i, right);
+        }
+        wet[f * 2] = left;
+        wet[f * 2 + 1] = right;
+    }
+    for (std::size_t i = 0; i < 8; ++i) {
+        _combs[i].index = combIndex[i];
+        _combs[i].store = combStore[i];
+    }
+    for (std::size_t i = 0; i < 4; ++i) {
+        _allPasses[i].index = passIndex[i];
+    }
 }
 
 }  // namespace content::synth

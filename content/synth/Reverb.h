@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <span>
 #include <vector>
 
 namespace content::synth {
@@ -13,6 +14,10 @@ class Reverb {
     Reverb(float sampleRate, float size, float damping);
 
     void Process(float inLeft, float inRight, float& outLeft, float& outRight);
+    // The same for a run of interleaved stereo frames: `wet` (as long as `stereo`) gets what
+    // Process would give frame by frame, bit for bit, faster (no call per frame, the lines'
+    // state kept in registers).
+    void Process(std::span<const float> stereo, std::span<float> wet);
 
   private:
     struct Line {

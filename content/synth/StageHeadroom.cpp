@@ -6,18 +6,11 @@
 
 namespace content::synth {
 
-namespace {
-
-// Per block of the loop and per channel: the most positive and most negative sample a sound
-// can contribute there, over every clip and every alignment it can have.
-struct Envelope {
-    std::vector<float> high;  // [block * 2 + channel]
-    std::vector<float> low;
-};
-
-Envelope FoldSound(const SynthSound& sound, std::int64_t loopFrames, int blockFrames) {
+SoundPeakEnvelope FoldSoundPeaks(const SynthSound& sound, std::int64_t loopFrames,
+                                 int blockFrames) {
     const std::int64_t blocks = (loopFrames + blockFrames - 1) / blockFrames;
-    Envelope env{std::vector<float>(blocks * 2, 0.0f), std::vector<float>(blocks * 2, 0.0f)};
+    SoundPeakEnvelope env{std::vector<float>(blocks * 2, 0.0f),
+                          std::vector<float>(blocks * 2, 0.0f)};
     for (const SynthClip& clip : sound.clips) {
         const std::int64_t frames = clip.Frames();
         // Positions that can sound at the same loop time differ by multiples of this.
@@ -50,16 +43,21 @@ Envelope FoldSound(const SynthSound& sound, std::int64_t loopFrames, int blockFr
     return env;
 }
 
-}  // namespace
-
 float StagePeakBound(const ThemeSoundBank& bank, int maxActive, int blockFrames) {
     if (bank.sounds.empty() || bank.loopFrames <= 0) {
         return 0.0f;
     }
-    std::vector<Envelope> envelopes;
+    std::vector<SoundPeakEnvelope> envelopes;
     envelopes.reserve(bank.sounds.size());
     for (const SynthSound& sound : bank.sounds) {
-        envelopes.push_back(FoldSound(sound, bank.loopFrames, blockFrames));
+        envelopes.push_back(FoldSoundPeaks(sound, bank.loopFrames, blockFrames));
+    }
+    return StagePeakBound(envelopes, maxActive);
+}
+
+float StagePeakBound(std::span<const SoundPeakEnvelope> envelopes, int maxActive) {
+    if (envelopes.empty()) {
+        return 0.0f;
     }
     const std::size_t take = std::min<std::size_t>(std::max(maxActive, 0), envelopes.size());
     const std::size_t slots = envelopes.front().high.size();

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <random>
 #include <span>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -153,7 +154,7 @@ class MetaReader {
     std::size_t _at = 0;
 };
 
-std::string Describe(const ThemeSoundBank& bank) {
+std::string Describe(const ThemeSoundBank& bank, std::span<const std::span<const float>> samples) {
     MetaWriter meta;
     meta.PutText(bank.themeName);
     meta.Put(static_cast<std::int32_t>(bank.mode));
@@ -164,6 +165,7 @@ std::string Describe(const ThemeSoundBank& bank) {
     meta.Put(bank.loopSeconds);
     meta.Put(bank.stageGain);
     meta.Put(static_cast<std::uint32_t>(bank.sounds.size()));
+    std::size_t next = 0;
     for (const SynthSound& sound : bank.sounds) {
         meta.Put(static_cast<std::int32_t>(sound.id));
         meta.PutText(sound.name);
@@ -174,7 +176,7 @@ std::string Describe(const ThemeSoundBank& bank) {
         for (const SynthClip& clip : sound.clips) {
             meta.Put(static_cast<std::int32_t>(clip.channels));
             meta.Put(static_cast<std::int32_t>(clip.sampleRate));
-            meta.Put(static_cast<std::uint64_t>(clip.samples.size()));
+            meta.Put(static_cast<std::uint64_t>(samples[next++].size()));
         }
     }
     return meta.Text();
@@ -405,6 +407,26 @@ ThemeSoundCache::Loaded ThemeSoundCache::Load(ThemeMode mode, std::string_view e
 
 engine::FileStatus ThemeSoundCache::Store(const ThemeSoundBank& bank, std::uint64_t key,
                                           std::string_view entryName) const {
+    std::vector<std::span<const float>> samples;
+    for (const SynthSound& sound : bank.sounds) {
+        for (const SynthClip& clip : sound.clips) {
+            samples.emplace_back(clip.samples);
+        }
+    }
+    return Store(bank, samples, key, entryName);
+}
+
+engine::FileStatus ThemeSoundCache::Store(const ThemeSoundBank& bank,
+                                          std::span<const std::span<const float>> samples,
+                                          std::uint64_t key, std::string_view entryName) const {
+    std::size_t clips = 0;
+    for (const SynthSound& sound : bank.sounds) {
+        clips += sound.clips.size();
+    }
+    if (clips != samples.size()) {
+        throw std::invalid_argument("ThemeSoundCache::Store needs the samples of every clip of "
+                                    "the bank, one entry per clip in order");
+    }
     if (engine::FileStatus made = engine::FileSystem::CreateFolders(_folder); !made) {
         return made;
     }
@@ -412,15 +434,13 @@ engine::FileStatus ThemeSoundCache::Store(const ThemeSoundBank& bank, std::uint6
         EntryPath(bank.mode, entryName.empty() ? std::string_view(bank.themeName) : entryName);
     RemoveOldTemporaries(path);
 
-    const std::string meta = Describe(bank);
+    const std::string meta = Describe(bank, samples);
     Checksum sum;
     sum.Add(meta.data(), meta.size());
     std::uint64_t payloadBytes = meta.size();
-    for (const SynthSound& sound : bank.sounds) {
-        for (const SynthClip& clip : sound.clips) {
-            sum.Add(clip.samples.data(), clip.samples.size() * sizeof(float));
-            payloadBytes += clip.samples.size() * sizeof(float);
-        }
+    for (const std::span<const float> clip : samples) {
+        sum.Add(clip.data(), clip.size() * sizeof(float));
+        payloadBytes += clip.size() * sizeof(float);
     }
     unsigned char header[HeaderBytes] = {};
     const std::uint32_t format = FormatVersion;
@@ -452,13 +472,10 @@ engine::FileStatus ThemeSoundCache::Store(const ThemeSoundBank& bank, std::uint6
     if (engine::FileStatus written = out.Write(meta); !written) {
         return abandon(written.Error());
     }
-    for (const SynthSound& sound : bank.sounds) {
-        for (const SynthClip& clip : sound.clips) {
-            if (engine::FileStatus written =
-                    out.Write(clip.samples.data(), clip.samples.size() * sizeof(float));
-                !written) {
-                return abandon(written.Error());
-            }
+    for (const std::span<const float> clip : samples) {
+        if (engine::FileStatus written = out.Write(clip.data(), clip.size() * sizeof(float));
+            !written) {
+            return abandon(written.Error());
         }
     }
     if (engine::FileStatus closed = out.Close(); !closed) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -56,6 +57,14 @@ class ThemeSoundCache {
     // `key`: a temporary in the folder (created if needed), synced, then renamed over the
     // entry. On failure nothing half-written stays behind.
     [[nodiscard]] engine::FileStatus Store(const ThemeSoundBank& bank, std::uint64_t key,
+                                           std::string_view entryName = {}) const;
+    // The same with the samples of each clip taken from `samples` (one per clip, sound by
+    // sound, in order) instead of the bank's clips, whose samples are then not read: for clips
+    // already handed on, written without a copy. Throws std::invalid_argument when `samples`
+    // does not hold one entry per clip.
+    [[nodiscard]] engine::FileStatus Store(const ThemeSoundBank& bank,
+                                           std::span<const std::span<const float>> samples,
+                                           std::uint64_t key,
                                            std::string_view entryName = {}) const;
 
   private:

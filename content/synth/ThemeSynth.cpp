@@ -3,10 +3,16 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cctype>
 #include <cmath>
 #include <numbers>
+#include <condition_variable>
+#include <exception>
+#include <functional>
+#include <mutex>
 #include <optional>
+#include <queue>
 #include <thread>
 
 #include "content/synth/EchoDelay.h"
@@ -44,6 +50,10 @@ constexpr double StageIntoBusLu = 7.0;
 // and the limiter are asked to take.
 constexpr float StageCeiling = 3.0f;
 constexpr int StageSize = 7;
+// Workers of a build by default: more hold more clips' scratch at once (a launch with an empty
+// sound cache then passes 150 MB) for little gain, as the stage level and the longest sounds
+// bound the build's time.
+constexpr unsigned DefaultMostThreads = 10;
 constexpr double DcCutoffHz = 10.0;
 // The most a humanised beat moves off the grid, either way.
 constexpr double HumanTimingSeconds = 0.0015;
@@ -181,29 +191,44 @@ void ApplySends(const SoundRecipe& recipe, double stepFrames, const std::vector<
     if (!room && !echo) {
         return;
     }
-    float l = 0.0f, r = 0.0f;
-    for (std::size_t f = 0; f < before.size() / 2; ++f) {
-        if (room) {
-            room->Process(before[f * 2], before[f * 2 + 1], l, r);
+    // In runs: the room through each run at once, the echo frame by frame, both hearing the
+    // run as it was before either added to it; then the room's and the echo's parts are added
+    // in that order, as a frame at a time would.
+    constexpr std::size_t Run = 1024;
+    std::vector<float> roomWet(Run * 2);
+    std::vector<float> echoWet(Run * 2);
+    // With `out` (the same buffer as `stereo`), the sends are added to it.
+    auto process = [&](std::span<const float> stereo, float* out) {
+        for (std::size_t at = 0; at < stereo.size(); at += Run * 2) {
+            const std::span<const float> run =
+                stereo.subspan(at, std::min(Run * 2, stereo.size() - at));
+            const std::size_t frames = run.size() / 2;
+            if (room) {
+                room->Process(run, std::span<float>(roomWet).first(run.size()));
+            }
+            if (echo) {
+                for (std::size_t f = 0; f < frames; ++f) {
+                    echo->Process(run[f * 2], run[f * 2 + 1], echoWet[f * 2], echoWet[f * 2 + 1]);
+                }
+            }
+            if (out == nullptr) {
+                continue;
+            }
+            float* to = out + at;
+            for (std::size_t f = 0; f < frames; ++f) {
+                if (room) {
+                    to[f * 2] += roomWet[f * 2] * recipe.reverb;
+                    to[f * 2 + 1] += roomWet[f * 2 + 1] * recipe.reverb;
+                }
+                if (echo) {
+                    to[f * 2] += echoWet[f * 2] * recipe.echo;
+                    to[f * 2 + 1] += echoWet[f * 2 + 1] * recipe.echo;
+                }
+            }
         }
-        if (echo) {
-            echo->Process(before[f * 2], before[f * 2 + 1], l, r);
-        }
-    }
-    for (std::size_t f = 0; f < dry.size() / 2; ++f) {
-        const float inL = dry[f * 2];
-        const float inR = dry[f * 2 + 1];
-        if (room) {
-            room->Process(inL, inR, l, r);
-            dry[f * 2] += l * recipe.reverb;
-            dry[f * 2 + 1] += r * recipe.reverb;
-        }
-        if (echo) {
-            echo->Process(inL, inR, l, r);
-            dry[f * 2] += l * recipe.echo;
-            dry[f * 2 + 1] += r * recipe.echo;
-        }
-    }
+    };
+    process(before, nullptr);
+    process(dry, dry.data());
 }
 
 // The last `seconds` of a looping clip (repeated if the clip is shorter), what the sends
@@ -315,27 +340,118 @@ LoopBuffer RenderDry(const ThemeSoundSpec& spec, const SoundRecipe& sound, const
 // (and any other) goes, within a few milliseconds of each note.
 void BlockDc(std::vector<std::vector<float>>& clips) {
     const double pole = std::exp(-2.0 * std::numbers::pi * DcCutoffHz / SampleRate);
-    for (int ch = 0; ch < 2; ++ch) {
-        double last = clips.back()[clips.back().size() - 2 + static_cast<std::size_t>(ch)];
-        double out = 0.0;
-        // The first pass only settles the state: the filter forgets it within ~0.1 s.
-        for (int pass = 0; pass < 2; ++pass) {
-            for (std::vector<float>& clip : clips) {
-                for (std::size_t i = static_cast<std::size_t>(ch); i < clip.size(); i += 2) {
-                    const double in = clip[i];
-                    out = in - last + pole * out;
-                    last = in;
-                    if (pass == 1) {
-                        clip[i] = static_cast<float>(out);
-                    }
+    // Both channels in one loop: two independent filters, so the processor overlaps them.
+    double lastL = clips.back()[clips.back().size() - 2];
+    double lastR = clips.back()[clips.back().size() - 1];
+    double outL = 0.0;
+    double outR = 0.0;
+    // The first pass only settles the state: the filter forgets it within ~0.1 s.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (std::vector<float>& clip : clips) {
+            for (std::size_t i = 0; i + 1 < clip.size(); i += 2) {
+                const double inL = clip[i];
+                const double inR = clip[i + 1];
+                outL = inL - lastL + pole * outL;
+                outR = inR - lastR + pole * outR;
+                lastL = inL;
+                lastR = inR;
+                if (pass == 1) {
+                    clip[i] = static_cast<float>(outL);
+                    clip[i + 1] = static_cast<float>(outR);
                 }
             }
         }
     }
 }
 
-SynthSound RenderSound(const ThemeSoundSpec& spec, const SoundRecipe& recipe,
-                       std::uint64_t themeSeed) {
+// One sound on its way through the build: its clips rendered dry one job each, then its sends
+// one job per clip, then finished (duck, DC, level) in one step. The steps follow one another
+// in the order the whole sound took when it was made in one go, so the samples are the same.
+struct SoundWork {
+    const SoundRecipe* recipe = nullptr;
+    std::uint64_t seed = 0;
+    std::vector<const ClipRecipe*> clips;
+    std::vector<std::vector<float>> dry;
+    std::vector<std::vector<float>> spill;
+    std::vector<std::vector<float>> tails;
+    std::atomic<int> pending{0};  // jobs of the current step still running
+    double cost = 0.0;            // a rough guess of the dry render's work, for the order
+
+    [[nodiscard]] bool HasSends() const { return recipe->reverb > 0.0f || recipe->echo > 0.0f; }
+    [[nodiscard]] std::uint64_t ClipSeed(std::size_t c) const {
+        return c == 0 ? seed : Rng::Mix(seed + c);
+    }
+};
+
+void PrepareSound(SoundWork& work, const SoundRecipe& recipe, std::uint64_t themeSeed) {
+    work.recipe = &recipe;
+    work.seed = Rng::Mix(themeSeed ^ (0x100000001B3ULL * (recipe.id + 1)));
+    work.clips = {&recipe.clip};
+    for (const ClipRecipe& variation : recipe.variations) {
+        work.clips.push_back(&variation);
+    }
+    const std::size_t count = work.clips.size();
+    work.dry.resize(count);
+    work.spill.resize(count);
+    // Held notes, chords and sends cost in proportion to how long they sound.
+    const InstrumentInfo* instrument = FindInstrument(recipe.instrument);
+    const double tones = instrument != nullptr && instrument->chordal && !recipe.voicing.empty()
+                             ? static_cast<double>(recipe.voicing.size())
+                             : 1.0;
+    double steps = 0.0;
+    for (const ClipRecipe* clip : work.clips) {
+        for (char symbol : clip->pattern) {
+            steps += symbol == '.' ? 0.0 : 1.0;
+        }
+    }
+    work.cost = steps * tones * (work.HasSends() ? 1.5 : 1.0);
+}
+
+// The clip `c` without sends (its own seed, so clips render in any order).
+void RenderDryClip(const ThemeSoundSpec& spec, SoundWork& work, std::size_t c) {
+    LoopBuffer buffer = RenderDry(spec, *work.recipe, *work.clips[c], work.ClipSeed(c),
+                                  work.clips.size() > 1);
+    work.dry[c] = std::move(buffer.Samples());
+    work.spill[c] = std::move(buffer.Spill());
+}
+
+// What ran past the end of each clip goes to the start of the next, and the sends get the
+// tails they hear first. Cheap; after every clip is dry and before any send.
+void JoinDryClips(const ThemeSoundSpec& spec, SoundWork& work) {
+    const std::size_t count = work.dry.size();
+    if (count > 1) {
+        for (std::size_t c = 0; c < count; ++c) {
+            std::vector<float>& next = work.dry[(c + 1) % count];
+            const std::vector<float>& spill = work.spill[c];
+            // The spill may be shorter than the clip: what it leaves out is silence.
+            const std::size_t size = std::min(next.size(), spill.size());
+            for (std::size_t i = 0; i < size; ++i) {
+                next[i] += spill[i];
+            }
+            std::vector<float>().swap(work.spill[c]);
+        }
+    }
+    if (work.HasSends()) {
+        const double stepFrames = FramesPerStep(spec);
+        const double prime =
+            std::max(3.0, work.recipe->echoSteps * stepFrames / SampleRate * 12.0);
+        for (std::size_t c = 0; c < count; ++c) {
+            work.tails.push_back(Tail(work.dry[c], prime));
+        }
+    }
+}
+
+void ApplyClipSends(const ThemeSoundSpec& spec, SoundWork& work, std::size_t c) {
+    const std::size_t count = work.dry.size();
+    std::vector<float>& before = work.tails[(c + count - 1) % count];
+    ApplySends(*work.recipe, FramesPerStep(spec), before, work.dry[c]);
+    // Each tail primes one clip's sends only.
+    std::vector<float>().swap(before);
+}
+
+SynthSound FinishSound(const ThemeSoundSpec& spec, SoundWork& work) {
+    const SoundRecipe& recipe = *work.recipe;
+    std::vector<std::vector<float>>().swap(work.tails);
     SynthSound sound;
     sound.id = recipe.id;
     sound.name = recipe.name;
@@ -344,43 +460,9 @@ SynthSound RenderSound(const ThemeSoundSpec& spec, const SoundRecipe& recipe,
     if (recipe.periodBars > 0) {
         sound.periodSeconds = recipe.periodBars * 4 * 60.0 / spec.bpm;
     }
-    const std::uint64_t seed = Rng::Mix(themeSeed ^ (0x100000001B3ULL * (recipe.id + 1)));
-    std::vector<const ClipRecipe*> recipes{&recipe.clip};
-    for (const ClipRecipe& variation : recipe.variations) {
-        recipes.push_back(&variation);
-    }
-    // The clips play in a cycle (one per loop, or one per state): what runs past the end of
-    // one, and its echoes, belong at the start of the next. A change of clip is then as
-    // seamless as a clip repeating itself.
-    const std::size_t count = recipes.size();
-    std::vector<std::vector<float>> dry(count);
-    std::vector<std::vector<float>> spill(count);
-    for (std::size_t c = 0; c < count; ++c) {
-        LoopBuffer buffer =
-            RenderDry(spec, recipe, *recipes[c], c == 0 ? seed : Rng::Mix(seed + c), count > 1);
-        dry[c] = std::move(buffer.Samples());
-        spill[c] = std::move(buffer.Spill());
-    }
-    if (count > 1) {
-        for (std::size_t c = 0; c < count; ++c) {
-            std::vector<float>& next = dry[(c + 1) % count];
-            for (std::size_t i = 0; i < next.size(); ++i) {
-                next[i] += spill[c][i];
-            }
-            std::vector<float>().swap(spill[c]);
-        }
-    }
-    if (recipe.reverb > 0.0f || recipe.echo > 0.0f) {
-        const double stepFrames = FramesPerStep(spec);
-        const double prime = std::max(3.0, recipe.echoSteps * stepFrames / SampleRate * 12.0);
-        std::vector<std::vector<float>> tails;
-        for (std::size_t c = 0; c < count; ++c) {
-            tails.push_back(Tail(dry[c], prime));
-        }
-        for (std::size_t c = 0; c < count; ++c) {
-            ApplySends(recipe, stepFrames, tails[(c + count - 1) % count], dry[c]);
-        }
-    }
+    std::vector<std::vector<float>>& dry = work.dry;
+    const std::size_t count = dry.size();
+    // The chorus hears the clip before it with its sends, as the clips play in a cycle.
     if (recipe.chorus > 0.0f) {
         std::vector<std::vector<float>> tails;
         for (std::size_t c = 0; c < count; ++c) {
@@ -423,6 +505,91 @@ SynthSound RenderSound(const ThemeSoundSpec& spec, const SoundRecipe& recipe,
     return sound;
 }
 
+// Jobs with a priority on a few workers for one build; a job may add more. Run returns once
+// every job has run, and rethrows the first exception a job threw (the rest are then skipped).
+class JobPool {
+  public:
+    using Job = std::function<void()>;
+
+    void Add(double priority, Job job) {
+        {
+            std::lock_guard guard(_lock);
+            _queue.push(Queued{priority, _serial++, std::move(job)});
+            ++_unfinished;
+        }
+        _wake.notify_one();
+    }
+
+    // With `slowed` answering true, workers from `few` on wait instead of taking jobs.
+    void Run(int threads, const std::function<bool()>& slowed, int few) {
+        auto work = [this, &slowed, few](int index) {
+            std::unique_lock guard(_lock);
+            while (true) {
+                if (index >= few && slowed && slowed()) {
+                    _wake.wait_for(guard, std::chrono::milliseconds(2),
+                                   [this] { return _unfinished == 0; });
+                    if (_unfinished == 0) {
+                        return;
+                    }
+                    continue;
+                }
+                _wake.wait(guard, [this] { return !_queue.empty() || _unfinished == 0; });
+                if (_queue.empty()) {
+                    return;
+                }
+                Job job = std::move(const_cast<Queued&>(_queue.top()).job);
+                _queue.pop();
+                const bool skip = _error != nullptr;
+                guard.unlock();
+                if (!skip) {
+                    try {
+                        job();
+                    } catch (...) {
+                        std::lock_guard failed(_lock);
+                        if (_error == nullptr) {
+                            _error = std::current_exception();
+                        }
+                    }
+                }
+                job = nullptr;
+                guard.lock();
+                if (--_unfinished == 0) {
+                    _wake.notify_all();
+                }
+            }
+        };
+        {
+            std::vector<std::jthread> pool;
+            pool.reserve(static_cast<std::size_t>(std::max(threads - 1, 0)));
+            for (int t = 1; t < threads; ++t) {
+                pool.emplace_back(work, t);
+            }
+            work(0);
+        }
+        if (_error != nullptr) {
+            std::rethrow_exception(_error);
+        }
+    }
+
+  private:
+    struct Queued {
+        double priority;
+        std::uint64_t serial;
+        Job job;
+        // Highest priority first; among equals, the first added.
+        bool operator<(const Queued& other) const {
+            return priority != other.priority ? priority < other.priority
+                                              : serial > other.serial;
+        }
+    };
+    std::mutex _lock;
+    std::condition_variable _wake;
+    std::priority_queue<Queued> _queue;
+    std::uint64_t _serial = 0;
+    int _unfinished = 0;
+    std::exception_ptr _error;
+};
+
 }  // namespace
 
 std::int64_t ThemeSoundSpec::LoopFrames() const {
@@ -455,48 +622,122 @@ ThemeSoundBank BuildThemeSounds(const ThemeSoundSpec& spec, const BuildOptions& 
     bank.loopSeconds = spec.LoopSeconds();
     bank.sounds.resize(spec.sounds.size());
     const std::uint64_t themeSeed = spec.seed != 0 ? spec.seed : NameHash(spec.name);
+    const std::size_t count = spec.sounds.size();
 
     int threads = options.threads;
     if (threads <= 0) {
-        threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+        threads = static_cast<int>(
+            std::clamp(std::thread::hardware_concurrency(), 1u, DefaultMostThreads));
     }
-    threads = std::min<int>(threads, static_cast<int>(spec.sounds.size()));
-    std::atomic<std::size_t> next{0};
-    auto work = [&] {
-        for (std::size_t i = next++; i < spec.sounds.size(); i = next++) {
-            bank.sounds[i] = RenderSound(spec, spec.sounds[i], themeSeed);
-        }
-    };
-    if (threads <= 1) {
-        work();
-    } else {
-        std::vector<std::jthread> pool;
-        pool.reserve(static_cast<std::size_t>(threads));
-        for (int t = 0; t < threads; ++t) {
-            pool.emplace_back(work);
-        }
+    std::vector<SoundWork> works(count);
+    std::size_t jobs = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        PrepareSound(works[i], spec.sounds[i], themeSeed);
+        jobs += works[i].clips.size();
     }
+    threads = std::min<int>(threads, static_cast<int>(std::max<std::size_t>(jobs, 1)));
 
     // The full stage is set where the game's final mix brings it to FullStageLufs: the bus
     // compressor meets every theme at its own crest and density, so the level is found by
-    // listening through it (twice: the compressor gives back part of each correction).
+    // listening through it (twice: the compressor gives back part of each correction). It
+    // needs only the stage's own sounds, so it starts as soon as those are done, while the
+    // others are still being made: those come first, and the level before anything else.
     const std::vector<int> stage = FullStageIds(bank);
-    const double gainDb =
-        StageLevelGainDb(bank, stage, bank.loopFrames * 4, FullStageLufs, StageIntoBusLu);
-    bank.stageGain = static_cast<float>(std::pow(10.0, gainDb / 20.0));
-    const float bound = StagePeakBound(bank, MaxSimultaneousSounds(spec)) * bank.stageGain;
-    if (bound > StageCeiling) {
-        bank.stageGain *= StageCeiling / bound;
+    const int maxActive = MaxSimultaneousSounds(spec);
+    std::vector<SoundPeakEnvelope> peaks(count);
+    double gainDb = 0.0;
+    std::atomic<int> stageLeft{static_cast<int>(stage.size())};
+    // Every sound, and the level, before the stage gain can be applied.
+    std::atomic<int> beforeGain{static_cast<int>(count) + 1};
+    std::atomic<int> soundsLeft{static_cast<int>(count)};
+    auto soundsMade = [&] {
+        if (options.soundsMade) {
+            options.soundsMade();
+        }
+    };
+    if (count == 0) {
+        soundsMade();
     }
-    if (bank.stageGain != 1.0f) {
+
+    constexpr double LevelPriority = 1e12;
+    constexpr double StagePriority = 1e9;
+    constexpr double ChainPriority = 1e6;  // a started sound's next step goes before new work
+    auto priorityOf = [&](std::size_t i) {
+        return (i < stage.size() ? StagePriority : 0.0) + works[i].cost;
+    };
+
+    JobPool pool;
+    auto applyGain = [&] {
+        const float bound = StagePeakBound(peaks, maxActive) * bank.stageGain;
+        if (bound > StageCeiling) {
+            bank.stageGain *= StageCeiling / bound;
+        }
+        if (bank.stageGain == 1.0f) {
+            return;
+        }
         for (SynthSound& sound : bank.sounds) {
             for (SynthClip& clip : sound.clips) {
-                for (float& s : clip.samples) {
-                    s *= bank.stageGain;
-                }
+                pool.Add(LevelPriority, [&bank, &clip] {
+                    for (float& s : clip.samples) {
+                        s *= bank.stageGain;
+                    }
+                });
             }
         }
+    };
+    auto oneMoreBeforeGain = [&] {
+        if (--beforeGain == 0) {
+            applyGain();
+        }
+    };
+    auto level = [&] {
+        gainDb = StageLevelGainDb(bank, stage, bank.loopFrames * 4, FullStageLufs, StageIntoBusLu);
+        bank.stageGain = static_cast<float>(std::pow(10.0, gainDb / 20.0));
+        oneMoreBeforeGain();
+    };
+    if (stage.empty()) {
+        pool.Add(LevelPriority, level);
     }
+    auto finish = [&](std::size_t i) {
+        bank.sounds[i] = FinishSound(spec, works[i]);
+        peaks[i] = FoldSoundPeaks(bank.sounds[i], bank.loopFrames);
+        if (i < stage.size() && --stageLeft == 0) {
+            pool.Add(LevelPriority, level);
+        }
+        if (--soundsLeft == 0) {
+            soundsMade();
+        }
+        oneMoreBeforeGain();
+    };
+    auto afterDry = [&](std::size_t i) {
+        SoundWork& work = works[i];
+        JoinDryClips(spec, work);
+        if (!work.HasSends()) {
+            finish(i);
+            return;
+        }
+        work.pending = static_cast<int>(work.clips.size());
+        for (std::size_t c = 0; c < work.clips.size(); ++c) {
+            pool.Add(priorityOf(i) + ChainPriority, [&, i, c] {
+                ApplyClipSends(spec, works[i], c);
+                if (--works[i].pending == 0) {
+                    finish(i);
+                }
+            });
+        }
+    };
+    for (std::size_t i = 0; i < count; ++i) {
+        works[i].pending = static_cast<int>(works[i].clips.size());
+        for (std::size_t c = 0; c < works[i].clips.size(); ++c) {
+            pool.Add(priorityOf(i), [&, i, c] {
+                RenderDryClip(spec, works[i], c);
+                if (--works[i].pending == 0) {
+                    afterDry(i);
+                }
+            });
+        }
+    }
+    pool.Run(threads, options.slowed, std::max(options.slowedThreads, 1));
     return bank;
 }
 

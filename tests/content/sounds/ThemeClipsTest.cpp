@@ -201,6 +201,8 @@ void ExpectSameClips(const ThemeClips& got, const ThemeClips& want) {
 TEST_F(ThemeClipsDiskCache, AWarmStartGivesTheSynthesizedClipsBitForBit) {
     const ThemeClipsPtr fresh = ClipsForTheme(ThemeMode::Dj, 5);
     EXPECT_FALSE(fresh->fromDiskCache);
+    // The entry is written behind the build's back, from the clips themselves.
+    FinishSoundCacheWrites();
     ASSERT_TRUE(std::filesystem::exists(Entry()));
     DropThemeClips();
 
@@ -260,6 +262,7 @@ TEST_F(ThemeClipsDiskCache, AFolderThatCannotBeWrittenStillGivesClipsAndSaysSoOn
     const ThemeClipsPtr other = ClipsForTheme(ThemeMode::Dj, 3);
     ASSERT_TRUE(first && other);
     EXPECT_FALSE(first->sounds.empty());
+    FinishSoundCacheWrites();
     EXPECT_EQ(log.Count(engine::LogLevel::Warning, "sound cache cannot be written"), 1u);
     EXPECT_EQ(log.CountAtLeast(engine::LogLevel::Warning), 1u);
 }

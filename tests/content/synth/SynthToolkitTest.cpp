@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <span>
+#include <vector>
 
 #include "content/synth/Envelope.h"
 #include "content/synth/Filters.h"
@@ -14,6 +18,7 @@
 #include "content/synth/LoopBuffer.h"
 #include "content/synth/MusicTheory.h"
 #include "content/synth/Oscillator.h"
+#include "content/synth/Reverb.h"
 #include "content/synth/Rng.h"
 #include "content/synth/StereoChorus.h"
 #include "content/synth/ThemeSpecLoader.h"
@@ -40,10 +45,45 @@ TEST(LoopBuffer, KeepsWhatRunsPastTheEndAsideForTheNextClipWhenAsked) {
     std::vector<float> right, spill;
     for (int f = 0; f < 4; ++f) {
         right.push_back(buffer.Samples()[f * 2 + 1] / std::sqrt(2.0f));
+    }
+    // The spill reaches as far as the note did, and no further.
+    for (std::size_t f = 0; f < buffer.Spill().size() / 2; ++f) {
         spill.push_back(buffer.Spill()[f * 2 + 1] / std::sqrt(2.0f));
     }
     EXPECT_EQ(right, (std::vector<float>{0.0f, 0.0f, 1.0f, 2.0f}));
-    EXPECT_EQ(spill, (std::vector<float>{3.0f, 4.0f, 5.0f, 0.0f}));
+    EXPECT_EQ(spill, (std::vector<float>{3.0f, 4.0f, 5.0f}));
+    // A later note that runs on past the spill's end grows it.
+    buffer.AddMono(3, std::vector<float>{1.0f, 1.0f, 1.0f, 1.0f, 1.0f}, 1.0f, 1.0f);
+    ASSERT_EQ(buffer.Spill().size(), 8u);
+    EXPECT_NEAR(buffer.Spill()[1] / std::sqrt(2.0f), 4.0f, 1e-6f);
+    EXPECT_NEAR(buffer.Spill()[7] / std::sqrt(2.0f), 1.0f, 1e-6f);
+}
+
+// The room a run at a time hears exactly what it hears frame by frame, whatever the runs' lengths
+// and wherever they cross the ends of its delay lines (the longest is some 1,700 frames).
+TEST(Reverb, ARunAtATimeGivesTheSamplesOfFrameByFrame) {
+    Rng rng(42);
+    std::vector<float> input(2 * 7000);
+    for (std::size_t i = 0; i < input.size(); ++i) {
+        input[i] = i < 200 ? 0.9f : 0.3f * rng.Bipolar();  // a burst, then noise
+    }
+    Reverb byFrame(48000.0f, 0.75f, 0.4f);
+    std::vector<float> want(input.size());
+    for (std::size_t f = 0; f < input.size() / 2; ++f) {
+        byFrame.Process(input[f * 2], input[f * 2 + 1], want[f * 2], want[f * 2 + 1]);
+    }
+    for (std::size_t run : {std::size_t{1}, std::size_t{255}, std::size_t{1024}, std::size_t{1717},
+                            std::size_t{7000}}) {
+        SCOPED_TRACE(run);
+        Reverb byRun(48000.0f, 0.75f, 0.4f);
+        std::vector<float> got(input.size());
+        for (std::size_t at = 0; at < input.size(); at += run * 2) {
+            const std::size_t size = std::min(run * 2, input.size() - at);
+            byRun.Process(std::span<const float>(input).subspan(at, size),
+                          std::span<float>(got).subspan(at, size));
+        }
+        EXPECT_TRUE(got == want);
+    }
 }
 
 TEST(Envelope, HeldNoteRisesSustainsAndReleasesToExactSilence) {
@@ -238,6 +278,28 @@ TEST(ThemeSynth, SameSeedGivesIdenticalSoundsOnAnyThreadCountAndAnotherSeedDoesN
     const ThemeSoundBank other = BuildThemeSounds(spec, {.threads = 1});
     for (std::size_t i = 0; i < one.sounds.size(); ++i) {
         EXPECT_NE(one.sounds[i].clips[0].samples, other.sounds[i].clips[0].samples) << i;
+    }
+}
+
+// Held to one worker while another build ends beside it, then let go: the same samples, and
+// the caller hears once that only the level is left.
+TEST(ThemeSynth, ABuildSlowedForAWhileGivesTheSameSoundsAndSaysOnceWhenTheyAreMade) {
+    const ThemeSoundSpec spec = ParseThemeSoundSpec(SmallTheme, "Small");
+    const ThemeSoundBank plain = BuildThemeSounds(spec, {.threads = 1});
+    std::atomic<int> asked{0};
+    std::atomic<int> made{0};
+    BuildOptions options;
+    options.threads = 4;
+    options.slowedThreads = 1;
+    options.slowed = [&asked] { return ++asked < 50; };
+    options.soundsMade = [&made] { ++made; };
+    const ThemeSoundBank slowed = BuildThemeSounds(spec, options);
+    EXPECT_EQ(made.load(), 1);
+    EXPECT_GT(asked.load(), 0);
+    EXPECT_EQ(slowed.stageGain, plain.stageGain);
+    ASSERT_EQ(slowed.sounds.size(), plain.sounds.size());
+    for (std::size_t i = 0; i < plain.sounds.size(); ++i) {
+        EXPECT_EQ(slowed.sounds[i].clips[0].samples, plain.sounds[i].clips[0].samples) << i;
     }
 }
 
