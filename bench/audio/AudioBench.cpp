@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/QuietStandardError.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/Mixer.h"
 #include "engine/audio/Pcm16.h"
@@ -188,6 +189,7 @@ void BM_CaptureConversion(benchmark::State& state) {
 BENCHMARK(BM_CaptureConversion);
 
 void BM_ConvertRawToWav120s(benchmark::State& state) {
+    const kivo::bench::QuietStandardError quiet;
     const auto folder =
         std::filesystem::temp_directory_path() / ("kivo-bench-wav-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);

@@ -32,13 +32,13 @@
 #include <thread>
 #include <vector>
 
+#include "bench/support/QuietStandardError.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/platform/DataFolder.h"
-#include "engine/platform/Debug.h"
 #include "game/recording/InGameAudioRecorder.h"
 
 namespace {
@@ -218,7 +218,6 @@ struct Stage {
                  ("kivo-bench-audio-" + std::to_string(::getpid()))),
           engine(std::make_unique<engine::VirtualClock>()),
           audio(engine::AudioSettings{engine::AudioDeviceKind::Offline, 48000, 2, 512}) {
-        engine::Debug::SetStandardErrorEnabled(false);
         std::filesystem::create_directories(folder);
         engine::DataFolder::Set(folder);
         auto& listener = engine::GameObject::Create("Listener");
@@ -244,9 +243,9 @@ struct Stage {
         recorder->StopRecording(true, false);
         engine::DataFolder::Reset();
         std::filesystem::remove_all(folder);
-        engine::Debug::SetStandardErrorEnabled(true);
     }
 
+    kivo::bench::QuietStandardError quiet;
     std::filesystem::path folder;
     engine::Engine engine;
     engine::AudioEngine audio;

@@ -26,6 +26,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/support/QuietStandardError.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/AudioFilter.h"
 #include "engine/audio/AudioListener.h"
@@ -77,7 +78,7 @@ struct Rig {
     ThemeManager* stage = nullptr;
 
     Rig(bool realTime, engine::AudioDeviceKind device, std::size_t captureFrames,
-        bool withUi = true) {
+        bool withUi = true, engine::FinalMix finalMix = engine::FinalMix::Game) {
         engine::Screen::SetSize(1080, 1920);
         UserData::ModeCurrentPlay = ModePlay::Normal;
         std::unique_ptr<engine::Clock> clock;
@@ -90,7 +91,7 @@ struct Rig {
         if (withUi) {
             ui = std::make_unique<engine::UiSystem>(*engine);
         }
-        audio = std::make_unique<engine::AudioEngine>(engine::AudioSettings{device, Rate, 1, 512});
+        audio = std::make_unique<engine::AudioEngine>(engine::AudioSettings{device, Rate, 1, 512, finalMix});
         engine::GameObject& listener = engine::GameObject::Create("Listener");
         listener.AddComponent<engine::AudioListener>();
         capture = &listener.AddComponent<Capture>(captureFrames);
@@ -139,6 +140,7 @@ struct DataDir {
 };
 
 void StageFrame(benchmark::State& state, engine::AudioDeviceKind device, bool withUi) {
+    const kivo::bench::QuietStandardError quiet;
     DataDir data;
     // One engine exists at a time, so the empty pipeline is timed before the stage and again
     // after it; the copy baseline runs beside every stage frame.
@@ -207,11 +209,15 @@ std::vector<FixtureStage::Performer> ImpulsePerformers(float timeLoop) {
 // thread would be.
 void LoopSeams(benchmark::State& state, bool realTime, engine::AudioDeviceKind device,
                float timeLoop, int lateMs = 0) {
+    const kivo::bench::QuietStandardError quiet;
     DataDir data;
     const int loops = 100;
     const auto loopSamples = static_cast<std::int64_t>(std::lround(timeLoop * Rate));
     for (auto _ : state) {
-        Rig rig(realTime, device, static_cast<std::size_t>(loopSamples * (loops + 8)));
+        // The onsets are told apart by their exact heights: the sum must pass the final mix
+        // untouched.
+        Rig rig(realTime, device, static_cast<std::size_t>(loopSamples * (loops + 8)), true,
+                engine::FinalMix::Plain);
         FixtureStage::Setup setup;
         setup.timeLoop = timeLoop;
         setup.performers = ImpulsePerformers(timeLoop);

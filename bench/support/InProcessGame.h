@@ -8,6 +8,7 @@
 #include "app/AppSession.h"
 #include "app/HeadlessRunner.h"
 #include "app/Options.h"
+#include "bench/support/QuietStandardError.h"
 #include "engine/core/Engine.h"
 #include "engine/render/OffscreenRenderer.h"
 #include "engine/render/RenderList.h"
@@ -35,6 +36,7 @@ class InProcessGame {
     [[nodiscard]] double LastTickSeconds() const { return _lastTick; }
 
   private:
+    QuietStandardError _quiet;  // first: the game logs from its start to its end
     std::filesystem::path _folder;
     std::string _error;
     app::Options _options;

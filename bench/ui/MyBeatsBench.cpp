@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/QuietStandardError.h"
 #include "content/layouts/RecordLayouts.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Engine.h"
@@ -125,6 +126,7 @@ struct Rig {
 };
 
 void BM_MyBeats_1000BeatsVs10(benchmark::State& state) {
+    const kivo::bench::QuietStandardError quiet;  // a line per row would bury the table
     DataDir data;
     Rig rig;
     const std::filesystem::path file = data.path / DataJson::FileName;
