@@ -6,18 +6,16 @@
 #include <chrono>
 #include <cctype>
 #include <cmath>
-#include <numbers>
-#include <condition_variable>
 #include <exception>
 #include <functional>
-#include <mutex>
+#include <numbers>
 #include <optional>
-#include <queue>
 #include <thread>
 
 #include "content/synth/EchoDelay.h"
 #include "content/synth/FormantVoice.h"
 #include "content/synth/Instruments.h"
+#include "content/synth/JobPool.h"
 #include "content/synth/KickDuck.h"
 #include "content/synth/LoopBuffer.h"
 #include "content/synth/Loudness.h"
@@ -504,91 +502,6 @@ SynthSound FinishSound(const ThemeSoundSpec& spec, SoundWork& work) {
     }
     return sound;
 }
-
-// Jobs with a priority on a few workers for one build; a job may add more. Run returns once
-// every job has run, and rethrows the first exception a job threw (the rest are then skipped).
-class JobPool {
-  public:
-    using Job = std::function<void()>;
-
-    void Add(double priority, Job job) {
-        {
-            std::lock_guard guard(_lock);
-            _queue.push(Queued{priority, _serial++, std::move(job)});
-            ++_unfinished;
-        }
-        _wake.notify_one();
-    }
-
-    // With `slowed` answering true, workers from `few` on wait instead of taking jobs.
-    void Run(int threads, const std::function<bool()>& slowed, int few) {
-        auto work = [this, &slowed, few](int index) {
-            std::unique_lock guard(_lock);
-            while (true) {
-                if (index >= few && slowed && slowed()) {
-                    _wake.wait_for(guard, std::chrono::milliseconds(2),
-                                   [this] { return _unfinished == 0; });
-                    if (_unfinished == 0) {
-                        return;
-                    }
-                    continue;
-                }
-                _wake.wait(guard, [this] { return !_queue.empty() || _unfinished == 0; });
-                if (_queue.empty()) {
-                    return;
-                }
-                Job job = std::move(const_cast<Queued&>(_queue.top()).job);
-                _queue.pop();
-                const bool skip = _error != nullptr;
-                guard.unlock();
-                if (!skip) {
-                    try {
-                        job();
-                    } catch (...) {
-                        std::lock_guard failed(_lock);
-                        if (_error == nullptr) {
-                            _error = std::current_exception();
-                        }
-                    }
-                }
-                job = nullptr;
-                guard.lock();
-                if (--_unfinished == 0) {
-                    _wake.notify_all();
-                }
-            }
-        };
-        {
-            std::vector<std::jthread> pool;
-            pool.reserve(static_cast<std::size_t>(std::max(threads - 1, 0)));
-            for (int t = 1; t < threads; ++t) {
-                pool.emplace_back(work, t);
-            }
-            work(0);
-        }
-        if (_error != nullptr) {
-            std::rethrow_exception(_error);
-        }
-    }
-
-  private:
-    struct Queued {
-        double priority;
-        std::uint64_t serial;
-        Job job;
-        // Highest priority first; among equals, the first added.
-        bool operator<(const Queued& other) const {
-            return priority != other.priority ? priority < other.priority
-                                              : serial > other.serial;
-        }
-    };
-    std::mutex _lock;
-    std::condition_variable _wake;
-    std::priority_queue<Queued> _queue;
-    std::uint64_t _serial = 0;
-    int _unfinished = 0;
-    std::exception_ptr _error;
-};
 
 }  // namespace
 
