@@ -5,6 +5,7 @@
 
 #include "content/art/ThemePalette.h"
 #include "content/art/UiArt.h"
+#include "content/layouts/MenuKit.h"
 #include "content/layouts/RecordLayoutKit.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/RectTransform.h"
@@ -17,9 +18,9 @@ namespace {
 
 using engine::GameObject;
 
+// The menu theme's pictures: the same ones the menus show, drawn once for both.
 const art::UiArt& PanelArt() {
-    static const art::UiArt ui = art::DrawUiArt(art::PaletteForTheme("Nimbus"), "GamePanel");
-    return ui;
+    return menu::Art();
 }
 
 void Caption(GameObject& object, const std::string& text, float size, engine::Color color) {

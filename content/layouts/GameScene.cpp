@@ -99,6 +99,10 @@ void BuildScene(engine::Scene& /*scene*/) {
     DressGamePanel(Kivo::Runtime::KivoPanel::GetPanel<GamePanel>());
     InstallStageKeys(Kivo::Runtime::KivoPanel::GetPanel<GamePanel>());
     DressMenuPanels();
+    // The home screen's cards are not needed by a stage opened straight away.
+    if (!StartRequest()) {
+        DressHomePicturesNow();
+    }
     AddNoInternetPanel();
     for (std::future<void>& job : drawing) {
         job.get();

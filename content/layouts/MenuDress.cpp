@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <future>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,7 +16,9 @@
 #include "content/art/ThemePalette.h"
 #include "content/art/UiArt.h"
 #include "content/layouts/NativeAdLayouts.h"
+#include "content/layouts/PanelArtOnShow.h"
 #include "engine/core/GameObject.h"
+#include "engine/platform/PlayerPrefs.h"
 #include "engine/render/Image.h"
 #include "engine/render/Painter.h"
 #include "engine/render/Texture.h"
@@ -62,9 +65,11 @@ const art::UiArt& MenuArt() {
     return ui;
 }
 
-const art::UiArt& DjArt() {
-    static const art::UiArt ui = art::DrawUiArt(art::PaletteForTheme(DjTheme), "MenuDj");
-    return ui;
+// The DJ home screen's stage; the rest of that theme's interface pictures are not kept.
+engine::Sprite DjStage() {
+    static const engine::Sprite stage =
+        art::DrawUiArt(art::PaletteForTheme(DjTheme), "MenuDj").background;
+    return stage;
 }
 
 template <class Painting>
@@ -179,6 +184,12 @@ std::string DisplayName(std::string name) {
         wordStart = ch == ' ';
     }
     return name;
+}
+
+// The theme of button `index`: a button past the names still gets a card, in the first theme's
+// colours.
+std::string CardTheme(const std::vector<std::string>& names, std::size_t index) {
+    return index < names.size() ? names[index] : std::string(MenuTheme);
 }
 
 engine::Text& AddLabel(GameObject& parent, const std::string& name, const std::string& text,
@@ -361,9 +372,9 @@ void DressMode(PanelMode& panel) {
     AddNativeViews(panel, content, AboveBanner(Find(content, "_btnMybeats")));
 }
 
-template <class Cards>
+// Captions and press effects; the cards come later (PutThemeCards).
 void DressThemeButtons(const std::vector<engine::Ref<engine::Button>>& buttons,
-                       const std::vector<std::string>& names, const Cards& card) {
+                       const std::vector<std::string>& names) {
     // One size for the whole set, small enough for its longest name.
     std::size_t longest = 0;
     for (const std::string& name : names) {
@@ -376,29 +387,99 @@ void DressThemeButtons(const std::vector<engine::Ref<engine::Button>>& buttons,
             continue;
         }
         GameObject& object = button->GetGameObject();
-        // A button past the names still gets a card, in the first theme's colours.
-        const std::string theme = i < names.size() ? names[i] : std::string(MenuTheme);
-        if (auto* image = object.GetComponent<engine::UiImage>()) {
-            image->SetSprite(card(theme));
-            image->SetColor(Color::White());
-        }
-        const std::string caption = DisplayName(theme);
+        const std::string caption = DisplayName(CardTheme(names, i));
         AddLabel(object, "Caption", caption, {50.0f, 0.0f}, {280.0f, 120.0f}, fontSize,
                  Color::White());
         AddPressEffect(object);
     }
 }
 
+template <class Cards>
+void PutThemeCards(const std::vector<engine::Ref<engine::Button>>& buttons,
+                   const std::vector<std::string>& names, const Cards& card) {
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        engine::Button* button = buttons[i].Get();
+        if (button == nullptr) {
+            continue;
+        }
+        if (auto* image = button->GetGameObject().GetComponent<engine::UiImage>()) {
+            image->SetSprite(card(CardTheme(names, i)));
+            image->SetColor(Color::White());
+        }
+    }
+}
+
+// The home screen's pictures that no other screen shows: a card per theme, the gold-framed
+// cards of the unlockable themes and the DJ stage. Drawn on workers, touching no object; the
+// step it returns puts them on.
+PanelArtOnShow::Dress DrawHomePictures(const std::vector<std::string>& normal,
+                                       const std::vector<std::string>& dj) {
+    // The cards are drawn on workers at once, then handed out in order.
+    std::map<std::string, std::shared_future<engine::Sprite>> drawing;
+    std::vector<std::future<engine::Sprite>> unlockedDrawing;
+    for (const auto* names : {&normal, &dj}) {
+        for (std::size_t i = 0; i < names->size(); ++i) {
+            const std::string theme = CardTheme(*names, i);
+            if (!drawing.contains(theme)) {
+                drawing.emplace(theme, std::async(std::launch::async, ThemeCard, theme).share());
+            }
+        }
+    }
+    for (std::size_t i = 1; i <= 2 && i < normal.size(); ++i) {
+        unlockedDrawing.push_back(std::async(std::launch::async, UnlockedThemeCard, normal[i]));
+    }
+    const engine::Sprite djStage = DjStage();
+    auto cards = std::make_shared<std::map<std::string, engine::Sprite>>();
+    for (auto& [theme, sprite] : drawing) {
+        cards->emplace(theme, sprite.get());
+    }
+    std::vector<engine::Sprite> unlocked;
+    for (std::future<engine::Sprite>& sprite : unlockedDrawing) {
+        unlocked.push_back(sprite.get());
+    }
+    return [cards, unlocked, djStage](Kivo::Runtime::KivoPanel& live) {
+        auto& panel = static_cast<HomePanel&>(live);
+        const auto card = [&cards](const std::string& theme) {
+            const auto found = cards->find(theme);
+            return found != cards->end() ? found->second : ThemeCard(theme);
+        };
+        PutThemeCards(panel._listeBtnBopli, panel.themeNames, card);
+        PutThemeCards(panel._listeBtnBopliModeDj, panel.themeNamesModeDj, card);
+        if (GameObject* stage = panel._bgDj.Get()) {
+            if (auto* image = stage->GetComponent<engine::UiImage>()) {
+                image->SetSprite(djStage);
+            }
+        }
+        // Normal themes 1 and 2 when their "UnlockMode" key says so; a screen that is showing
+        // already has looked for these and found none.
+        panel._lstUnLock = unlocked;
+        for (std::size_t entry = 0; entry < unlocked.size(); ++entry) {
+            const std::size_t button = entry + 1;
+            const std::string key = HomePanel::UnlockModeKey + std::to_string(button);
+            if (engine::PlayerPrefs::GetInt(key, 0) != 1 || button >= panel._listeBtnBopli.size()) {
+                continue;
+            }
+            if (engine::Button* target = panel._listeBtnBopli[button].Get()) {
+                if (auto* image = target->GetGameObject().GetComponent<engine::UiImage>()) {
+                    image->SetSprite(unlocked[entry]);
+                }
+            }
+        }
+    };
+}
+
 void DressHome(HomePanel& panel) {
     GameObject& content = Content(panel);
-    // Each mode's stage behind everything; they take no touches.
-    for (auto [object, art] :
-         {std::pair{panel._bgDj.Get(), &DjArt()}, std::pair{panel._bgNormal.Get(), &MenuArt()}}) {
+    // Each mode's stage behind everything; they take no touches. The DJ one is drawn with the
+    // cards.
+    for (GameObject* object : {panel._bgDj.Get(), panel._bgNormal.Get()}) {
         if (object == nullptr) {
             continue;
         }
         auto& image = object->AddComponent<engine::UiImage>();
-        image.SetSprite(art->background);
+        if (object == panel._bgNormal.Get()) {
+            image.SetSprite(MenuArt().background);
+        }
         image.SetRaycastTarget(false);
         object->AddComponent<Kivo::Runtime::ScreenBackdrop>();
         object->GetTransform().SetAsFirstSibling();
@@ -423,30 +504,13 @@ void DressHome(HomePanel& panel) {
         layer.GetTransform().SetSiblingIndex(2);
         panel._rawScrollFx = raw;
     }
-    // The cards are drawn on workers at once, then handed out in order.
-    std::map<std::string, std::shared_future<engine::Sprite>> cards;
-    std::vector<std::future<engine::Sprite>> unlocked;
-    for (const auto* names : {&panel.themeNames, &panel.themeNamesModeDj}) {
-        for (const std::string& theme : *names) {
-            if (!cards.contains(theme)) {
-                cards.emplace(theme, std::async(std::launch::async, ThemeCard, theme).share());
-            }
-        }
-    }
-    for (std::size_t i = 1; i <= 2 && i < panel.themeNames.size(); ++i) {
-        unlocked.push_back(std::async(std::launch::async, UnlockedThemeCard, panel.themeNames[i]));
-    }
-    const auto card = [&cards](const std::string& theme) {
-        const auto found = cards.find(theme);
-        return found != cards.end() ? found->second.get() : ThemeCard(theme);
-    };
-    DressThemeButtons(panel._listeBtnBopli, panel.themeNames, card);
-    DressThemeButtons(panel._listeBtnBopliModeDj, panel.themeNamesModeDj, card);
-    // Normal themes 1 and 2 when their "UnlockMode" key says so.
-    panel._lstUnLock.clear();
-    for (std::future<engine::Sprite>& sprite : unlocked) {
-        panel._lstUnLock.push_back(sprite.get());
-    }
+    // Captions now, pictures when the screen first shows (or sooner, when asked to).
+    DressThemeButtons(panel._listeBtnBopli, panel.themeNames);
+    DressThemeButtons(panel._listeBtnBopliModeDj, panel.themeNamesModeDj);
+    panel.GetGameObject().AddComponent<PanelArtOnShow>().Set(
+        panel, [normal = panel.themeNames, dj = panel.themeNamesModeDj] {
+            return DrawHomePictures(normal, dj);
+        });
     RoundButton(Find(content, "_btnBackHome"), BackIcon(), "Back");
     RoundButton(Find(content, "_btnSettings"), GearIcon(), "Settings");
     WideButton(Find(content, "_btnMyBeats"), "My Beats", 56.0f);
@@ -510,11 +574,17 @@ void PressEffect(GameObject& object) {
 
 void DrawMenuArt() {
     (void)MenuArt();
-    (void)DjArt();
     (void)GearIcon();
     (void)BackIcon();
     (void)CardSprite();
     (void)SparkleTile();
+}
+
+void DressHomePicturesNow() {
+    auto& home = Kivo::Runtime::KivoPanel::GetPanel<HomePanel>();
+    if (auto* pictures = home.GetGameObject().GetComponent<PanelArtOnShow>()) {
+        pictures->Finish();
+    }
 }
 
 void DressMenuPanels() {

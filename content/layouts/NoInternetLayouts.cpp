@@ -4,6 +4,7 @@
 
 #include "content/art/ThemePalette.h"
 #include "content/art/UiArt.h"
+#include "content/layouts/MenuKit.h"
 #include "content/layouts/RecordLayoutKit.h"
 #include "engine/core/Resources.h"
 #include "engine/core/TypeName.h"
@@ -26,9 +27,9 @@ const art::ThemePalette& Palette() {
     return palette;
 }
 
+// The menus' own pictures, in the same theme: drawn once for both.
 const art::UiArt& Art() {
-    static const art::UiArt ui = art::DrawUiArt(Palette(), "NoInternet");
-    return ui;
+    return menu::Art();
 }
 
 // The dim veil over the game (and the window around it) and the dialog's card.

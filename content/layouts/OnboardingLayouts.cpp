@@ -8,6 +8,7 @@
 #include "content/art/CharacterPainter.h"
 #include "content/art/ThemePalette.h"
 #include "content/art/UiArt.h"
+#include "content/layouts/MenuKit.h"
 #include "content/layouts/RecordLayoutKit.h"
 #include "content/sounds/DemoClips.h"
 #include "engine/audio/AudioSource.h"
@@ -43,9 +44,9 @@ const art::ThemePalette& Palette() {
     return palette;
 }
 
+// The menus' own pictures, in the same theme: drawn once for both.
 const art::UiArt& Art() {
-    static const art::UiArt ui = art::DrawUiArt(Palette(), "Onboarding");
-    return ui;
+    return menu::Art();
 }
 
 // The menus' stage behind the whole panel, and around the game in a wider window.

@@ -9,7 +9,9 @@
 #include "content/layouts/MenuDress.h"
 #include "content/layouts/ThemeStages.h"
 #include "content/sounds/SoundResources.h"
+#include "engine/platform/PlayerPrefs.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiImage.h"
 #include "game/runtime/KivoPanel.h"
@@ -117,6 +119,9 @@ TEST_F(MenuScene, EveryDressedControlShowsItsCaption) {
 }
 
 TEST_F(MenuScene, NoControlIsLeftAPlainRectangle) {
+    // The home screen's cards come with its first show.
+    TapAndSettle("PanelMode/content/_btnNormalMode");
+    ASSERT_TRUE(KivoPanel::GetPanel<HomePanel>().IsShowing());
     // Each panel's buttons carry a picture and shrink when pressed; the stage behind them is a
     // picture too, and it takes no touches away from the buttons.
     const std::vector<KivoPanel*> panels = {
@@ -145,6 +150,44 @@ TEST_F(MenuScene, NoControlIsLeftAPlainRectangle) {
         // Under every control: the home screen's two stages come first, in either order.
         EXPECT_LT(backdrop.GetTransform().GetSiblingIndex(), 2u);
     }
+}
+
+TEST_F(MenuScene, HomeCardsAreDrawnForTheFirstFrameTheHomeScreenShows) {
+    HomePanel& home = KivoPanel::GetPanel<HomePanel>();
+    const auto picture = [](const engine::Button& button) {
+        return button.GetGameObject().GetComponent<engine::UiImage>()->GetSprite().texture;
+    };
+    const auto djStage = [] {
+        return At("HomePanel/content/_bgDj").GetComponent<engine::UiImage>()->GetSprite().texture;
+    };
+    // A launch that never opens the home screen holds none of its pictures.
+    for (const auto* list : {&home._listeBtnBopli, &home._listeBtnBopliModeDj}) {
+        for (const auto& button : *list) {
+            EXPECT_FALSE(picture(*button)) << button->GetGameObject().GetName();
+        }
+    }
+    EXPECT_FALSE(djStage());
+    EXPECT_TRUE(home._lstUnLock.empty());
+
+    // Theme 1 unlocked: the screen looks for its gold card as it shows, before it is drawn.
+    engine::PlayerPrefs::SetInt(std::string(HomePanel::UnlockModeKey) + "1", 1);
+    Tap("Canvas/PanelMode/content/_btnNormalMode");
+    const engine::CanvasGroup* group = home.canvasGroup.Get();
+    ASSERT_NE(group, nullptr);
+    for (int frame = 0; frame < 120 && group->Alpha() == 0.0f; ++frame) {
+        StepFrames(1);
+    }
+    ASSERT_GT(group->Alpha(), 0.0f);
+    EXPECT_LT(group->Alpha(), 1.0f) << "still fading in";
+    for (const auto* list : {&home._listeBtnBopli, &home._listeBtnBopliModeDj}) {
+        for (const auto& button : *list) {
+            EXPECT_GT(picture(*button).Width(), 0) << button->GetGameObject().GetName();
+        }
+    }
+    EXPECT_TRUE(djStage());
+    ASSERT_EQ(home._lstUnLock.size(), 2u);
+    EXPECT_EQ(picture(*home._listeBtnBopli[1]), home._lstUnLock[0].texture);
+    EXPECT_NE(picture(*home._listeBtnBopli[2]), home._lstUnLock[1].texture) << "still locked";
 }
 
 struct FlowCase {
