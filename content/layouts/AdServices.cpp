@@ -21,7 +21,7 @@ void BuildMrecFrame(engine::GameObject& services, AdsManager& ads) {
     engine::GameObject& canvasObject =
         services.CreateChild<engine::RectTransform>("canvasMrecCollap");
     canvasObject.AddComponent<engine::Canvas>().SetSortingOrder(MrecFrameSortingOrder);
-    engine::GameObject& frame = kit::MakeFullScreen(canvasObject, "objMrecColapp");
+    engine::GameObject& frame = kit::MakeGroup(canvasObject, "objMrecColapp");
     // The close button sits on the top-right corner of the MREC at the bottom centre.
     const engine::Vector2 mrec = services::MediationSdk::MrecSizeDp * services::MediationSdk::Density;
     engine::GameObject& corner = kit::MakeRect(frame, "mrecArea", {0.0f, 0.0f}, mrec);

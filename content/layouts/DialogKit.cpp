@@ -17,23 +17,6 @@ const art::SettingsArt& Art() {
     return art;
 }
 
-RectTransform& Rect(GameObject& object) {
-    return static_cast<RectTransform&>(object.GetTransform());
-}
-
-GameObject& MakeRect(GameObject& parent, const std::string& name, Vector2 center, Vector2 size) {
-    GameObject& object = parent.CreateChild<RectTransform>(name);
-    Rect(object).SetAnchoredPosition(center);
-    Rect(object).SetSizeDelta(size);
-    return object;
-}
-
-GameObject& MakeGroup(GameObject& parent, const std::string& name) {
-    GameObject& object = parent.CreateChild<RectTransform>(name);
-    Kivo::Runtime::FillParent(Rect(object));
-    return object;
-}
-
 void AddVeil(GameObject& content) {
     GameObject& veil = MakeGroup(content, "Veil");
     veil.AddComponent<engine::UiImage>().SetColor(menu::VeilColour());

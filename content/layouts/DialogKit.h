@@ -3,6 +3,7 @@
 #include <string>
 
 #include "content/art/UiArt.h"
+#include "content/layouts/RecordLayoutKit.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
@@ -23,11 +24,9 @@ namespace content::layouts::dialog {
 // The settings dialogs' pictures (switches, glyphs, the countdown ring).
 const art::SettingsArt& Art();
 
-engine::RectTransform& Rect(engine::GameObject& object);
-engine::GameObject& MakeRect(engine::GameObject& parent, const std::string& name,
-                             engine::Vector2 center, engine::Vector2 size);
-// A child that fills its parent.
-engine::GameObject& MakeGroup(engine::GameObject& parent, const std::string& name);
+using Kivo::Runtime::MakeGroup;
+using Kivo::Runtime::MakeRect;
+using Kivo::Runtime::Rect;
 // A dark veil over the window that takes every touch meant for the screens below.
 void AddVeil(engine::GameObject& content);
 // The card picture, filling its parent.
@@ -45,18 +44,8 @@ engine::Button& TextTile(engine::GameObject& parent, const std::string& name,
 // A hidden panel of kind T with its pop-in body "content" under the veil; returns the body.
 template <class T>
 engine::GameObject& MakeDialog(engine::Transform* parent, T*& panelOut) {
-    engine::GameObject& object = engine::GameObject::Create<engine::RectTransform>(
-        std::string(engine::SimpleTypeName<T>()), parent);
-    Kivo::Runtime::FillParent(Rect(object));
-    auto& group = object.AddComponent<engine::CanvasGroup>();
-    group.SetAlpha(0.0f);
-    group.SetBlocksRaycasts(false);
-    group.SetInteractable(false);
-    T& panel = object.AddComponent<T>();
-    engine::GameObject& content = MakeGroup(object, "content");
-    panel.contentTrans = &Rect(content);
+    engine::GameObject& content = kit::MakePanel(parent, panelOut);
     AddVeil(content);
-    panelOut = &panel;
     return content;
 }
 

@@ -160,7 +160,7 @@ GameObject& MakePanel(engine::Transform* parent, T*& panelOut) {
     group.SetBlocksRaycasts(false);
     group.SetInteractable(false);
     T& panel = object.AddComponent<T>();
-    GameObject& content = MakeFullScreen(object, "content");
+    GameObject& content = MakeGroup(object, "content");
     panel.contentTrans = &Rect(content);
     panelOut = &panel;
     return content;
@@ -169,7 +169,7 @@ GameObject& MakePanel(engine::Transform* parent, T*& panelOut) {
 // A native ad between the title bar and the list, on screens of 1:2 and taller only, where the
 // list leaves room for it; it moves down with the title bar.
 void AddNativeView(PanelListMyBeat& panel, GameObject& content) {
-    GameObject& area = MakeFullScreen(content, "nativeAds");
+    GameObject& area = MakeGroup(content, "nativeAds");
     area.AddComponent<Kivo::Runtime::ActiveNativeAdsFollowRatio>();
     GameObject& view = MakeRect(area, "nativeAdHolder", {0.0f, 687.0f}, {1000.0f, 110.0f});
     engine::UiImage& plate = view.AddComponent<engine::UiImage>();
@@ -196,7 +196,7 @@ void AddNativeView(PanelListMyBeat& panel, GameObject& content) {
 GameObject& BuildPanelListMyBeat(engine::Transform* parent) {
     PanelListMyBeat* panel = nullptr;
     GameObject& content = MakePanel(parent, panel);
-    GameObject& background = MakeFullScreen(content, "background");
+    GameObject& background = MakeGroup(content, "background");
     background.AddComponent<engine::UiImage>().SetColor({0.09f, 0.08f, 0.15f, 1.0f});
     background.AddComponent<Kivo::Runtime::ScreenBackdrop>();
     Kivo::Runtime::PinToTopBar(
@@ -247,7 +247,7 @@ GameObject& BuildPanelListMyBeat(engine::Transform* parent) {
 GameObject& BuildPanelMessAttentionDeleteSound(engine::Transform* parent) {
     PanelMessAttentionDeleteSound* panel = nullptr;
     GameObject& content = MakePanel(parent, panel);
-    GameObject& veil = MakeFullScreen(content, "veil");
+    GameObject& veil = MakeGroup(content, "veil");
     veil.AddComponent<engine::UiImage>().SetColor(Dim);
     veil.AddComponent<Kivo::Runtime::ScreenBackdrop>();
     GameObject& card = MakeRect(content, "card", {0.0f, 0.0f}, {860.0f, 600.0f});

@@ -96,12 +96,12 @@ GameObject& BuildLoadingOverlay(engine::Transform* parent) {
     GameObject& root = GameObject::Create<RectTransform>("Loading_AOA", parent);
     root.AddComponent<engine::Canvas>().SetSortingOrder(FullScreenAdsOrder + 1);
     auto& overlay = root.AddComponent<Loading_AOA>();
-    GameObject& screen = MakeFullScreen(root, "_objLoading");
+    GameObject& screen = MakeGroup(root, "_objLoading");
     screen.AddComponent<engine::UiImage>().SetColor(Backdrop);
     GameObject& bar = MakeRect(screen, "_slider", {0, -200}, {800, 40});
     MakeImage(bar, "Background", {0, 0}, {800, 40}, Quiet);
-    GameObject& area = MakeFullScreen(bar, "Fill Area");
-    GameObject& fill = MakeFullScreen(area, "Fill");
+    GameObject& area = MakeGroup(bar, "Fill Area");
+    GameObject& fill = MakeGroup(area, "Fill");
     fill.AddComponent<engine::UiImage>().SetColor(Accent);
     auto& slider = bar.AddComponent<engine::Slider>();
     slider.SetFillRect(&Rect(fill));
@@ -117,7 +117,7 @@ GameObject& BuildLoadingOverlay(engine::Transform* parent) {
 void BuildNativeIntertitial(AdmobNativeIntertitial& native) {
     GameObject& canvas = MakeAdCanvas("canvasNativeInter");
     native.canvas = *canvas.GetComponent<engine::Canvas>();
-    GameObject& content = MakeFullScreen(canvas, "objContent");
+    GameObject& content = MakeGroup(canvas, "objContent");
     // The backdrop takes every touch, so nothing under the ad reacts.
     content.AddComponent<engine::UiImage>().SetColor(Backdrop);
     native.objContent = content;
@@ -141,7 +141,7 @@ void BuildNativeIntertitial(AdmobNativeIntertitial& native) {
 
 void BuildMrecIntertitial(MrecIntertital& mrec) {
     GameObject& canvas = MakeAdCanvas("canvasMrecInter");
-    GameObject& content = MakeFullScreen(canvas, "goContent");
+    GameObject& content = MakeGroup(canvas, "goContent");
     content.AddComponent<engine::UiImage>().SetColor(Backdrop);
     mrec.goContent = content;
     GameObject& frame = MakeRect(content, "rectContent", {0, 0}, {1080, 1000});

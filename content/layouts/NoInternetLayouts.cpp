@@ -34,7 +34,7 @@ const art::UiArt& Art() {
 
 // The dim veil over the game (and the window around it) and the dialog's card.
 GameObject& Card(GameObject& content, Vector2 center, Vector2 size) {
-    GameObject& veil = MakeFullScreen(content, "Veil");
+    GameObject& veil = MakeGroup(content, "Veil");
     veil.AddComponent<engine::UiImage>().SetColor(Dim);
     veil.AddComponent<Kivo::Runtime::ScreenBackdrop>();
     engine::UiImage& card = MakeImage(content, "Card", center, size, kit::Card);

@@ -51,7 +51,7 @@ const art::UiArt& Art() {
 
 // The menus' stage behind the whole panel, and around the game in a wider window.
 void Backdrop(GameObject& content) {
-    GameObject& backdrop = MakeFullScreen(content, "Backdrop");
+    GameObject& backdrop = MakeGroup(content, "Backdrop");
     auto& image = backdrop.AddComponent<engine::UiImage>();
     image.SetSprite(Art().background);
     image.SetRaycastTarget(false);
@@ -160,7 +160,7 @@ BtnTopicPanelInto& Topic(GameObject& area, std::size_t i) {
 
 GameObject& Page(GameObject& content, PanelIntoManage& panel, float x) {
     GameObject& page =
-        MakeFullScreen(content, "_lstStep[" + std::to_string(panel._lstStep.size()) + "]");
+        MakeGroup(content, "_lstStep[" + std::to_string(panel._lstStep.size()) + "]");
     Rect(page).SetAnchoredPosition({x, 0.0f});
     panel._lstStep.emplace_back(Rect(page));
     return page;

@@ -75,7 +75,7 @@ GameObject& BuildRatePopup(engine::Transform* parent) {
     popup.panelHeight = SheetSize.y + 12.0f;
 
     // Outside the sheet: a veil that closes the popup, over the window around the game too.
-    GameObject& backdrop = MakeFullScreen(root, "btnBackdrop");
+    GameObject& backdrop = MakeGroup(root, "btnBackdrop");
     backdrop.AddComponent<engine::UiImage>().SetColor(Dim);
     backdrop.AddComponent<Kivo::Runtime::ScreenBackdrop>();
     popup.btnBackdrop = backdrop.AddComponent<engine::Button>();
@@ -176,7 +176,7 @@ GameObject& BuildPanelRatings(engine::Transform* parent) {
     group.SetBlocksRaycasts(false);
     group.SetInteractable(false);
     auto& panel = object.AddComponent<PanelRatings>();
-    GameObject& content = MakeFullScreen(object, "content");
+    GameObject& content = MakeGroup(object, "content");
     panel.contentTrans = Rect(content);
     GameObject& popup = BuildRatePopup(&content.GetTransform());
     auto* rate = popup.GetComponent<RateManager>();

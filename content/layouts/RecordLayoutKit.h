@@ -4,11 +4,11 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
+#include "engine/core/TypeName.h"
 #include "engine/render/Image.h"
 #include "engine/render/Painter.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
-#include "engine/core/TypeName.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
@@ -40,24 +40,9 @@ inline void Round(engine::UiImage& image) {
     image.SetType(engine::UiImage::Type::Sliced);
 }
 
-inline engine::RectTransform& Rect(engine::GameObject& object) {
-    return static_cast<engine::RectTransform&>(object.GetTransform());
-}
-
-inline engine::GameObject& MakeRect(engine::GameObject& parent, const std::string& name,
-                                    engine::Vector2 center, engine::Vector2 size) {
-    engine::GameObject& object = parent.CreateChild<engine::RectTransform>(name);
-    Rect(object).SetAnchoredPosition(center);
-    Rect(object).SetSizeDelta(size);
-    return object;
-}
-
-// A rect that fills its parent (a veil, a screen, a backdrop).
-inline engine::GameObject& MakeFullScreen(engine::GameObject& parent, const std::string& name) {
-    engine::GameObject& object = parent.CreateChild<engine::RectTransform>(name);
-    Kivo::Runtime::FillParent(Rect(object));
-    return object;
-}
+using Kivo::Runtime::MakeGroup;
+using Kivo::Runtime::MakeRect;
+using Kivo::Runtime::Rect;
 
 inline engine::UiImage& MakeImage(engine::GameObject& parent, const std::string& name,
                                   engine::Vector2 center, engine::Vector2 size,
@@ -112,7 +97,7 @@ engine::GameObject& MakePanel(engine::Transform* parent, T*& panelOut) {
     group.SetBlocksRaycasts(false);
     group.SetInteractable(false);
     T& panel = object.AddComponent<T>();
-    engine::GameObject& content = MakeFullScreen(object, "content");
+    engine::GameObject& content = MakeGroup(object, "content");
     panel.contentTrans = &Rect(content);
     panelOut = &panel;
     return content;

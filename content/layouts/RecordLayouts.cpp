@@ -34,7 +34,7 @@ void Press(const engine::Ref<engine::Button>& button) {
 }
 
 GameObject& MakeDialog(GameObject& parent, const std::string& name, GameObject*& root) {
-    root = &MakeFullScreen(parent, name);
+    root = &MakeGroup(parent, name);
     root->SetActive(false);
     root->AddComponent<engine::UiImage>().SetColor(Dim);
     // The veil darkens the window around the game as well.

@@ -51,16 +51,8 @@ constexpr engine::Color KeyLabelBack{0.05f, 0.04f, 0.09f, 0.7f};
 // Characters are drawn about 360 units tall with their origin between the feet.
 constexpr float CharacterScale = 0.72f;
 
-RectTransform& Rt(GameObject& object) {
-    return static_cast<RectTransform&>(object.GetTransform());
-}
-
-GameObject& MakeRect(GameObject& parent, const std::string& name, Vector2 center, Vector2 size) {
-    GameObject& object = parent.CreateChild<RectTransform>(name);
-    Rt(object).SetAnchoredPosition(center);
-    Rt(object).SetSizeDelta(size);
-    return object;
-}
+using Kivo::Runtime::MakeRect;
+using Kivo::Runtime::Rect;
 
 engine::UiImage& MakeImage(GameObject& parent, const std::string& name, Vector2 center,
                            Vector2 size, const engine::Sprite& sprite,
@@ -132,9 +124,9 @@ GameObject& MakePerformer(engine::Transform* parent, const StageInputs& in, int 
     const sounds::SoundClips& clips = in.clips->sounds[static_cast<std::size_t>(id)];
     const art::SoundArt& look = in.art->sounds[static_cast<std::size_t>(id)];
     GameObject& object = GameObject::Create<RectTransform>(Indexed("soundBasePrefabs", id), parent);
-    Rt(object).SetSizeDelta({230, 300});
+    Rect(object).SetSizeDelta({230, 300});
     auto& sound = object.AddComponent<SoundBase>();
-    sound.m_RectTransform = Rt(object);
+    sound.m_RectTransform = Rect(object);
     sound.audioSource = object.AddComponent<engine::AudioSource>();
     sound._sounds = clips.clips;
     sound._soundSpines = look.animationNames;
@@ -241,7 +233,7 @@ void BuildSlot(GameObject& row, ThemeManager& stage, const StageInputs& in, int 
     auto& slot = object.AddComponent<SoundSlotTheme>();
     slot.Id = i;
     slot.btnSlot = button;
-    slot.rectSlot = Rt(object);
+    slot.rectSlot = Rect(object);
     GameObject& glow =
         MakeImage(object, "objHightLight", {0, 0}, size * 1.2f, look.ui.highlight).GetGameObject();
     glow.GetComponent<engine::UiImage>()->SetRaycastTarget(false);
@@ -249,7 +241,7 @@ void BuildSlot(GameObject& row, ThemeManager& stage, const StageInputs& in, int 
     if (!dj) {
         slot.objHightLight = glow;
         GameObject& visual = MakeRect(object, "rectVisualDefault", {0, 0}, size);
-        slot.rectVisualDefault = Rt(visual);
+        slot.rectVisualDefault = Rect(visual);
         if (in.spec.threeD) {
             GameObject& feet = MakeRect(visual, "Feet3D", {0, -130}, {10, 10});
             GameObject& pivot = MakeRect(feet, "default3D", {0, 0}, {10, 10});
@@ -331,7 +323,7 @@ void BuildSlot(GameObject& row, ThemeManager& stage, const StageInputs& in, int 
             engine::UiImage& second = MakeImage(object, "_visual2InThemeDoiMau", {0, 0}, {230, 260},
                                                 look.defaultStillHighlight);
             second.SetRaycastTarget(false);
-            slot._visual2InThemeDoiMau = Rt(second.GetGameObject());
+            slot._visual2InThemeDoiMau = Rect(second.GetGameObject());
             slot._imgVisual2InThemeDoiMau = second;
             second.GetGameObject().SetActive(false);
         }
@@ -366,7 +358,7 @@ void BuildPicker(GameObject& root, ThemeManager& stage, const StageInputs& in) {
         engine::UiImage& icon =
             MakeImage(object, "imgIcon", {0, 0}, {104, 104}, look.sounds[k].icons.off);
         button.imgIcon = icon;
-        button.rectDrag = Rt(icon.GetGameObject());
+        button.rectDrag = Rect(icon.GetGameObject());
         engine::UiImage& lock = MakeImage(object, "objLock", {34, 34}, {48, 48}, look.ui.lockBadge);
         lock.SetRaycastTarget(false);
         lock.GetGameObject().SetActive(false);
@@ -428,7 +420,7 @@ int TutorialTarget(TutorialKind kind) {
 // A stage background: it fills the canvas and, in a window wider or taller than the game,
 // the window around it.
 void AsBackdrop(engine::UiImage& image) {
-    Kivo::Runtime::FillParent(Rt(image.GetGameObject()));
+    Kivo::Runtime::FillParent(Rect(image.GetGameObject()));
     image.GetGameObject().AddComponent<Kivo::Runtime::ScreenBackdrop>();
 }
 
@@ -552,7 +544,7 @@ GameObject& BuildThemeStage(synth::ThemeMode mode, int index, engine::Transform*
     GameObject& root = GameObject::Create<RectTransform>(in.spec.name, parent);
     // The stage fills the canvas (taller than 1920 on tall screens); its slots and picker keep
     // their places around the centre.
-    Kivo::Runtime::FillParent(Rt(root));
+    Kivo::Runtime::FillParent(Rect(root));
     // Fields first: the stage reads them in Start, once the whole tree exists.
     ThemeManager& stage = root.AddComponent<ThemeManager>();
     stage.timeLoop = static_cast<float>(static_cast<double>(in.clips->loopFrames) / 48000.0);

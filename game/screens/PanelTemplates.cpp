@@ -37,25 +37,10 @@ using engine::GameObject;
 using engine::RectTransform;
 using engine::Vector2;
 using Kivo::Runtime::FillParent;
+using Kivo::Runtime::MakeGroup;
+using Kivo::Runtime::MakeRect;
 using Kivo::Runtime::PinToTopBar;
-
-RectTransform& Rect(GameObject& object) {
-    return static_cast<RectTransform&>(object.GetTransform());
-}
-
-GameObject& MakeRect(GameObject& parent, const std::string& name, Vector2 center, Vector2 size) {
-    GameObject& object = parent.CreateChild<RectTransform>(name);
-    Rect(object).SetAnchoredPosition(center);
-    Rect(object).SetSizeDelta(size);
-    return object;
-}
-
-// A full-screen group.
-GameObject& MakeGroup(GameObject& parent, const std::string& name) {
-    GameObject& object = parent.CreateChild<RectTransform>(name);
-    FillParent(Rect(object));
-    return object;
-}
+using Kivo::Runtime::Rect;
 
 engine::Button& MakeButton(GameObject& parent, const std::string& name, Vector2 center,
                            Vector2 size = {140.0f, 140.0f}) {
