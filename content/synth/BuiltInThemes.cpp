@@ -39,4 +39,16 @@ ThemeSoundSpec LoadBuiltInThemeSoundSpec(ThemeMode mode, int index) {
                          "build finds the files in content/themes");
 }
 
+std::optional<ThemeSoundSpec> LoadBuiltInThemeSoundSpec(std::string_view name) {
+    for (ThemeMode mode : {ThemeMode::Normal, ThemeMode::Dj}) {
+        const std::vector<std::string>& names = ThemeNames(mode);
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            if (names[i] == name) {
+                return LoadBuiltInThemeSoundSpec(mode, static_cast<int>(i));
+            }
+        }
+    }
+    return std::nullopt;
+}
+
 }  // namespace content::synth

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -28,5 +29,9 @@ const std::vector<std::string>& ThemeNames(ThemeMode mode);
 // The built-in theme at `index` of the mode's list. Throws ThemeDataError when there is none
 // or its file is broken.
 ThemeSoundSpec LoadBuiltInThemeSoundSpec(ThemeMode mode, int index);
+
+// The built-in theme called `name` ("Lantern", "DJ_rat") in either mode; nullopt when no theme
+// has that name. Throws ThemeDataError when its file is broken.
+std::optional<ThemeSoundSpec> LoadBuiltInThemeSoundSpec(std::string_view name);
 
 }  // namespace content::synth

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <exception>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -112,15 +113,12 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string name = argv[1];
-    const ThemeMode mode = name.rfind("DJ_", 0) == 0 ? ThemeMode::Dj : ThemeMode::Normal;
-    const std::vector<std::string>& names = ThemeNames(mode);
-    const auto it = std::find(names.begin(), names.end(), name);
-    if (it == names.end()) {
+    const std::optional<ThemeSoundSpec> spec = LoadBuiltInThemeSoundSpec(name);
+    if (!spec) {
         std::fprintf(stderr, "no theme called %s\n", name.c_str());
         return 2;
     }
-    const ThemeSoundBank bank =
-        BuildThemeSounds(LoadBuiltInThemeSoundSpec(mode, static_cast<int>(it - names.begin())));
+    const ThemeSoundBank bank = BuildThemeSounds(*spec);
     const std::vector<int> ids = FullStageIds(bank);
     const std::vector<float> sum = MixStage(bank, ids, bank.loopFrames * 4);
     double total = 0.0;

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -79,17 +80,13 @@ int main(int argc, char** argv) {
     if (name == "menu") {
         return RenderMenu(argv[2]);
     }
-    const ThemeMode mode = name.rfind("DJ_", 0) == 0 ? ThemeMode::Dj : ThemeMode::Normal;
-    const std::vector<std::string>& names = ThemeNames(mode);
-    const auto it = std::find(names.begin(), names.end(), name);
-    if (it == names.end()) {
+    const std::optional<ThemeSoundSpec> spec = LoadBuiltInThemeSoundSpec(name);
+    if (!spec) {
         std::fprintf(stderr, "no theme called %s\n", name.c_str());
         return 2;
     }
-    const ThemeSoundSpec spec =
-        LoadBuiltInThemeSoundSpec(mode, static_cast<int>(it - names.begin()));
     const auto start = std::chrono::steady_clock::now();
-    const ThemeSoundBank bank = BuildThemeSounds(spec);
+    const ThemeSoundBank bank = BuildThemeSounds(*spec);
     const double ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     std::printf("%s: %d sounds, loop %lld frames, built in %.0f ms, stage gain %.3f, %zu bytes\n",
