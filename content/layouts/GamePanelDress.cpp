@@ -52,9 +52,7 @@ void DressButton(GameObject& root, const std::string& path, const std::string& c
     Caption(*object, caption, fontSize, palette.accentText);
 }
 
-engine::RectTransform& Rect(GameObject& object) {
-    return static_cast<engine::RectTransform&>(object.GetTransform());
-}
+using Kivo::Runtime::Rect;
 
 // The record button of one group: "REC" on its standby face, a stop square on its recording
 // face (it shrinks with the face, to half, as the recording starts), and its running time

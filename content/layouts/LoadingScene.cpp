@@ -46,9 +46,7 @@ constexpr const char* LoadingTheme = "Nimbus";
 constexpr float BarWidth = 760.0f;
 constexpr float BarHeight = 56.0f;
 
-RectTransform& Rect(GameObject& object) {
-    return static_cast<RectTransform&>(object.GetTransform());
-}
+using Kivo::Runtime::Rect;
 
 template <class Painting>
 engine::Sprite Draw(int width, int height, const std::string& name, Painting&& draw) {

@@ -56,9 +56,7 @@ constexpr const char* DjTheme = "DJ_Ember";
 const Color CardColor{0.12f, 0.10f, 0.20f, 0.96f};
 const Color Veil{0.0f, 0.0f, 0.0f, 0.6f};
 
-engine::RectTransform& Rect(GameObject& object) {
-    return static_cast<engine::RectTransform&>(object.GetTransform());
-}
+using Kivo::Runtime::Rect;
 
 const art::UiArt& MenuArt() {
     static const art::UiArt ui = art::DrawUiArt(art::PaletteForTheme(MenuTheme), "Menu");

@@ -27,9 +27,7 @@ using engine::GameObject;
 using engine::RectTransform;
 using engine::Vector2;
 
-RectTransform& Rect(GameObject& object) {
-    return static_cast<RectTransform&>(object.GetTransform());
-}
+using Kivo::Runtime::Rect;
 
 constexpr Color HintColor{0.06f, 0.05f, 0.1f, 0.8f};
 constexpr Color KeyColor{1.0f, 0.86f, 0.45f, 1.0f};
