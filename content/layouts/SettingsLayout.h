@@ -12,7 +12,7 @@ namespace content::layouts {
 // each with its state picture _imgMusic, _imgSound, _imgVibration, and _btnAudioMidi above the
 // MREC place) and the pause block _contanierPause (_btnResume, _btnHome). The ad break: a veil that
 // takes every touch and a card with the ring _imgFillAmount and the label _txtCountingDown.
-// Replaces stand-ins registered earlier. Main thread only.
+// Registers over the plain screen templates of game/screens. Main thread only.
 void RegisterSettingsLayouts();
 
 engine::GameObject& BuildSettingPanel(engine::Transform* parent);
