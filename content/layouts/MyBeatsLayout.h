@@ -9,7 +9,8 @@ namespace content::layouts {
 // Registers the prefabs "Panels/PanelListMyBeat" (title, _btnBack, a scroll view whose content
 // is _contentScrollView, the row template, one theme icon per normal-mode theme index and the
 // shared source "ListAudioSource[0]") and "Panels/PanelMessAttentionDeleteSound" (_btnDelete,
-// _btnExit). Registers over the plain screen templates of game/screens. Call once per Engine. Main thread only.
+// _btnExit). Registers over the plain screen templates of game/screens. Call once per Engine.
+// Main thread only.
 void RegisterMyBeatsLayouts();
 
 // One My Beats row (a GbSoundMusicBeat on its root) under `parent`: _iconTheme, _txtNameSound,
